@@ -1,0 +1,70 @@
+#include "shell/Application.h"
+
+#include "text/Lang.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QSettings>
+
+namespace {
+
+QStringList fontDirectories()
+{
+    const QString appDir = QCoreApplication::applicationDirPath();
+    return {QStringLiteral(OSTREL_BUILD_FONT_DIR),
+            appDir + QStringLiteral("/../share/ostrel/fonts"),
+            appDir + QStringLiteral("/fonts")};
+}
+
+} // namespace
+
+void installAppFonts()
+{
+    QString family;
+    for (const QString &dirPath : fontDirectories()) {
+        const QDir dir(dirPath);
+        const QStringList files = dir.entryList({QStringLiteral("Pretendard-*.otf")}, QDir::Files);
+        for (const QString &file : files) {
+            const int id = QFontDatabase::addApplicationFont(dir.filePath(file));
+            if (id >= 0 && family.isEmpty())
+                family = QFontDatabase::applicationFontFamilies(id).value(0);
+        }
+        if (!family.isEmpty())
+            break;
+    }
+    if (family.isEmpty() && QFontDatabase::families().contains(QStringLiteral("Noto Sans CJK KR")))
+        family = QStringLiteral("Noto Sans CJK KR");
+    if (!family.isEmpty()) {
+        QFont font(family);
+        font.setPointSizeF(QGuiApplication::font().pointSizeF());
+        QGuiApplication::setFont(font);
+    }
+}
+
+bool loadMainWindow(QQmlApplicationEngine &engine)
+{
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Ostrel/qml/shell/Main.qml")));
+    return !engine.rootObjects().isEmpty();
+}
+
+int runOstrel(int argc, char *argv[])
+{
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    QApplication::setOrganizationName(QStringLiteral("Wrenfold"));
+    QApplication::setApplicationName(QStringLiteral("Ostrel"));
+    QApplication::setDesktopFileName(QStringLiteral("io.ostrel.Ostrel"));
+    QApplication app(argc, argv);
+
+    Lang::apply(QSettings().value(Lang::settingKey).toString());
+    installAppFonts();
+
+    QQmlApplicationEngine engine;
+    if (!loadMainWindow(engine))
+        return 1;
+    return app.exec();
+}

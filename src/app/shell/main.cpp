@@ -1,0 +1,11 @@
+#include "shell/Application.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+
+// The QML module lives in a static library; its plugin must be pulled in by hand.
+Q_IMPORT_QML_PLUGIN(OstrelPlugin)
+
+int main(int argc, char *argv[])
+{
+    return runOstrel(argc, argv);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+// Test classes register themselves so that one executable per area can run all
+// of the area's test classes (see TestMain.cpp).
+namespace TestRegistry {
+
+using Factory = std::function<std::unique_ptr<QObject>()>;
+bool add(const char *name, Factory factory);
+
+} // namespace TestRegistry
+
+#define OSTREL_TEST(Class)                                                                     \
+    namespace {                                                                                \
+    const bool registered_##Class =                                                            \
+        TestRegistry::add(#Class, [] { return std::unique_ptr<QObject>(new Class); });         \
+    }
