@@ -148,14 +148,3 @@ bool JSONValue::readJson(const QJsonValue &json, JSONValue &out, Json::Reader &)
     out = fromJsonValue(json);
     return true;
 }
-
-bool isBlankText(const QString &text)
-{
-    // Every space separator lies in the Basic Multilingual Plane, so UTF-16 units
-    // can be tested one by one.
-    for (const QChar c : text) {
-        if (c != u'\t' && c.category() != QChar::Separator_Space)
-            return false;
-    }
-    return true;
-}

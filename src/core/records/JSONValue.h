@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/JsonReading.h"
+#include "records/TextTrim.h"
 
 #include <QJsonValue>
 #include <QList>
@@ -58,7 +59,3 @@ private:
     std::shared_ptr<const Array> m_array;
     std::shared_ptr<const Object> m_object;
 };
-
-// A text is blank when nothing is left after removing space separators (Unicode Zs)
-// and tabs from both ends. Line breaks are kept, so a text of line breaks is not blank.
-bool isBlankText(const QString &text);
