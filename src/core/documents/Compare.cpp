@@ -2,6 +2,7 @@
 
 #include "documents/SubstringIndex.h"
 #include "documents/TextChars.h"
+#include "records/TranscriptRecords.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -383,6 +384,15 @@ std::optional<CompareResult> run(const QList<TimedText> &ours, const QString &ot
         result.rows.append({std::nullopt, ourText, pastedText});
     }
     return result;
+}
+
+std::optional<CompareResult> run(const QList<Segment> &ours, const QString &otherText, std::stop_token stop)
+{
+    QList<TimedText> timed;
+    timed.reserve(ours.size());
+    for (const Segment &s : ours)
+        timed.append({s.startMs, s.text});
+    return run(timed, otherText, std::move(stop));
 }
 
 QList<TextRange> missingRanges(const QString &text, const QString &other)

@@ -10,158 +10,24 @@
 #include <QSaveFile>
 
 
-namespace {
+using namespace Qt::Literals::StringLiterals;
 
-enum class Keys { exact, server };
-
-// A server key in snake_case to its field name (the request layer's rule):
-// keys without an inner underscore stay as they are; otherwise the parts
-// between underscores are joined in camelCase and any leading and trailing
-// underscores are kept.
-QString fieldName(const QString &key)
+bool NameSpot::readFields(Json::Fields &f)
 {
-    qsizetype lead = 0;
-    while (lead < key.size() && key.at(lead) == u'_')
-        ++lead;
-    qsizetype end = key.size();
-    while (end > lead && key.at(end - 1) == u'_')
-        --end;
-    const QString core = key.mid(lead, end - lead);
-    if (!core.contains(u'_'))
-        return key;
-    const QStringList parts = core.split(u'_', Qt::SkipEmptyParts);
-    QString out = parts.first().toLower();
-    for (qsizetype i = 1; i < parts.size(); ++i)
-        out += parts[i].left(1).toUpper() + parts[i].mid(1).toLower();
-    return key.left(lead) + out + key.mid(end);
+    return f.required("idx"_L1, idx) && f.required("startMs"_L1, startMs) && f.required("quote"_L1, quote);
 }
 
-// Reads one record's members; `ok` turns false on any missing required key or
-// wrong type, and stays false.
-class Reader
+bool NameSuggestion::readFields(Json::Fields &f)
 {
-public:
-    Reader(const QJsonValue &value, Keys keys, bool &ok)
-        : m_ok(ok)
-    {
-        if (!value.isObject()) {
-            m_ok = false;
-            return;
-        }
-        const QJsonObject object = value.toObject();
-        if (keys == Keys::exact) {
-            m_object = object;
-        } else {
-            for (auto it = object.begin(); it != object.end(); ++it)
-                m_object.insert(fieldName(it.key()), it.value());
-        }
-    }
-
-    QJsonValue required(const char *key)
-    {
-        const QJsonValue v = m_object.value(QLatin1String(key));
-        if (v.isUndefined() || v.isNull())
-            m_ok = false;
-        return v;
-    }
-    // Undefined for a missing or null member.
-    QJsonValue optional(const char *key)
-    {
-        const QJsonValue v = m_object.value(QLatin1String(key));
-        return v.isNull() ? QJsonValue(QJsonValue::Undefined) : v;
-    }
-
-    QString string(const QJsonValue &v)
-    {
-        if (!v.isString())
-            m_ok = false;
-        return v.toString();
-    }
-    qint64 integer(const QJsonValue &v)
-    {
-        // A whole number that fits in 64 bits; toInteger() gives its default
-        // for anything else, so two different defaults tell the cases apart.
-        const qint64 value = v.toInteger(0);
-        if (!v.isDouble() || value != v.toInteger(1))
-            m_ok = false;
-        return value;
-    }
-    QJsonArray array(const QJsonValue &v)
-    {
-        if (!v.isArray())
-            m_ok = false;
-        return v.toArray();
-    }
-
-    std::optional<QString> optionalString(const char *key)
-    {
-        const QJsonValue v = optional(key);
-        if (v.isUndefined())
-            return std::nullopt;
-        return string(v);
-    }
-    std::optional<bool> optionalBool(const char *key)
-    {
-        const QJsonValue v = optional(key);
-        if (v.isUndefined())
-            return std::nullopt;
-        if (!v.isBool())
-            m_ok = false;
-        return v.toBool();
-    }
-
-private:
-    QJsonObject m_object;
-    bool &m_ok;
-};
-
-NameSpot readSpot(const QJsonValue &value, Keys keys, bool &ok)
-{
-    Reader r(value, keys, ok);
-    NameSpot spot;
-    spot.idx = r.integer(r.required("idx"));
-    spot.startMs = r.integer(r.required("startMs"));
-    spot.quote = r.string(r.required("quote"));
-    return spot;
+    return f.required("heard"_L1, heard) && f.required("suggestion"_L1, suggestion) && f.required("kind"_L1, kind)
+        && f.required("confidence"_L1, confidence) && f.required("reason"_L1, reason)
+        && f.required("count"_L1, count) && f.required("segments"_L1, segments) && f.optional("state"_L1, state);
 }
 
-NameSuggestion readSuggestion(const QJsonValue &value, Keys keys, bool &ok)
+bool NameCheck::readFields(Json::Fields &f)
 {
-    Reader r(value, keys, ok);
-    NameSuggestion s;
-    s.heard = r.string(r.required("heard"));
-    s.suggestion = r.string(r.required("suggestion"));
-    s.kind = r.string(r.required("kind"));
-    s.confidence = r.string(r.required("confidence"));
-    s.reason = r.string(r.required("reason"));
-    s.count = r.integer(r.required("count"));
-    for (const QJsonValue &spot : r.array(r.required("segments"))) {
-        if (!ok)
-            break;
-        s.segments.append(readSpot(spot, keys, ok));
-    }
-    s.state = r.optionalString("state");
-    return s;
+    return f.required("names"_L1, names) && f.optional("model"_L1, model) && f.optional("partial"_L1, partial);
 }
-
-std::optional<NameCheck> readCheck(const QJsonValue &value, Keys keys)
-{
-    bool ok = true;
-    Reader r(value, keys, ok);
-    NameCheck check;
-    for (const QJsonValue &name : r.array(r.required("names"))) {
-        if (!ok)
-            break;
-        check.names.append(readSuggestion(name, keys, ok));
-    }
-    check.model = r.optionalString("model");
-    check.partial = r.optionalBool("partial");
-    if (!ok)
-        return std::nullopt;
-    return check;
-}
-
-} // namespace
 
 bool NameSuggestion::sure() const
 {
@@ -240,16 +106,6 @@ QJsonObject NameCheck::toJson() const
     return o;
 }
 
-std::optional<NameCheck> NameCheck::fromJson(const QJsonValue &json)
-{
-    return readCheck(json, Keys::exact);
-}
-
-std::optional<NameCheck> NameCheck::fromServerJson(const QJsonValue &json)
-{
-    return readCheck(json, Keys::server);
-}
-
 VocabularyMerge mergeVocabulary(const QStringList &current, const QStringList &adding)
 {
     VocabularyMerge merge;
@@ -310,11 +166,7 @@ std::optional<NameCheck> load(const QString &storeRoot, const QString &recording
     QFile file(filePath(storeRoot, recordingId));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError)
-        return std::nullopt;
-    return NameCheck::fromJson(doc.isObject() ? QJsonValue(doc.object()) : QJsonValue());
+    return Json::decode<NameCheck>(file.readAll(), Json::Keys::exact).toOptional();
 }
 
 void save(const QString &storeRoot, const NameCheck &check, const QString &recordingId)

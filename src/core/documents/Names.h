@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/JsonReading.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -15,6 +17,7 @@ struct NameSpot
     QString quote;
 
     bool operator==(const NameSpot &) const = default;
+    bool readFields(Json::Fields &f);
 };
 
 // One proposed correction of a name or term; identified by `heard`.
@@ -36,6 +39,7 @@ struct NameSuggestion
     QString kindLabel() const; // in the UI language of the moment
 
     bool operator==(const NameSuggestion &) const = default;
+    bool readFields(Json::Fields &f);
 };
 
 // The result of one names check; also the content of the names cache file.
@@ -53,15 +57,13 @@ struct NameCheck
     void mark(const QString &heard, const QString &state, const std::optional<QString> &suggestion = std::nullopt);
 
     // The cache file's form: camelCase keys exactly as the field names,
-    // optional members left out when absent. Reading fails (none) on a missing
-    // required key or a wrong type anywhere.
+    // optional members left out when absent. Read it back with
+    // Json::decode<NameCheck>(bytes, Json::Keys::exact); the server's answer
+    // (snake_case keys) reads with the default key conversion.
     QJsonObject toJson() const;
-    static std::optional<NameCheck> fromJson(const QJsonValue &json);
-    // The server's answer: the same members under snake_case keys (converted
-    // as every server record's keys are).
-    static std::optional<NameCheck> fromServerJson(const QJsonValue &json);
 
     bool operator==(const NameCheck &) const = default;
+    bool readFields(Json::Fields &f);
 };
 
 namespace Vocabulary {

@@ -3,7 +3,6 @@
 #include "text/Lang.h"
 
 #include <QFile>
-#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -181,16 +180,15 @@ private Q_SLOTS:
 
     void serverAnswer()
     {
-        const QJsonDocument doc = QJsonDocument::fromJson(R"({"names":[{"heard":"a","suggestion":"b","kind":"term",
+        const Decoded<NameCheck> check = Json::decode<NameCheck>(R"({"names":[{"heard":"a","suggestion":"b","kind":"term",
             "confidence":"high","reason":"r","count":1,"segments":[{"idx":4,"start_ms":9000,"quote":"q"}],"state":null}],
             "model":null,"partial":true,"extra":1})");
-        const std::optional<NameCheck> check = NameCheck::fromServerJson(doc.object());
         QVERIFY(check);
         QCOMPARE(check->names.first().segments.first(), (NameSpot{4, 9000, u"q"_qs}));
         QCOMPARE(check->names.first().state, std::nullopt);
         QCOMPARE(check->model, std::nullopt);
         QCOMPARE(check->partial, true);
-        QCOMPARE(NameCheck::fromServerJson(QJsonDocument::fromJson(R"({"partial":true})").object()), std::nullopt);
+        QVERIFY(!Json::decode<NameCheck>(R"({"partial":true})"));
     }
 };
 
