@@ -371,11 +371,13 @@ std::optional<CompareResult> run(const QList<TimedText> &ours, const QString &ot
         // Segments go to the paragraph whose window holds their start; the
         // first window is open downwards and the last upwards.
         for (qsizetype j = 0; j < paragraphs.size(); ++j) {
-            const std::optional<qint64> from = j == 0 ? std::nullopt : paragraphs[j].startMs;
-            const std::optional<qint64> to = j + 1 < paragraphs.size() ? paragraphs[j + 1].startMs : std::nullopt;
+            const bool first = j == 0;
+            const bool last = j + 1 == paragraphs.size();
+            const qint64 from = first ? 0 : *paragraphs[j].startMs;
+            const qint64 to = last ? 0 : *paragraphs[j + 1].startMs;
             QStringList texts;
             for (const TimedText &s : ours) {
-                if ((!from || s.startMs >= *from) && (!to || s.startMs < *to))
+                if ((first || s.startMs >= from) && (last || s.startMs < to))
                     texts.append(s.text);
             }
             result.rows.append({paragraphs[j].startMs, texts.join(u' '), paragraphs[j].text});
