@@ -54,7 +54,9 @@ public:
         int delayMs = 0;  // wait this long before answering (a stalled answer)
         bool drop = false; // send the headers announcing the body, then close without it
         // When not empty, the body is sent in these pieces, `chunkIntervalMs` apart,
-        // after the headers (a slow but flowing answer).
+        // after the headers (a slow but flowing answer). The server gzips compressible
+        // types (JSON, text) for a client that accepts it, which holds the pieces back
+        // until the end: trickle with another content type.
         QList<QByteArray> chunks;
         int chunkIntervalMs = 0;
 
