@@ -29,14 +29,10 @@ class KeychainTokenStoreTest : public QObject
     const QString service = u"io.ostrel.Ostrel.test.auth"_qs;
 
 private Q_SLOTS:
-    void initTestCase()
+    void init()
     {
         if (qEnvironmentVariable("OSTREL_SECRET_SERVICE") != u"1"_qs)
             QSKIP("needs a Secret Service; run through tests/keychain-test.sh");
-    }
-
-    void init()
-    {
         KeychainTokenStore(service, u"login"_qs).clear();
         KeychainTokenStore(service, u"login:/tmp/other"_qs).clear();
     }
