@@ -77,6 +77,25 @@ private Q_SLOTS:
         QCOMPARE(server.requests().value(0).header("Content-Type"), QByteArray("audio/aac"));
     }
 
+    // A redirect is followed, but the bearer token never goes to another host or port.
+    void redirectDropsTokenForAnotherHost()
+    {
+        FakeServer first;
+        FakeServer second;
+        FakeServer::Reply moved = FakeServer::Reply::raw(302, "");
+        moved.headers.append({"Location", second.url(u"/landed"_qs).toEncoded()});
+        first.reply("GET", u"/start"_qs, moved);
+        second.reply("GET", u"/landed"_qs, FakeServer::Reply::raw(200, "here"));
+        HttpRequest request = get(first.url(u"/start"_qs));
+        request.setHeader("Authorization", "Bearer secret");
+        const auto result = HttpClient().perform(request);
+        QVERIFY(result);
+        QCOMPARE(result->body, QByteArray("here"));
+        QCOMPARE(first.requests().value(0).header("Authorization"), QByteArray("Bearer secret"));
+        QCOMPARE(second.requests().size(), 1);
+        QVERIFY(!second.requests().value(0).hasHeader("Authorization"));
+    }
+
     void everyStatusIsAnAnswer()
     {
         FakeServer server;
