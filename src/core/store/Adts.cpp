@@ -8,6 +8,9 @@
 namespace {
 
 constexpr qint64 headerBytes = 7;
+constexpr qint64 prefetchAhead = 2048;
+// A 10-minute chunk is about 5 MB.
+constexpr qint64 readLimit = 64 * 1024 * 1024;
 
 quint8 byteAt(QByteArrayView data, qint64 offset)
 {
@@ -40,6 +43,11 @@ AdtsRun scanFrom(QByteArrayView data, qint64 start)
     AdtsRun run{start, 0, 0};
     qint64 offset = start;
     for (;;) {
+        // Each step's address hangs on the header just read, so the hardware cannot
+        // run ahead; asking for the bytes a few frames further on keeps the scan
+        // from waiting on memory at every frame.
+        if (offset + prefetchAhead < data.size())
+            __builtin_prefetch(data.data() + offset + prefetchAhead);
         const qint64 length = frameLengthAt(data, offset);
         if (length == 0 || offset + length > data.size())
             break;
@@ -122,23 +130,28 @@ QList<AdtsRun> adtsRuns(QByteArrayView data)
     return runs;
 }
 
-ChunkRepair repairChunkFile(const QString &path)
+ChunkRepair repairChunkFile(const QString &path, QByteArray &scratch)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
+    // Read, not mapped: the scan then runs on data the copy just brought into the
+    // cache (measured faster than a mapping, see bench/README.md), and a file cut
+    // short by someone else cannot fault the process. Only a file far larger than
+    // any chunk is mapped, so that it costs no memory of its own.
     const qint64 size = file.size();
-    QByteArray copy;
     QByteArrayView data;
-    if (size > 0) {
-        if (const uchar *mapped = file.map(0, size)) {
-            data = QByteArrayView(reinterpret_cast<const char *>(mapped), size);
-        } else {
-            copy = file.readAll();
-            if (copy.size() != size)
-                return {};
-            data = copy;
-        }
+    if (size > readLimit) {
+        const uchar *mapped = file.map(0, size);
+        if (!mapped)
+            return {};
+        data = QByteArrayView(reinterpret_cast<const char *>(mapped), size);
+    } else {
+        if (scratch.size() < size)
+            scratch.resize(size);
+        if (size > 0 && file.read(scratch.data(), size) != size)
+            return {};
+        data = QByteArrayView(scratch.constData(), size);
     }
 
     const QList<AdtsRun> runs = adtsRuns(data);
@@ -172,4 +185,10 @@ ChunkRepair repairChunkFile(const QString &path)
     if (runs.first().offset == 0)
         return {ChunkRepair::Outcome::repaired, runs.first().frames, runs.first().bytes};
     return {ChunkRepair::Outcome::noFrames, 0, 0};
+}
+
+ChunkRepair repairChunkFile(const QString &path)
+{
+    QByteArray scratch;
+    return repairChunkFile(path, scratch);
 }

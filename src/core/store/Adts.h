@@ -60,4 +60,7 @@ struct ChunkRepair
 // throw recorded audio away. The file is only ever shortened. When the file
 // cannot be changed, the result still describes the frames before the first
 // damage (`bytes` then is less than the file's length).
+// `scratch` holds the file's bytes during the call; passing the same buffer for
+// every file saves allocating one per file.
+ChunkRepair repairChunkFile(const QString &path, QByteArray &scratch);
 ChunkRepair repairChunkFile(const QString &path);

@@ -39,6 +39,7 @@ constexpr qint64 frameMs = 1024 * 1000 / 16000;
 void LocalStore::recoverInterrupted(const std::optional<QString> &skip)
 {
     const QList<LocalRecording> snapshot = all();
+    QByteArray scratch; // one buffer for every chunk file read
     for (const LocalRecording &record : snapshot) {
         if (record.endedAt || record.uploaded || (skip && *skip == record.clientId))
             continue;
@@ -56,7 +57,7 @@ void LocalStore::recoverInterrupted(const std::optional<QString> &skip)
                     break;
                 continue; // listed files are left exactly as they are
             }
-            const ChunkRepair repair = repairChunkFile(path);
+            const ChunkRepair repair = repairChunkFile(path, scratch);
             if (repair.outcome == ChunkRepair::Outcome::unreadable)
                 break;
             if (repair.outcome == ChunkRepair::Outcome::repaired)

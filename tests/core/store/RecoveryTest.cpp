@@ -136,6 +136,19 @@ private Q_SLOTS:
         QCOMPARE(QDir(m_tmp.path()).entryList(QDir::Files), QStringList{u"00000.aac"_qs});
     }
 
+    // Far larger than any chunk: mapped rather than read (a sparse file, so cheap to make).
+    void repairOfAHugeFile()
+    {
+        const QString path = m_tmp.path() + u"/00000.aac"_qs;
+        const QByteArray audio = run(50, 8);
+        QVERIFY(write(path, audio));
+        QVERIFY(QFile(path).resize(80 * 1024 * 1024));
+        const ChunkRepair result = repairChunkFile(path);
+        QCOMPARE(int(result.outcome), int(ChunkRepair::Outcome::repaired));
+        QCOMPARE(result.frames, 50);
+        QCOMPARE(read(path), audio);
+    }
+
     void repairOfAMissingFile()
     {
         QCOMPARE(int(repairChunkFile(m_tmp.path() + u"/none.aac"_qs).outcome),
