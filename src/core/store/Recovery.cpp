@@ -1,35 +1,15 @@
 #include "store/Adts.h"
 #include "store/LocalStore.h"
+#include "text/IsoTime.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QMutexLocker>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
 
 namespace {
-
-// ISO-8601 internet date-time, until the shared text helpers are folded in:
-// read with or without fractional seconds ("Z" or a numeric offset), written
-// in UTC with three fractional digits.
-std::optional<QDateTime> readIsoTime(const QString &text)
-{
-    static const QRegularExpression form(
-        u"\\A\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}(?:\\.\\d+)?(?:Z|[+-]\\d{2}:\\d{2})\\z"_qs);
-    if (!form.match(text).hasMatch())
-        return std::nullopt;
-    const QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!time.isValid())
-        return std::nullopt;
-    return time;
-}
-
-QString writeIsoTime(const QDateTime &time)
-{
-    return time.toUTC().toString(u"yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"_qs);
-}
 
 // Milliseconds of audio in one AAC-LC frame: 1024 samples at 16 kHz.
 constexpr qint64 frameMs = 1024 * 1000 / 16000;
@@ -82,9 +62,9 @@ void LocalStore::recoverInterrupted(const std::optional<QString> &skip)
         qint64 totalMs = 0;
         for (const LocalChunk &chunk : std::as_const(chunks))
             totalMs += chunk.durationMs;
-        const QDateTime start = readIsoTime(it->startedAt).value_or(QDateTime::currentDateTimeUtc());
+        const QDateTime start = parseISO(it->startedAt).value_or(QDateTime::currentDateTimeUtc());
         it->chunks = chunks;
-        it->endedAt = writeIsoTime(start.addMSecs(totalMs));
+        it->endedAt = isoNow(start.addMSecs(totalMs));
         save(*it);
     }
 }
