@@ -68,6 +68,17 @@ private Q_SLOTS:
         QVERIFY(store.all().isEmpty());
     }
 
+    void rootThatIsAFileGivesAnEmptyStore()
+    {
+        QDir().mkpath(m_tmp.path() + u"/store"_qs);
+        QVERIFY(AdtsFixture::write(m_root, "not a folder"));
+        LocalStore store(m_root);
+        QVERIFY(store.all().isEmpty());
+        QVERIFY(store.create(rec(idA)) == rec(idA)); // cached; its write fails silently
+        QVERIFY(store.update(idA, [](LocalRecording &r) { r.uploaded = true; })->uploaded);
+        QCOMPARE(AdtsFixture::read(m_root), QByteArray("not a folder"));
+    }
+
     void paths()
     {
         LocalStore store(m_root);
