@@ -1,4 +1,5 @@
 #include "documents/Names.h"
+#include "store/LocalStore.h"
 #include "support/TestRegistry.h"
 #include "text/Lang.h"
 
@@ -140,18 +141,24 @@ private Q_SLOTS:
     {
         QTemporaryDir root;
         QVERIFY(root.isValid());
+        const LocalStore store(root.path());
         const NameCheck plain{{suggestion(u"철수"_qs)}, std::nullopt, std::nullopt};
-        NamesCache::save(root.path(), plain, u"rec/1"_qs);
+        NamesCache::save(store, plain, u"rec/1"_qs);
         QVERIFY(QFile::exists(root.filePath(u"names/rec_1.json"_qs)));
-        QCOMPARE(NamesCache::load(root.path(), u"rec/1"_qs), plain);
+        QCOMPARE(NamesCache::load(store, u"rec/1"_qs), plain);
 
         NameCheck full = plain;
         full.model = u"m1"_qs;
         full.partial = true;
         full.mark(u"철수"_qs, u"applied"_qs);
-        NamesCache::save(root.path(), full, u"rec/1"_qs);
-        QCOMPARE(NamesCache::load(root.path(), u"rec/1"_qs), full);
-        QCOMPARE(NamesCache::load(root.path(), u"other"_qs), std::nullopt);
+        NamesCache::save(store, full, u"rec/1"_qs);
+        QCOMPARE(NamesCache::load(store, u"rec/1"_qs), full);
+        QCOMPARE(NamesCache::load(store, u"other"_qs), std::nullopt);
+        // A cache file that cannot be written leaves the previous one.
+        QVERIFY(QDir(root.path()).mkpath(u"names/blocked.json"_qs));
+        NamesCache::save(store, full, u"blocked"_qs);
+        QCOMPARE(NamesCache::load(store, u"blocked"_qs), std::nullopt);
+        QCOMPARE(NamesCache::load(store, u"rec/1"_qs), full);
     }
 
     void unreadableCache_data()
@@ -175,7 +182,7 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
         file.close();
-        QCOMPARE(NamesCache::load(root.path(), u"x"_qs), std::nullopt);
+        QCOMPARE(NamesCache::load(LocalStore(root.path()), u"x"_qs), std::nullopt);
     }
 
     void serverAnswer()
