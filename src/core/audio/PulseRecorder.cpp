@@ -5,6 +5,7 @@ namespace {
 
 // Blocks of about 50 ms: short enough for the 100 ms capture tick.
 constexpr pa_usec_t fragmentUsec = 50'000;
+constexpr pa_usec_t openWithinUsec = 5'000'000;
 
 // RAII for the mainloop lock, taken from the owner's thread.
 class LoopLock
@@ -88,7 +89,9 @@ void PulseRecorder::stop()
         m_listening = false;
         m_restarting = false;
         m_openForStart = false;
+        m_opening = false;
         cancelRetry();
+        cancelDeadline();
         cancelOpen();
         closeStream();
         dropContext();
@@ -148,28 +151,30 @@ void PulseRecorder::beginOpen()
     m_opening = true;
     m_gotDevice = false;
 
-    if (m_context) {
-        const pa_context_state_t state = pa_context_get_state(m_context);
-        if (state == PA_CONTEXT_READY) {
-            requestServerInfo();
+    if (m_context && !PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)))
+        dropContext(); // the server went away: a context cannot reconnect, make a new one
+    const bool fresh = !m_context;
+    if (fresh) {
+        pa_proplist *props = clientProperties();
+        m_context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(m_loop), "Ostrel", props);
+        pa_proplist_free(props);
+        if (!m_context) {
+            fail(Step::connect, PA_ERR_INTERNAL);
             return;
         }
-        if (PA_CONTEXT_IS_GOOD(state))
-            return; // still connecting: onContextState continues
-        dropContext();
+        pa_context_set_state_callback(m_context, &PulseRecorder::onContextState, this);
+        pa_context_set_subscribe_callback(m_context, &PulseRecorder::onSubscription, this);
     }
+    // A server that accepts the connection but never answers must not hold up
+    // start() (and the capture thread) or a restart series for ever.
+    m_deadline = pa_context_rttime_new(m_context, pa_rtclock_now() + openWithinUsec, &PulseRecorder::onDeadline, this);
 
-    pa_proplist *props = clientProperties();
-    m_context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(m_loop), "Ostrel", props);
-    pa_proplist_free(props);
-    if (!m_context) {
-        fail(Step::connect, PA_ERR_INTERNAL);
-        return;
-    }
-    pa_context_set_state_callback(m_context, &PulseRecorder::onContextState, this);
-    pa_context_set_subscribe_callback(m_context, &PulseRecorder::onSubscription, this);
-    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0)
-        fail(Step::connect, pa_context_errno(m_context));
+    if (fresh) {
+        if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0)
+            fail(Step::connect, pa_context_errno(m_context));
+    } else if (pa_context_get_state(m_context) == PA_CONTEXT_READY) {
+        requestServerInfo();
+    } // else still connecting: onContextState continues
 }
 
 void PulseRecorder::requestServerInfo()
@@ -256,6 +261,7 @@ void PulseRecorder::fail(Step step, int error)
 
 void PulseRecorder::finishOpen(std::optional<Failure> failure)
 {
+    cancelDeadline();
     if (m_openForStart) {
         m_startFailure = failure;
         m_openForStart = false;
@@ -308,6 +314,14 @@ void PulseRecorder::cancelRetry()
     pa_mainloop_api *api = pa_threaded_mainloop_get_api(m_loop);
     api->time_free(m_retry);
     m_retry = nullptr;
+}
+
+void PulseRecorder::cancelDeadline()
+{
+    if (!m_deadline)
+        return;
+    pa_threaded_mainloop_get_api(m_loop)->time_free(m_deadline);
+    m_deadline = nullptr;
 }
 
 void PulseRecorder::cancelOpen()
@@ -504,9 +518,25 @@ void PulseRecorder::onRead(pa_stream *stream, size_t, void *self)
 void PulseRecorder::onRetry(pa_mainloop_api *api, pa_time_event *event, const struct timeval *, void *self)
 {
     auto *r = static_cast<PulseRecorder *>(self);
+    const bool current = event == r->m_retry;
     api->time_free(event);
-    if (event != r->m_retry)
+    if (!current)
         return;
     r->m_retry = nullptr;
     r->restart(r->m_attempt);
+}
+
+void PulseRecorder::onDeadline(pa_mainloop_api *api, pa_time_event *event, const struct timeval *, void *self)
+{
+    auto *r = static_cast<PulseRecorder *>(self);
+    const bool current = event == r->m_deadline;
+    api->time_free(event);
+    if (!current)
+        return;
+    r->m_deadline = nullptr;
+    if (!r->m_opening)
+        return;
+    r->fail(Step::connect, PA_ERR_TIMEOUT);
+    // The next attempt connects afresh (the retry timer does not depend on the context).
+    r->dropContext();
 }

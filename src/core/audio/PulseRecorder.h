@@ -69,6 +69,7 @@ private:
     void scheduleRetry(int attempt);
     void cancelRetry();
     void cancelOpen();
+    void cancelDeadline();
     void closeStream();
     void dropContext();
     void streamLost();
@@ -84,6 +85,7 @@ private:
     static void onStreamState(pa_stream *stream, void *self);
     static void onRead(pa_stream *stream, size_t bytes, void *self);
     static void onRetry(pa_mainloop_api *api, pa_time_event *event, const struct timeval *tv, void *self);
+    static void onDeadline(pa_mainloop_api *api, pa_time_event *event, const struct timeval *tv, void *self);
 
     const Device m_device;
     const QString m_streamName;
@@ -95,6 +97,7 @@ private:
     pa_stream *m_stream = nullptr;
     pa_operation *m_op = nullptr; // the open step in flight
     pa_time_event *m_retry = nullptr;
+    pa_time_event *m_deadline = nullptr; // the open under way gives up at this time
 
     Handler m_handler;          // set: started
     bool m_listening = false;   // defaults are followed (after a successful start)
