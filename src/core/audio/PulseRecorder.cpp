@@ -146,6 +146,7 @@ int PulseRecorder::sampleRate() const
 
 void PulseRecorder::beginOpen()
 {
+    cancelDeadline();
     cancelOpen();
     closeStream();
     m_opening = true;
