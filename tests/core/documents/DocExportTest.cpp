@@ -419,6 +419,7 @@ private Q_SLOTS:
         QTest::newRow("none") << QVariant() << u"문서"_s;
         QTest::newRow("slash and colon") << QVariant(u"회의/정리: 1차"_s) << u"회의 정리  1차"_s;
         QTest::newRow("only spaces") << QVariant(u"  \t "_s) << u"문서"_s;
+        QTest::newRow("unicode spaces trimmed") << QVariant(u"\u3000회의\u00A0"_s) << u"회의"_s;
         QTest::newRow("only special") << QVariant(u"/\\:*?\"<>|\n"_s) << u"문서"_s;
         QTest::newRow("control characters") << QVariant(u"a\u0000b\rc"_s) << u"a b c"_s;
         QTest::newRow("cut to 80 characters") << QVariant(QString(100, u'가')) << QString(80, u'가');

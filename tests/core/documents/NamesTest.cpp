@@ -110,6 +110,8 @@ private Q_SLOTS:
         const QString forty(40, u'가');
         QTest::newRow("trim and dedupe")
             << QStringList{} << QStringList{u"  김철수\t"_qs, u"김철수"_qs, u" "_qs} << QStringList{u"김철수"_qs} << 0 << 0;
+        QTest::newRow("every space separator trimmed")
+            << QStringList{} << QStringList{u"\u00A0김철수\u3000"_qs, u"\u2003"_qs} << QStringList{u"김철수"_qs} << 0 << 0;
         QTest::newRow("current kept as is")
             << QStringList{u" a "_qs, u" a "_qs} << QStringList{u"a"_qs} << QStringList{u" a "_qs, u" a "_qs, u"a"_qs} << 0 << 0;
         QTest::newRow("length limit in characters")
