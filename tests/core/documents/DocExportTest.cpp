@@ -190,10 +190,12 @@ private Q_SLOTS:
 <p>없음</p>)"_s;
         QCOMPARE(DocExport::html(sample(), sampleDate, false), body);
         QCOMPARE(DocExport::render(sample(), ExportFormat::html, sampleDate), body);
-        const QString page = DocExport::html(sample(), sampleDate, true);
-        QVERIFY(page.startsWith(u"<!doctype html>\n<html lang=\"ko\"><head><meta charset=\"utf-8\"><title>주간 회의</title><style>body{"_s));
-        QVERIFY(page.contains(u"</style></head><body>\n"_s + body + u"\n</body></html>\n"_s));
-        QVERIFY(page.endsWith(u"\n</body></html>\n"_s));
+        QCOMPARE(DocExport::html(sample(), sampleDate, true),
+                 u"<!doctype html>\n<html lang=\"ko\"><head><meta charset=\"utf-8\"><title>주간 회의</title>"
+                 u"<style>body{font-family:-apple-system,'Apple SD Gothic Neo',sans-serif;font-size:14px;line-height:1.6;"
+                 u"max-width:760px;margin:32px auto;padding:0 20px}h1{font-size:22px}h2{font-size:17px;margin-top:26px}"
+                 u"h3{font-size:15px}table{border-collapse:collapse}</style></head><body>\n"_s
+                     + body + u"\n</body></html>\n"_s);
     }
 
     // The Markdown as a CommonMark/GFM reader sees it.

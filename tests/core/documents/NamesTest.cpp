@@ -148,6 +148,16 @@ private Q_SLOTS:
         NamesCache::save(store, plain, u"rec/1"_qs);
         QVERIFY(QFile::exists(root.filePath(u"names/rec_1.json"_qs)));
         QCOMPARE(NamesCache::load(store, u"rec/1"_qs), plain);
+        {
+            // Compact, camelCase keys, absent optional members left out (not null).
+            QFile file(root.filePath(u"names/rec_1.json"_qs));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            QVERIFY(!bytes.contains('\n') && !bytes.contains(": "));
+            QVERIFY(bytes.contains(R"("startMs":12000)"));
+            for (const char *key : {"\"model\"", "\"partial\"", "\"state\"", "null"})
+                QVERIFY2(!bytes.contains(key), key);
+        }
 
         NameCheck full = plain;
         full.model = u"m1"_qs;
