@@ -230,10 +230,12 @@ private Q_SLOTS:
             u"h2|묶음"_s,
             u"h3|# 그룹"_s,
             u"li|- 라벨 *별*: 본문 ![그림](http://example.com/x.png)"_s,
+            u"h2|인용"_s,
+            u"blockquote|끝에 빈칸 다음 줄"_s,
             u"h2|표"_s,
             u"th|열|하나"_s, u"th|<i>둘</i>"_s, u"td|<b>x</b> | y"_s, u"td|[a](b)"_s};
         QCOMPARE(o.blocks, expected);
-        const QSet<QString> allowed{u"root"_s, u"h1"_s, u"h2"_s, u"h3"_s, u"p"_s, u"ul"_s, u"li"_s, u"strong"_s,
+        const QSet<QString> allowed{u"root"_s, u"h1"_s, u"h2"_s, u"h3"_s, u"p"_s, u"ul"_s, u"li"_s, u"strong"_s, u"blockquote"_s,
                                     u"table"_s, u"thead"_s, u"tbody"_s, u"tr"_s, u"th"_s, u"td"_s};
         QCOMPARE(o.elements - allowed, QSet<QString>());
     }
