@@ -124,6 +124,9 @@ struct LiveUi
     LiveUi with(const LiveMessage &message) const;
     LiveUi closingOpen(bool force) const;
     LiveUi groupingSections(bool force) const;
+    // After a spell without transcript messages: open lines long enough to stand
+    // alone become a paragraph, unless interim text is still pending.
+    LiveUi idleClosed() const { return partial.isEmpty() ? closingOpen(false) : *this; }
 
     QList<LiveParagraph> ungrouped() const;
     QList<LiveParagraph> paragraphsIn(const LiveSection &section) const;
