@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace Json {
@@ -87,11 +89,14 @@ bool readInteger(const QJsonValue &v, qint64 &out, Reader &r)
 {
     if (!v.isDouble())
         return r.fail(DecodeError::Kind::wrongType);
-    // The parser keeps every number with a whole value inside the 64-bit range as an
-    // integer (5, 5.0, 1e3, -0 alike); anything else is held as a double and refused,
-    // so no integer ever passes through a double here.
+    // The parser keeps a number written as a plain integer inside the 64-bit range as
+    // that exact integer; a whole value written with a fraction or exponent (5.0, 1e3)
+    // goes through its double first. Anything else is held as a double and refused, so
+    // no plain integer passes through a double here.
+    // The one value that cannot be trusted is -2^63: integers written just below the
+    // range round to it as doubles and come back as it, so it is refused too.
     const QCborValue exact = QCborValue::fromJsonValue(v);
-    if (!exact.isInteger())
+    if (!exact.isInteger() || exact.toInteger() == std::numeric_limits<qint64>::min())
         return r.fail(DecodeError::Kind::badNumber);
     out = exact.toInteger();
     return true;

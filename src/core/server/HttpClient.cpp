@@ -1,10 +1,10 @@
 #include "server/HttpClient.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <curl/curl.h>
 
-#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -22,6 +22,13 @@ struct Transfer
     HttpResponse response;
     const CancelToken *cancel = nullptr;
     QFile *upload = nullptr;
+
+    // The idle timeout: the last moment bytes moved either way.
+    QElapsedTimer clock;
+    qint64 idleLimitMs = 0;
+    qint64 lastActivityMs = 0;
+    curl_off_t lastDown = 0;
+    curl_off_t lastUp = 0;
 };
 
 size_t onBody(char *data, size_t size, size_t count, void *user)
@@ -51,11 +58,21 @@ size_t onUploadRead(char *buffer, size_t size, size_t count, void *user)
     return read < 0 ? CURL_READFUNC_ABORT : size_t(read);
 }
 
-// Called by libcurl about once a second and on every transfer step.
-int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+// Called by libcurl on every transfer step and about once a second while nothing
+// moves; a non-zero answer aborts the transfer.
+int onProgress(void *user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
 {
     auto *transfer = static_cast<Transfer *>(user);
-    return transfer->cancel->isCancelled() ? 1 : 0;
+    if (transfer->cancel->isCancelled())
+        return 1;
+    const qint64 now = transfer->clock.elapsed();
+    if (downloaded != transfer->lastDown || uploaded != transfer->lastUp) {
+        transfer->lastDown = downloaded;
+        transfer->lastUp = uploaded;
+        transfer->lastActivityMs = now;
+        return 0;
+    }
+    return now - transfer->lastActivityMs > transfer->idleLimitMs ? 1 : 0;
 }
 
 struct EasyDeleter
@@ -127,13 +144,14 @@ Result<HttpResponse, HttpFailure> HttpClient::perform(const HttpRequest &request
     curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
 
-    // The platform timeout is an idle timeout: connecting may take that long, and
-    // afterwards the transfer fails only when less than one byte a second moved over
-    // that long. Waiting for the server's answer counts as idle.
+    // The timeout is an idle timeout: connecting may take that long, and afterwards
+    // the transfer fails only when no byte moved either way for that long (checked in
+    // onProgress, to within a second). Waiting for the server's answer counts as idle;
+    // a large upload on a slow line is never cut off while it moves.
     const double timeout = request.timeout.value_or(m_timeout);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(std::llround(timeout * 1000.0)));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, long(std::ceil(timeout))));
+    transfer.idleLimitMs = std::llround(timeout * 1000.0);
+    transfer.clock.start();
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(transfer.idleLimitMs));
 
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &onBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
@@ -185,6 +203,8 @@ Result<HttpResponse, HttpFailure> HttpClient::perform(const HttpRequest &request
     if (code != CURLE_OK) {
         if (code == CURLE_ABORTED_BY_CALLBACK && cancel.isCancelled())
             return HttpFailure{HttpFailure::Kind::cancelled, QStringLiteral("cancelled")};
+        if (code == CURLE_ABORTED_BY_CALLBACK)
+            return HttpFailure{HttpFailure::Kind::transport, QStringLiteral("idle timeout")};
         return HttpFailure{HttpFailure::Kind::transport, QString::fromUtf8(curl_easy_strerror(code))};
     }
     long status = 0;
