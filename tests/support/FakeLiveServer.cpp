@@ -52,7 +52,6 @@ void FakeLiveServer::onHandshakeData(QTcpSocket *tcp)
     if (end < 0)
         return;
     disconnect(tcp, &QTcpSocket::readyRead, this, nullptr);
-    ++m_handshakes;
 
     const QList<QByteArray> lines = head.left(end).split('\n');
     const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
@@ -63,6 +62,7 @@ void FakeLiveServer::onHandshakeData(QTcpSocket *tcp)
     bool ok = false;
     const qint64 offset = query.queryItemValue(QStringLiteral("offset_ms")).toLongLong(&ok);
     c.offsetMs = ok ? offset : -1;
+    m_handshakeOffsets.append(c.offsetMs);
     for (const QByteArray &line : lines) {
         const qsizetype colon = line.indexOf(':');
         if (colon > 0 && line.left(colon).trimmed().toLower() == "authorization") {
@@ -196,68 +196,52 @@ void FakeLiveServer::drop(int i)
         ws->abort();
 }
 
-FakeLiveApi::FakeLiveApi(const QString &baseUrl, const QString &token) : m_base(baseUrl), m_token(token) {}
-
-Result<QNetworkRequest, APIError> FakeLiveApi::liveRequest(const QString &language, qint64 offsetMs)
+Result<QString, APIError> TestTokens::accessToken(const CancelToken &)
 {
     std::lock_guard lock(m_lock);
-    m_offsets.append(offsetMs);
+    ++m_requests;
     if (m_failures > 0) {
         --m_failures;
         return m_failure;
     }
-    QString url = m_base;
-    url.replace(QLatin1String("http://"), QLatin1String("ws://"));
-    QNetworkRequest request(QUrl(url + QStringLiteral("/v1/live?language=%1&offset_ms=%2").arg(language).arg(offsetMs)));
-    request.setRawHeader("Authorization", "Bearer " + m_token.toUtf8());
-    return request;
+    return m_token;
 }
 
-bool FakeLiveApi::renewAfterRejected(const QNetworkRequest &request)
+std::optional<QString> TestTokens::renew(const QString &rejected, const CancelToken &)
 {
     std::lock_guard lock(m_lock);
-    const QByteArray header = request.rawHeader("Authorization");
-    if (!header.startsWith("Bearer "))
-        return false;
-    m_renewedAfter.append(QString::fromUtf8(header.mid(7)));
-    if (!m_renewal)
-        return false;
-    m_token = *m_renewal;
-    return true;
+    m_renewedAfter.append(rejected);
+    if (m_renewal)
+        m_token = *m_renewal;
+    return m_renewal;
 }
 
-void FakeLiveApi::setToken(const QString &token)
+void TestTokens::setToken(const QString &token)
 {
     std::lock_guard lock(m_lock);
     m_token = token;
 }
 
-void FakeLiveApi::setRenewal(const std::optional<QString> &token)
+void TestTokens::setRenewal(const std::optional<QString> &token)
 {
     std::lock_guard lock(m_lock);
     m_renewal = token;
 }
 
-void FakeLiveApi::failRequests(int count, const APIError &error)
+void TestTokens::failNext(int count, const APIError &error)
 {
     std::lock_guard lock(m_lock);
     m_failures = count;
     m_failure = error;
 }
 
-int FakeLiveApi::requestCount() const
+int TestTokens::requests() const
 {
     std::lock_guard lock(m_lock);
-    return int(m_offsets.size());
+    return m_requests;
 }
 
-QList<qint64> FakeLiveApi::offsets() const
-{
-    std::lock_guard lock(m_lock);
-    return m_offsets;
-}
-
-QStringList FakeLiveApi::renewedAfter() const
+QStringList TestTokens::renewedAfter() const
 {
     std::lock_guard lock(m_lock);
     return m_renewedAfter;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "live/LiveServices.h"
+#include "server/AccessTokenProvider.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -69,7 +69,8 @@ public:
     // language, so a test can tell which run a line belongs to.
     void setEchoLanguage(bool on) { m_echoLanguage = on; }
 
-    int handshakes() const { return m_handshakes; } // every handshake seen, refused ones included
+    int handshakes() const { return int(m_handshakeOffsets.size()); } // refused ones included
+    QList<qint64> handshakeOffsets() const { return m_handshakeOffsets; }
     const QList<Connection> &connections() const { return m_connections; }
     int count() const { return int(m_connections.size()); }
     const Connection &at(int i) const { return m_connections.at(i); }
@@ -105,39 +106,38 @@ private:
     bool m_answerEnd = true;
     bool m_echoLanguage = false;
     int m_rejectHandshakes = 0;
-    int m_handshakes = 0;
+    QList<qint64> m_handshakeOffsets;
     int m_echoSeq = 0;
 };
 
 
-// The live-socket side of the server client for tests: builds requests to a
-// FakeLiveServer with the current token and renews it on demand. Called on the
-// transcriber's thread, so every member is guarded.
-class FakeLiveApi : public LiveSocketApi
+// A token provider for tests of the live socket through the real NotesAPI: hands out
+// its current token, renews to a scripted one, and can fail the next requests.
+// Called on the transcriber's thread, so every member is guarded.
+class TestTokens : public AccessTokenProvider
 {
 public:
-    explicit FakeLiveApi(const QString &baseUrl, const QString &token = QStringLiteral("tok-1"));
+    explicit TestTokens(const QString &token = QStringLiteral("tok-1")) : m_token(token) {}
 
-    Result<QNetworkRequest, APIError> liveRequest(const QString &language, qint64 offsetMs) override;
-    bool renewAfterRejected(const QNetworkRequest &request) override;
+    Result<QString, APIError> accessToken(const CancelToken &cancel = {}) override;
+    std::optional<QString> renew(const QString &rejected, const CancelToken &cancel = {}) override;
+    void rejectedTwice() override {}
 
     void setToken(const QString &token);
     // What the next renewal gives; none: no token can be had.
     void setRenewal(const std::optional<QString> &token);
-    // The next `count` requests fail with `error`.
-    void failRequests(int count, const APIError &error);
+    // The next `count` token requests fail with `error`.
+    void failNext(int count, const APIError &error);
 
-    int requestCount() const;
-    QList<qint64> offsets() const; // of every request, failed ones included
-    QStringList renewedAfter() const; // the refused tokens handed to renewAfterRejected
+    int requests() const;         // accessToken calls, failed ones included
+    QStringList renewedAfter() const; // the refused tokens handed to renew
 
 private:
-    const QString m_base;
     mutable std::mutex m_lock;
     QString m_token;
     std::optional<QString> m_renewal;
     int m_failures = 0;
     APIError m_failure;
-    QList<qint64> m_offsets;
+    int m_requests = 0;
     QStringList m_renewedAfter;
 };

@@ -102,12 +102,15 @@ void LiveTranscriber::Worker::openNext()
     }
 
     // May wait on a token refresh; the run may be cancelled meanwhile.
-    Result<QNetworkRequest, APIError> request = m_owner.m_api.liveRequest(run.language, first.startMs());
+    Result<QNetworkRequest, APIError> request = m_owner.m_api->liveRequest(run.language, first.startMs());
     if (!stillCurrent())
         return;
     if (!request) {
         const QString &code = request.error().code();
-        if (code == QLatin1String("signed_out") || code == QLatin1String("bad_url")) {
+        // Nobody signed in, or an address that cannot (or must not) carry the token:
+        // retrying would not help.
+        if (code == QLatin1String("signed_out") || code == QLatin1String("bad_url")
+            || code == QLatin1String("insecure_url")) {
             run.fatal = true;
             finishRun();
             return;
@@ -270,7 +273,7 @@ void LiveTranscriber::Worker::afterSocket(std::optional<Pcm> failed, int continu
         return;
     Run &run = *m_run;
     if (run.rejected && !run.fatal && !run.ended) {
-        const bool renewed = m_owner.m_api.renewAfterRejected(m_request);
+        const bool renewed = m_owner.m_api->renewAfterRejected(m_request);
         if (!stillCurrent())
             return;
         if (renewed) {

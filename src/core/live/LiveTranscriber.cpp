@@ -16,7 +16,8 @@ int LiveTranscriber::retryAfterRequestMs(int attempts, const Timings &t)
     return attempts < 5 ? t.retryMs : t.slowRetryMs;
 }
 
-LiveTranscriber::LiveTranscriber(LiveSocketApi &api, Timings timings) : m_api(api), m_timings(timings)
+LiveTranscriber::LiveTranscriber(std::shared_ptr<LiveSocketApi> api, Timings timings)
+    : m_api(std::move(api)), m_timings(timings)
 {
     m_thread.setObjectName(QStringLiteral("notes.live"));
     m_worker = new Worker(*this);

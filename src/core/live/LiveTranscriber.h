@@ -70,8 +70,8 @@ public:
 
     using OnChange = std::function<void(const LiveUi &ui, quint64 run)>;
 
-    // `api` gives the socket request and renews tokens; it must outlive the transcriber.
-    explicit LiveTranscriber(LiveSocketApi &api, Timings timings = {});
+    // `api` gives the socket request and renews tokens.
+    explicit LiveTranscriber(std::shared_ptr<LiveSocketApi> api, Timings timings = {});
     // Cancels any run and stops the thread; the observer is not called afterwards.
     ~LiveTranscriber();
     LiveTranscriber(const LiveTranscriber &) = delete;
@@ -131,7 +131,7 @@ private:
     void noteTranscript(quint64 run, const LiveMessage &message);
     void wakeWorker();
 
-    LiveSocketApi &m_api;
+    const std::shared_ptr<LiveSocketApi> m_api;
     const Timings m_timings;
 
     mutable QMutex m_lock;

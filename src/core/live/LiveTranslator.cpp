@@ -4,10 +4,10 @@
 
 #include <chrono>
 
-LiveTranslator::LiveTranslator(ParagraphService &api)
-    : LiveTranslator(TranslateRules::retryDelayMs, [&api](const Request &r, const CancelToken &cancel) {
+LiveTranslator::LiveTranslator(std::shared_ptr<ParagraphService> api)
+    : LiveTranslator(TranslateRules::retryDelayMs, [api](const Request &r, const CancelToken &cancel) {
           Result<ParagraphTranslation, APIError> answer =
-              api.translateParagraph(r.text, r.target, r.kind, r.previous, cancel);
+              api->translateParagraph(r.text, r.target, r.kind, r.previous, cancel);
           if (!answer)
               return Result<QString, APIError>(answer.error());
           return Result<QString, APIError>(answer.value().text);

@@ -10,6 +10,7 @@
 #include <QThreadPool>
 
 #include <condition_variable>
+#include <memory>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -40,8 +41,8 @@ public:
     // Translates one paragraph; blocking; returns the translated text.
     using Send = std::function<Result<QString, APIError>(const Request &, const CancelToken &)>;
 
-    // Through `api.translateParagraph` (the api must outlive the translator); 3 s retry delay.
-    explicit LiveTranslator(ParagraphService &api);
+    // Through `api->translateParagraph`; 3 s retry delay.
+    explicit LiveTranslator(std::shared_ptr<ParagraphService> api);
     LiveTranslator(int retryDelayMs, Send send);
     // Cancels every request and waits for their threads; no callback runs afterwards.
     ~LiveTranslator();

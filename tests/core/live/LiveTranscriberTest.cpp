@@ -1,4 +1,5 @@
 #include "live/LiveTranscriber.h"
+#include "live/NotesLiveServices.h"
 #include "support/FakeLiveServer.h"
 #include "support/TestRegistry.h"
 
@@ -62,18 +63,20 @@ struct Observed
     }
 };
 
-// A transcriber talking to a fake live server on the loopback interface.
+// A transcriber talking through the real server client to a fake live server on
+// the loopback interface.
 struct Harness
 {
     FakeLiveServer server;
-    FakeLiveApi api{server.baseUrl()};
+    std::shared_ptr<TestTokens> tokens = std::make_shared<TestTokens>();
     Observed observed;
     std::unique_ptr<LiveTranscriber> live;
 
-    explicit Harness(LiveTimings timings = fast())
+    explicit Harness(LiveTimings timings = fast(), std::optional<QString> base = std::nullopt)
     {
         server.setAcceptedToken(u"tok-1"_qs);
-        live = std::make_unique<LiveTranscriber>(api, timings);
+        auto api = std::make_shared<const NotesAPI>([url = base.value_or(server.baseUrl())] { return url; }, tokens);
+        live = std::make_unique<LiveTranscriber>(std::make_shared<NotesLiveSocket>(api), timings);
         live->setOnChange(observed.callback());
     }
     LiveStatus status() const { return live->state().status; }
@@ -184,7 +187,7 @@ private Q_SLOTS:
         h.live->start(u"ko-KR"_qs);
         h.live->stop();
         QTRY_COMPARE(h.status(), LiveStatus::off);
-        QCOMPARE(h.api.requestCount(), 0);
+        QCOMPARE(h.tokens->requests(), 0);
         QCOMPARE(h.server.handshakes(), 0);
         QVERIFY(!h.live->pcm(0, 2000, 0));
     }
@@ -219,7 +222,7 @@ private Q_SLOTS:
         h.pushBlocks(0, 2);
         QTRY_COMPARE(h.server.count(), 1);
         QCOMPARE(h.server.handshakes(), 4);
-        QCOMPARE(h.api.offsets(), (QList<qint64>{0, 0, 0, 0}));
+        QCOMPARE(h.server.handshakeOffsets(), (QList<qint64>{0, 0, 0, 0}));
         QTRY_COMPARE(h.server.at(0).blocks, 2);
         QCOMPARE(h.server.at(0).pcm, stamped(0, 2 * blockBytes));
         QVERIFY(h.observed.statuses().contains(LiveStatus::reconnecting));
@@ -228,29 +231,33 @@ private Q_SLOTS:
 
     void requestFailures_data()
     {
-        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("base");      // empty: the fake server
+        QTest::addColumn<QString>("tokenError"); // empty: none
         QTest::addColumn<bool>("givesUp");
-        QTest::newRow("offline is retried") << u"offline"_qs << false;
-        QTest::newRow("signed out gives up") << u"signed_out"_qs << true;
-        QTest::newRow("bad url gives up") << u"bad_url"_qs << true;
+        QTest::newRow("offline is retried") << QString() << u"offline"_qs << false;
+        QTest::newRow("signed out gives up") << QString() << u"signed_out"_qs << true;
+        QTest::newRow("bad url gives up") << u"http://exa mple"_qs << QString() << true;
+        QTest::newRow("plain ws to another host gives up") << u"http://example.com"_qs << QString() << true;
     }
 
     void requestFailures()
     {
-        QFETCH(QString, code);
+        QFETCH(QString, base);
+        QFETCH(QString, tokenError);
         QFETCH(bool, givesUp);
-        Harness h;
-        h.api.failRequests(givesUp ? 1 : 2, APIError(0, code, u"m"_qs));
+        Harness h(fast(), base.isEmpty() ? std::nullopt : std::optional(base));
+        if (!tokenError.isEmpty())
+            h.tokens->failNext(givesUp ? 1 : 2, APIError(0, tokenError, u"m"_qs));
         h.live->start(u"ko-KR"_qs);
         h.pushBlocks(0, 2);
         if (givesUp) {
             QTRY_COMPARE(h.status(), LiveStatus::unavailable);
-            QCOMPARE(h.api.requestCount(), 1);
+            QCOMPARE(h.tokens->requests(), tokenError.isEmpty() ? 0 : 1);
             QCOMPARE(h.server.handshakes(), 0);
             return;
         }
         QTRY_COMPARE(h.server.count(), 1);
-        QCOMPARE(h.api.requestCount(), 3);
+        QCOMPARE(h.tokens->requests(), 3);
         QTRY_COMPARE(h.server.at(0).pcm, stamped(0, 2 * blockBytes));
         QTRY_COMPARE(h.status(), LiveStatus::on);
         QVERIFY(h.observed.statuses().contains(LiveStatus::reconnecting));
@@ -274,18 +281,18 @@ private Q_SLOTS:
     void unauthorizedThenRenewed()
     {
         Harness h;
-        h.api.setToken(u"stale"_qs);
-        h.api.setRenewal(u"tok-1"_qs);
+        h.tokens->setToken(u"stale"_qs);
+        h.tokens->setRenewal(u"tok-1"_qs);
         h.live->start(u"ko-KR"_qs);
         h.pushBlocks(0, 2);
-        QTRY_COMPARE(h.api.renewedAfter().size(), 1);
+        QTRY_COMPARE(h.tokens->renewedAfter().size(), 1);
         // The next block opens the new socket, with no wait and no change of status.
         h.pushBlocks(2, 3);
         QTRY_COMPARE(h.server.count(), 2);
         QCOMPARE(h.server.at(0).token, u"stale"_qs);
-        QCOMPARE(h.server.at(1).offsetMs, h.api.offsets().last());
+        QCOMPARE(h.server.at(1).offsetMs, h.server.handshakeOffsets().last());
         QCOMPARE(h.server.at(1).token, u"tok-1"_qs);
-        QCOMPARE(h.api.renewedAfter(), QStringList{u"stale"_qs});
+        QCOMPARE(h.tokens->renewedAfter(), QStringList{u"stale"_qs});
         QTRY_COMPARE(h.status(), LiveStatus::on);
         QVERIFY(!h.observed.statuses().contains(LiveStatus::reconnecting));
         h.pushBlocks(3, 5);
@@ -295,15 +302,15 @@ private Q_SLOTS:
         h.server.error(1, u"unauthorized"_qs);
         h.server.closed(1);
         QTRY_COMPARE(h.status(), LiveStatus::unavailable);
-        QCOMPARE(h.api.renewedAfter().size(), 1);
+        QCOMPARE(h.tokens->renewedAfter().size(), 1);
         QCOMPARE(h.server.count(), 2);
     }
 
     void refusedWithoutRenewal()
     {
         Harness h;
-        h.api.setToken(u"stale"_qs);
-        h.api.setRenewal(std::nullopt);
+        h.tokens->setToken(u"stale"_qs);
+        h.tokens->setRenewal(std::nullopt);
         h.live->start(u"ko-KR"_qs);
         h.pushBlocks(0, 1);
         QTRY_COMPARE(h.status(), LiveStatus::unavailable);
@@ -341,7 +348,7 @@ private Q_SLOTS:
         QTRY_COMPARE(h.status(), LiveStatus::reconnecting);
         h.pushBlocks(2, 3);
         QTRY_COMPARE(h.server.count(), 2);
-        QCOMPARE(h.server.at(1).offsetMs, h.api.offsets().last());
+        QCOMPARE(h.server.at(1).offsetMs, h.server.handshakeOffsets().last());
         QTRY_COMPARE(h.status(), LiveStatus::on);
         h.server.transcript(1, u"x"_qs, u"back"_qs, 200, 300, true);
         QTRY_COMPARE(openTexts(h.live->state()), QStringList{u"back"_qs});
@@ -408,10 +415,10 @@ private Q_SLOTS:
         LiveTimings t = fast();
         t.retryMs = 400;
         Harness h(t);
-        h.api.failRequests(1, APIError(0, u"offline"_qs, u"m"_qs));
+        h.tokens->failNext(1, APIError(0, u"offline"_qs, u"m"_qs));
         h.live->start(u"ko-KR"_qs);
         h.pushBlocks(0, 1);
-        QTRY_COMPARE(h.api.requestCount(), 1);
+        QTRY_COMPARE(h.tokens->requests(), 1);
         h.pushBlocks(1, 401); // 40 s while no socket takes them: the oldest 100 are dropped
         QTRY_VERIFY(h.server.count() >= 1);
         QTRY_VERIFY(h.server.last().blocks == 300);
@@ -468,7 +475,7 @@ private Q_SLOTS:
         LiveTimings t = fast();
         t.retryMs = 60'000;
         Harness h(t);
-        h.api.failRequests(1, APIError(0, u"offline"_qs, u"m"_qs));
+        h.tokens->failNext(1, APIError(0, u"offline"_qs, u"m"_qs));
         h.live->start(u"ko-KR"_qs);
         h.pushBlocks(0, 1);
         QTRY_COMPARE(h.status(), LiveStatus::reconnecting);
