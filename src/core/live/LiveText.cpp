@@ -208,9 +208,15 @@ LiveUi LiveUi::closingOpen(bool force) const
     p.startMs = open.first().startMs;
     p.endMs = open.last().endMs;
     p.text = text;
-    next.paragraphs.append(p);
-    if (next.paragraphs.size() > LiveRules::maxParagraphs)
-        next.paragraphs.remove(0, next.paragraphs.size() - LiveRules::maxParagraphs);
+    // The held paragraphs are shared with `*this`: build the new list in one copy,
+    // without the oldest when the cap is reached, rather than copy, grow and shift.
+    const qsizetype drop = std::max<qsizetype>(0, paragraphs.size() + 1 - LiveRules::maxParagraphs);
+    QList<LiveParagraph> kept;
+    kept.reserve(paragraphs.size() + 1 - drop);
+    for (qsizetype i = drop; i < paragraphs.size(); ++i)
+        kept.append(paragraphs.at(i));
+    kept.append(std::move(p));
+    next.paragraphs = std::move(kept);
     next.open.clear();
     return next;
 }
@@ -233,12 +239,20 @@ LiveUi LiveUi::groupingSections(bool force) const
     };
     while (!rest.isEmpty()) {
         qsizetype cutAt = -1;
-        qsizetype chars = 0;
+        // Characters are counted only once the span qualifies: this runs on every
+        // live change, and most walks end short of two minutes.
+        qsizetype chars = -1;
         for (qsizetype i = 0; i < rest.size(); ++i) {
             if (!force && !::isSettled(rest.at(i).refine))
                 break;
-            chars += Graphemes::count(rest.at(i).text);
             const qint64 span = rest.at(i).endMs - rest.first().startMs;
+            if (chars >= 0) {
+                chars += Graphemes::count(rest.at(i).text);
+            } else if (span >= LiveRules::sectionMinMs) {
+                chars = 0;
+                for (qsizetype k = 0; k <= i; ++k)
+                    chars += Graphemes::count(rest.at(k).text);
+            }
             if (span >= LiveRules::sectionMinMs && chars >= LiveRules::sectionMinChars) {
                 cutAt = i;
                 break;
@@ -303,6 +317,31 @@ QString LiveUi::textOf(const LiveSection &section) const
     for (const LiveParagraph &p : paragraphsIn(section))
         texts.append(p.text);
     return texts.join(u' ');
+}
+
+namespace {
+
+template <class T>
+bool sameFromBack(const QList<T> &a, const QList<T> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    if (a.constData() == b.constData())
+        return true;
+    for (qsizetype i = a.size() - 1; i >= 0; --i) {
+        if (!(a.at(i) == b.at(i)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool LiveUi::operator==(const LiveUi &other) const
+{
+    return status == other.status && partial == other.partial && partialId == other.partialId
+        && sameFromBack(open, other.open) && sameFromBack(recentIds, other.recentIds)
+        && sameFromBack(paragraphs, other.paragraphs) && sameFromBack(sections, other.sections);
 }
 
 bool LiveUi::isEmpty() const

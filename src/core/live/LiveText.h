@@ -135,5 +135,7 @@ struct LiveUi
     bool isEmpty() const;
     QString openText() const { return joinLines(open); }
 
-    bool operator==(const LiveUi &) const = default;
+    // Member-wise. Lists are compared from their newest end, where changes happen,
+    // so telling a changed state from the one before costs little however much is held.
+    bool operator==(const LiveUi &other) const;
 };
