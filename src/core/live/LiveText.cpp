@@ -203,11 +203,7 @@ LiveUi LiveUi::closingOpen(bool force) const
     if (!force && Graphemes::count(text) < LiveRules::paragraphMinChars)
         return *this;
     LiveUi next = *this;
-    LiveParagraph p;
-    p.id = QStringLiteral("p-") + open.first().id;
-    p.startMs = open.first().startMs;
-    p.endMs = open.last().endMs;
-    p.text = text;
+    LiveParagraph p(QStringLiteral("p-") + open.first().id, open.first().startMs, open.last().endMs, text);
     // The held paragraphs are shared with `*this`: build the new list in one copy,
     // without the oldest when the cap is reached, rather than copy, grow and shift.
     const qsizetype drop = std::max<qsizetype>(0, paragraphs.size() + 1 - LiveRules::maxParagraphs);

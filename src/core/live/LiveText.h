@@ -46,6 +46,13 @@ struct LiveParagraph
     RefineState refine = RefineState::none;
     std::optional<QString> liveText; // the text as first heard, once a refinement replaced it
 
+    LiveParagraph() = default;
+    // No summary, empty title and bullets, refinement `none`, no earlier live text.
+    LiveParagraph(QString id, qint64 startMs, qint64 endMs, QString text)
+        : id(std::move(id)), startMs(startMs), endMs(endMs), text(std::move(text))
+    {
+    }
+
     bool operator==(const LiveParagraph &) const = default;
 };
 
