@@ -225,6 +225,57 @@ private Q_SLOTS:
         QVERIFY(ui.sections.isEmpty());
     }
 
+    // Message sequences through to the end of a run (open lines closed whatever their
+    // length, everything grouped): the paragraphs and sections left.
+    void runEnd_data()
+    {
+        // Paragraphs as "id start-end".
+        QTest::addColumn<QList<LiveMessage>>("messages");
+        QTest::addColumn<QStringList>("paragraphs");
+        QTest::addColumn<QStringList>("sections");
+        QTest::newRow("nothing") << QList<LiveMessage>{} << QStringList{} << QStringList{};
+        QTest::newRow("interim only leaves nothing")
+            << QList{interim(u"1"_qs, u"half"_qs)} << QStringList{} << QStringList{};
+        QTest::newRow("one short line is one paragraph and section")
+            << QList{fin(u"1"_qs, u"짧다."_qs, 100, 900), interim(u"2"_qs, u"pending"_qs)}
+            << QStringList{u"p-1 100-900"_qs} << QStringList{u"s-p-1 [p-1] 100-900"_qs};
+
+        // Four minutes of speech: 60 lines of 4 s (pauses of 400 ms) with a sentence end
+        // every 5th line and 42 characters a line; a paragraph closes at the first
+        // sentence end once it spans 45 s (15 lines, 644 characters).
+        QList<LiveMessage> lecture;
+        for (int i = 0; i < 60; ++i) {
+            const QString text = QString(40, u'가') + (i % 5 == 4 ? u"다."_qs : u"가가"_qs);
+            lecture.append(interim(QString::number(i), text.left(10)));
+            lecture.append(fin(QString::number(i), text, i * 4000, i * 4000 + 3600));
+        }
+        QTest::newRow("four minutes")
+            << lecture
+            << QStringList{u"p-0 0-59600"_qs, u"p-15 60000-119600"_qs, u"p-30 120000-179600"_qs,
+                           u"p-45 180000-239600"_qs}
+            << QStringList{u"s-p-0 [p-0,p-15,p-30] 0-179600"_qs, u"s-p-45 [p-45] 180000-239600"_qs};
+    }
+
+    void runEnd()
+    {
+        QFETCH(QList<LiveMessage>, messages);
+        QFETCH(QStringList, paragraphs);
+        QFETCH(QStringList, sections);
+        LiveUi ui(LiveStatus::on);
+        for (const LiveMessage &m : messages)
+            ui = ui.with(m).groupingSections(false);
+        // Unrefined paragraphs are never grouped while the run goes on.
+        QVERIFY(ui.sections.isEmpty());
+        ui.partial.clear();
+        ui.partialId.reset();
+        ui = ui.closingOpen(true).groupingSections(true);
+        QStringList heads; // id and times; the texts are long
+        for (const QString &p : describe(ui.paragraphs))
+            heads.append(p.section(u' ', 0, 1));
+        QCOMPARE(heads, paragraphs);
+        QCOMPARE(describe(ui.sections), sections);
+    }
+
     void otherTypesIgnored()
     {
         LiveMessage m = fin(u"1"_qs, u"one"_qs, 0, 1);
