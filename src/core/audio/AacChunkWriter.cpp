@@ -1,5 +1,6 @@
 #include "audio/AacChunkWriter.h"
 
+#include "audio/LibavLog.h"
 #include "audio/Samples.h"
 #include "text/Lang.h"
 
@@ -9,15 +10,12 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/error.h>
-#include <libavutil/log.h>
-#include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 }
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <mutex>
 #include <unistd.h>
 
 namespace {
@@ -96,10 +94,7 @@ AacChunkWriter::AacChunkWriter(const QString &dir, qint64 chunkMillis, ChunkClos
 std::unique_ptr<AacChunkWriter> AacChunkWriter::create(const QString &dir, qint64 chunkMillis,
                                                        ChunkClosed onChunkClosed, WriterError *error)
 {
-    // The encoder prints statistics at INFO level when closed; the program keeps no log.
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_ERROR); });
-
+    quietLibav();
     std::unique_ptr<AacChunkWriter> writer(new AacChunkWriter(dir, chunkMillis, std::move(onChunkClosed)));
     std::optional<WriterError> failure = writer->openEncoder();
     if (!failure && !QDir().mkpath(dir))
