@@ -1,5 +1,7 @@
 #include "audio/AudioMixer.h"
 
+#include "audio/Lanes.h"
+
 #include <algorithm>
 
 AudioMixer::AudioMixer(const QSet<Source> &sources)
@@ -41,8 +43,14 @@ std::vector<float> AudioMixer::drain()
             out[size_t(i)] += queue[size_t(i)];
         queue.erase(queue.begin(), queue.begin() + k);
     }
-    for (float &x : out)
-        x = std::clamp(x, -1.0f, 1.0f);
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const Lanes::F4 x = Lanes::load(out.data() + i);
+        const Lanes::F4 hi = x > 1.0f ? Lanes::F4{1, 1, 1, 1} : x;
+        Lanes::store(out.data() + i, hi < -1.0f ? Lanes::F4{-1, -1, -1, -1} : hi);
+    }
+    for (; i < n; ++i)
+        out[size_t(i)] = std::clamp(out[size_t(i)], -1.0f, 1.0f);
     return out;
 }
 

@@ -152,10 +152,9 @@ void CaptureEngine::feed(Source source, const SourceInbox::Block &block)
     if (!m_running || m_paused)
         return;
 
-    m_scratch.assign(block.samples.begin(), block.samples.end());
-    scrubNonFinite(m_scratch);
+    scrubNonFinite(block.samples);
     Input &in = input(source);
-    in.resampler.convert(m_scratch, double(block.sampleRate), m_resampled);
+    in.resampler.convert(block.samples, double(block.sampleRate), m_resampled);
     const float level = audioLevel(m_resampled);
     in.level = std::max(in.level, level);
     m_mixer.feed(source, m_resampled);

@@ -91,6 +91,5 @@ private:
     QSet<QString> m_reportedErrors; // write failures already told during this recording
     qint64 m_cleanMs = 0;           // audio written without failure since the last one
 
-    std::vector<float> m_scratch;
     std::vector<float> m_resampled;
 };

@@ -1,7 +1,10 @@
 #include "audio/MonoResampler.h"
 
+#include "audio/Lanes.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <numeric>
 
@@ -23,6 +26,22 @@ double besselI0(double x)
             break;
     }
     return sum;
+}
+
+// `taps` is a multiple of 4.
+inline float dot(const float *x, const float *c, int taps)
+{
+    using Lanes::load;
+    Lanes::F4 a = {0, 0, 0, 0};
+    Lanes::F4 b = {0, 0, 0, 0};
+    int j = 0;
+    for (; j + 8 <= taps; j += 8) {
+        a += load(x + j) * load(c + j);
+        b += load(x + j + 4) * load(c + j + 4);
+    }
+    if (j < taps)
+        a += load(x + j) * load(c + j);
+    return Lanes::sum(a + b);
 }
 
 } // namespace
@@ -99,16 +118,7 @@ void MonoResampler::convert(std::span<const float> samples, double sampleRate, s
         if (first + taps > available)
             break;
         const qint64 phase = m_phases == m_up ? m_acc % m_up : (m_acc % m_up) * m_phases / m_up;
-        const float *x = history + first;
-        const float *c = table + phase * taps;
-        float a0 = 0.0f, a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
-        for (int j = 0; j < taps; j += 4) {
-            a0 += x[j] * c[j];
-            a1 += x[j + 1] * c[j + 1];
-            a2 += x[j + 2] * c[j + 2];
-            a3 += x[j + 3] * c[j + 3];
-        }
-        out.push_back((a0 + a1) + (a2 + a3));
+        out.push_back(dot(history + first, table + phase * taps, taps));
         m_acc += m_down;
     }
 

@@ -17,6 +17,10 @@ std::vector<float> monoSamples(const float *const *data, qsizetype frames, int c
 // Same as above for an interleaved block. Empty when frames or channels is 0.
 std::vector<float> monoSamples(const float *interleaved, qsizetype frames, int channels);
 
+// Into a caller's buffer with room for `frames` samples: for a device callback,
+// which must not allocate.
+void monoSamples(const float *interleaved, qsizetype frames, int channels, float *out);
+
 // Replaces every NaN or infinity by 0 in place. Returns how many were replaced.
 qsizetype scrubNonFinite(std::span<float> samples);
 

@@ -55,7 +55,7 @@ const std::vector<SourceInbox::Block> &SourceInbox::take()
     }
     qsizetype offset = 0;
     for (const Header &h : m_takenHeaders) {
-        m_blocks.push_back(Block{h.sampleRate, h.atMs, std::span<const float>(m_taken.data() + offset, size_t(h.frames))});
+        m_blocks.push_back(Block{h.sampleRate, h.atMs, std::span<float>(m_taken.data() + offset, size_t(h.frames))});
         offset += h.frames;
     }
     return m_blocks;

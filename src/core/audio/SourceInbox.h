@@ -16,7 +16,7 @@ public:
     {
         int sampleRate;
         qint64 atMs; // capture-clock time of delivery
-        std::span<const float> samples;
+        std::span<float> samples; // the capture thread may change them in place
     };
 
     explicit SourceInbox(qsizetype capacitySamples = qsizetype(1) << 19, qsizetype capacityBlocks = 1024);
@@ -26,7 +26,7 @@ public:
     bool push(const float *mono, qsizetype frames, int sampleRate, qint64 atMs);
 
     // Capture thread only. Moves every queued block out, oldest first; the
-    // spans stay valid until the next take().
+    // spans stay valid (and the caller's to change) until the next take().
     const std::vector<Block> &take();
 
     // Capture thread only. Drops whatever is queued.
