@@ -44,6 +44,24 @@ private Q_SLOTS:
         QCOMPARE(toString(Lang::resolve(s, preferred, env)), expected);
     }
 
+    // apply() reads the process environment and stores what it resolves.
+    void applyStoresTheResolvedLanguage()
+    {
+        const QByteArray saved = qgetenv("RADEZ_ARA_LANG");
+        const bool hadValue = qEnvironmentVariableIsSet("RADEZ_ARA_LANG");
+        qputenv("RADEZ_ARA_LANG", "EN");
+        const UILang applied = Lang::apply(u"ko"_qs);
+        if (hadValue)
+            qputenv("RADEZ_ARA_LANG", saved);
+        else
+            qunsetenv("RADEZ_ARA_LANG");
+        QVERIFY(applied == UILang::en);
+        QVERIFY(Lang::isEnglish());
+        QCOMPARE(Lang::locale().name(), u"en_US"_qs);
+        Lang::setCurrent(UILang::ko);
+        QCOMPARE(Lang::locale().name(), u"ko_KR"_qs);
+    }
+
     void uiLangIsExactMatch()
     {
         QVERIFY(!uiLangFromString(u"KO"_qs));

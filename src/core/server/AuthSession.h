@@ -1,0 +1,149 @@
+#pragma once
+
+#include "records/APIError.h"
+#include "server/AccessTokenProvider.h"
+#include "server/AuthConfig.h"
+#include "server/AuthConfigCache.h"
+#include "server/AuthError.h"
+#include "server/CancelToken.h"
+#include "server/CognitoClient.h"
+#include "server/HttpClient.h"
+#include "server/Result.h"
+#include "server/TokenStore.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+// The account state of the current server.
+struct AuthState
+{
+    enum class Kind {
+        signedIn,  // matching tokens are stored (any tokens while no configuration is known)
+        unknown,   // no configuration known and no tokens stored
+        dev,       // the server's configuration is not a Cognito one: nobody signs in
+        signedOut, // a Cognito configuration and no matching tokens
+    };
+
+    Kind kind = Kind::unknown;
+    QString email; // only for signedIn
+
+    static AuthState signedIn(const QString &email) { return {Kind::signedIn, email}; }
+    static AuthState unknown() { return {Kind::unknown, {}}; }
+    static AuthState dev() { return {Kind::dev, {}}; }
+    static AuthState signedOut() { return {Kind::signedOut, {}}; }
+
+    std::optional<QString> signedInEmail() const
+    {
+        return kind == Kind::signedIn ? std::optional<QString>(email) : std::nullopt;
+    }
+    bool operator==(const AuthState &) const = default;
+};
+
+// Knows whether a user is signed in to the current server: loads and caches the
+// server's sign-in configuration, hands out access tokens (renewing them shortly
+// before they expire, one renewal at a time), reacts to refused tokens and runs the
+// sign-in operations against Cognito. The token provider of every server client.
+//
+// Blocking and thread-safe: one operation changes the state at a time under one
+// mutex, which is never held across a network wait; after each wait the state is
+// read again. Token and configuration stores are only touched under that mutex.
+// State changes are reported outside it, in order, to the one subscriber.
+class AuthSession final : public AccessTokenProvider
+{
+public:
+    using BaseURL = std::function<QString()>; // from any thread
+    using Clock = std::function<QDateTime()>; // from any thread
+    using OnChange = std::function<void(const AuthState &)>;
+
+    // Without a session the auth session makes its own with a 30 s idle timeout.
+    // `cognitoEndpoint` replaces the regional Cognito address (tests only).
+    // Touches neither network nor stores.
+    AuthSession(QString deviceId, std::shared_ptr<TokenStore> store, std::shared_ptr<AuthConfigCache> cache,
+                BaseURL baseURL, std::shared_ptr<const HttpClient> session = nullptr, Clock now = {},
+                std::optional<QUrl> cognitoEndpoint = std::nullopt);
+
+    QString deviceId() const { return m_deviceId; }
+
+    // Replaces the subscriber; reports nothing by itself. The subscriber is called
+    // from whichever thread made the change and must return at once without calling
+    // into the session's waiting operations.
+    void setOnChange(OnChange onChange);
+
+    AuthState state();
+    std::optional<QString> currentEmail();
+
+    // Asks the server for its sign-in configuration (GET /v1/auth/config, 15 s) and
+    // keeps it per server; a 404 means dev mode unless a configuration is cached.
+    // Never fails: without an answer the cached configuration (or none) stays.
+    AuthState loadConfig(const CancelToken &cancel = {});
+
+    Result<QString, APIError> accessToken(const CancelToken &cancel = {}) override;
+    std::optional<QString> renew(const QString &rejected, const CancelToken &cancel = {}) override;
+    void rejectedTwice() override;
+
+    Result<void, AuthError> signIn(const QString &email, const QString &password, const CancelToken &cancel = {});
+    Result<void, AuthError> signUp(const QString &email, const QString &password, const CancelToken &cancel = {});
+    // Confirms, then signs in with the password.
+    Result<void, AuthError> confirmSignUp(const QString &email, const QString &code, const QString &password,
+                                          const CancelToken &cancel = {});
+    Result<void, AuthError> resendCode(const QString &email, const CancelToken &cancel = {});
+    Result<void, AuthError> forgotPassword(const QString &email, const CancelToken &cancel = {});
+    // Sets the new password, then signs in with it.
+    Result<void, AuthError> confirmForgotPassword(const QString &email, const QString &code,
+                                                  const QString &password, const CancelToken &cancel = {});
+    // Revokes the refresh token (failures ignored) and forgets the tokens. Never fails.
+    void signOut();
+
+    // White space and line breaks removed from both ends, then lowercased.
+    static QString normalize(const QString &email);
+
+    // A token with this much time or less left is renewed before use.
+    static constexpr qint64 refreshMargin = 300;
+    static constexpr qint64 configRetrySeconds = 20;
+    static constexpr double configTimeout = 15.0;
+    static constexpr double sessionTimeout = 30.0;
+
+    static APIError signedOutError();
+
+private:
+    using RefreshOutcome = Result<AuthTokens, AuthError>;
+
+    // All *Locked functions need m_mutex held.
+    std::optional<AuthConfig> currentConfigLocked();
+    std::optional<AuthTokens> tokensForLocked(const std::optional<AuthConfig> &config);
+    AuthState stateLocked();
+
+    // Records the state and reports it when it changed; gives the state.
+    AuthState emitState();
+    // Renews `old` once for every caller that arrives while the renewal runs.
+    RefreshOutcome refreshed(const AuthTokens &old);
+    CognitoClient makeClient(const QString &region, const QString &clientId) const;
+    Result<CognitoClient, AuthError> cognito();
+
+    const QString m_deviceId;
+    const std::shared_ptr<TokenStore> m_store;
+    const std::shared_ptr<AuthConfigCache> m_cache;
+    const std::shared_ptr<const HttpClient> m_session;
+    const BaseURL m_baseURL;
+    const Clock m_now;
+    const std::optional<QUrl> m_cognitoEndpoint;
+
+    std::mutex m_mutex;
+    std::optional<AuthConfig> m_config;
+    QString m_configBase;
+    std::optional<QDateTime> m_lastConfigTry; // none: the distant past
+    std::optional<std::shared_future<RefreshOutcome>> m_refreshing;
+    OnChange m_onChange;
+    std::optional<AuthState> m_lastState;
+
+    // Held while a state is recorded and reported, so that reports reach the
+    // subscriber in the order the states were recorded. Taken before m_mutex.
+    std::recursive_mutex m_reportMutex;
+};

@@ -1,0 +1,214 @@
+#include "server/HttpClient.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <curl/curl.h>
+
+#include <cmath>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+void initCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Transfer
+{
+    HttpResponse response;
+    const CancelToken *cancel = nullptr;
+    QFile *upload = nullptr;
+
+    // The idle timeout: the last moment bytes moved either way.
+    QElapsedTimer clock;
+    qint64 idleLimitMs = 0;
+    qint64 lastActivityMs = 0;
+    curl_off_t lastDown = 0;
+    curl_off_t lastUp = 0;
+};
+
+size_t onBody(char *data, size_t size, size_t count, void *user)
+{
+    auto *transfer = static_cast<Transfer *>(user);
+    transfer->response.body.append(data, qsizetype(size * count));
+    return size * count;
+}
+
+size_t onHeader(char *data, size_t size, size_t count, void *user)
+{
+    auto *transfer = static_cast<Transfer *>(user);
+    const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
+    // A new status line starts the headers of the next answer (a redirect or a 100).
+    if (line.startsWith("HTTP/")) {
+        transfer->response.headers.clear();
+    } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
+        transfer->response.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+    }
+    return size * count;
+}
+
+size_t onUploadRead(char *buffer, size_t size, size_t count, void *user)
+{
+    auto *transfer = static_cast<Transfer *>(user);
+    const qint64 read = transfer->upload->read(buffer, qint64(size * count));
+    return read < 0 ? CURL_READFUNC_ABORT : size_t(read);
+}
+
+// Called by libcurl on every transfer step and about once a second while nothing
+// moves; a non-zero answer aborts the transfer.
+int onProgress(void *user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
+{
+    auto *transfer = static_cast<Transfer *>(user);
+    if (transfer->cancel->isCancelled())
+        return 1;
+    const qint64 now = transfer->clock.elapsed();
+    if (downloaded != transfer->lastDown || uploaded != transfer->lastUp) {
+        transfer->lastDown = downloaded;
+        transfer->lastUp = uploaded;
+        transfer->lastActivityMs = now;
+        return 0;
+    }
+    return now - transfer->lastActivityMs > transfer->idleLimitMs ? 1 : 0;
+}
+
+struct EasyDeleter
+{
+    void operator()(CURL *easy) const { curl_easy_cleanup(easy); }
+};
+
+struct ListDeleter
+{
+    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+};
+
+QByteArray findHeader(const HttpHeaders &headers, const QByteArray &name)
+{
+    for (const auto &[key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+} // namespace
+
+void HttpRequest::setHeader(const QByteArray &name, const QByteArray &value)
+{
+    headers.removeIf([&](const auto &pair) { return pair.first.compare(name, Qt::CaseInsensitive) == 0; });
+    headers.append({name, value});
+}
+
+QByteArray HttpRequest::header(const QByteArray &name) const
+{
+    return findHeader(headers, name);
+}
+
+QByteArray HttpResponse::header(const QByteArray &name) const
+{
+    return findHeader(headers, name);
+}
+
+HttpClient::HttpClient(double timeout) : m_timeout(timeout)
+{
+    initCurlOnce();
+}
+
+Result<HttpResponse, HttpFailure> HttpClient::perform(const HttpRequest &request, const CancelToken &cancel) const
+{
+    if (cancel.isCancelled())
+        return HttpFailure{HttpFailure::Kind::cancelled, QStringLiteral("cancelled before sending")};
+
+    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    if (!easy)
+        return HttpFailure{HttpFailure::Kind::transport, QStringLiteral("libcurl could not start a transfer")};
+    CURL *curl = easy.get();
+
+    Transfer transfer;
+    transfer.cancel = &cancel;
+    QFile upload(request.bodyFile);
+
+    const QByteArray url = request.url.toEncoded();
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    // A redirect may leave plain http only when the request itself was plain http
+    // (which the callers allow for loopback addresses alone).
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR,
+                     request.url.scheme() == QLatin1String("https") ? "https" : "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+
+    // The timeout is an idle timeout: connecting may take that long, and afterwards
+    // the transfer fails only when no byte moved either way for that long (checked in
+    // onProgress, to within a second). Waiting for the server's answer counts as idle;
+    // a large upload on a slow line is never cut off while it moves.
+    const double timeout = request.timeout.value_or(m_timeout);
+    transfer.idleLimitMs = std::llround(timeout * 1000.0);
+    transfer.clock.start();
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(transfer.idleLimitMs));
+
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &onBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &onHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &onProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+
+    const QByteArray method = request.method.toUpper();
+    if (!request.bodyFile.isEmpty()) {
+        if (!upload.open(QIODevice::ReadOnly))
+            return HttpFailure{HttpFailure::Kind::transport, QStringLiteral("cannot read the file to send")};
+        transfer.upload = &upload;
+        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(curl, CURLOPT_READFUNCTION, &onUploadRead);
+        curl_easy_setopt(curl, CURLOPT_READDATA, &transfer);
+        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload.size()));
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.constData());
+    } else if (method == "GET" && request.body.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    } else if (method == "HEAD") {
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    } else if (method == "DELETE" && request.body.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "DELETE");
+    } else {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.constData());
+        if (method != "POST")
+            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.constData());
+    }
+
+    std::unique_ptr<curl_slist, ListDeleter> headers;
+    auto addHeader = [&headers](const QByteArray &line) {
+        headers.reset(curl_slist_append(headers.release(), line.constData()));
+    };
+    bool hasContentType = false;
+    for (const auto &[name, value] : request.headers) {
+        hasContentType = hasContentType || name.compare("Content-Type", Qt::CaseInsensitive) == 0;
+        addHeader(name + ": " + value);
+    }
+    // libcurl would otherwise label a body as a form and wait for a 100 before sending it.
+    if (!hasContentType && (!request.body.isEmpty() || !request.bodyFile.isEmpty()))
+        addHeader("Content-Type:");
+    addHeader("Expect:");
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+
+    const CURLcode code = curl_easy_perform(curl);
+    if (code != CURLE_OK) {
+        if (code == CURLE_ABORTED_BY_CALLBACK && cancel.isCancelled())
+            return HttpFailure{HttpFailure::Kind::cancelled, QStringLiteral("cancelled")};
+        if (code == CURLE_ABORTED_BY_CALLBACK)
+            return HttpFailure{HttpFailure::Kind::transport, QStringLiteral("idle timeout")};
+        return HttpFailure{HttpFailure::Kind::transport, QString::fromUtf8(curl_easy_strerror(code))};
+    }
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    transfer.response.status = int(status);
+    return std::move(transfer.response);
+}

@@ -1,0 +1,632 @@
+#include "server/AuthSession.h"
+#include "server/NotesAPI.h"
+#include "support/FakeServer.h"
+#include "support/TestRegistry.h"
+#include "text/Lang.h"
+
+#include <QJsonDocument>
+#include <QTest>
+
+#include <atomic>
+#include <future>
+#include <mutex>
+#include <random>
+#include <thread>
+
+using Reply = FakeServer::Reply;
+
+namespace {
+
+const QString region = QStringLiteral("ap-northeast-2");
+const QString clientId = QStringLiteral("client1");
+
+AuthConfig cognitoConfig(const QString &client = clientId)
+{
+    return AuthConfig{QStringLiteral("cognito"), region, QStringLiteral("pool"), client};
+}
+
+QJsonObject configJson(const AuthConfig &config)
+{
+    return QJsonDocument::fromJson(config.toJson()).object();
+}
+
+class CountingTokenStore : public MemoryTokenStore
+{
+public:
+    void save(const AuthTokens &tokens) override
+    {
+        ++saves;
+        MemoryTokenStore::save(tokens);
+    }
+    std::atomic<int> saves{0};
+};
+
+class CountingConfigCache : public MemoryConfigCache
+{
+public:
+    void save(const AuthConfig &config, const QString &base) override
+    {
+        ++saves;
+        MemoryConfigCache::save(config, base);
+    }
+    std::atomic<int> saves{0};
+};
+
+// A clock the test moves by hand; read from any thread.
+class TestClock
+{
+public:
+    QDateTime now()
+    {
+        std::lock_guard lock(mutex);
+        return time;
+    }
+    void advance(qint64 seconds)
+    {
+        std::lock_guard lock(mutex);
+        time = time.addSecs(seconds);
+    }
+
+private:
+    std::mutex mutex;
+    QDateTime time = QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9), Qt::UTC);
+};
+
+// Opens once; handlers of the fake server wait on it.
+class Latch
+{
+public:
+    void wait() { opened.wait(); }
+    void open() { promise.set_value(); }
+
+private:
+    std::promise<void> promise;
+    std::shared_future<void> opened = promise.get_future().share();
+};
+
+} // namespace
+
+class AuthSessionTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeServer> server;
+    std::shared_ptr<CountingTokenStore> store;
+    std::shared_ptr<CountingConfigCache> cache;
+    std::shared_ptr<TestClock> clock;
+    std::unique_ptr<AuthSession> session;
+    std::mutex baseMutex;
+    QString base;
+    std::mutex reportMutex;
+    QList<AuthState> reports;
+
+    void setBase(const QString &value)
+    {
+        std::lock_guard lock(baseMutex);
+        base = value;
+    }
+
+    QString trimmedBase() const { return server->baseURL(); }
+
+    AuthTokens tokens(const QString &access, qint64 secondsLeft, const QString &refresh = u"refresh-1"_qs,
+                      const QString &client = clientId)
+    {
+        return AuthTokens{u"kim@example.com"_qs, access, u"id-1"_qs, refresh, clock->now().addSecs(secondsLeft),
+                          region, client};
+    }
+
+    void subscribe()
+    {
+        session->setOnChange([this](const AuthState &state) {
+            std::lock_guard lock(reportMutex);
+            reports.append(state);
+        });
+    }
+
+    QList<AuthState> reported()
+    {
+        std::lock_guard lock(reportMutex);
+        return reports;
+    }
+
+    // Serves a Cognito configuration and loads it.
+    void useCognitoServer()
+    {
+        server->reply("GET", u"/v1/auth/config"_qs, Reply::json(configJson(cognitoConfig())));
+        session->loadConfig();
+        server->clearRequests();
+    }
+
+    int refreshRequests() const { return int(server->cognitoRequests(u"GetTokensFromRefreshToken"_qs).size()); }
+
+private Q_SLOTS:
+    void init()
+    {
+        Lang::setCurrent(UILang::en);
+        server = std::make_unique<FakeServer>();
+        store = std::make_shared<CountingTokenStore>();
+        cache = std::make_shared<CountingConfigCache>();
+        clock = std::make_shared<TestClock>();
+        base = server->baseURL();
+        reports.clear();
+        auto now = clock;
+        session = std::make_unique<AuthSession>(
+            u"device-1"_qs, store, cache,
+            [this] {
+                std::lock_guard lock(baseMutex);
+                return base;
+            },
+            std::make_shared<const HttpClient>(AuthSession::sessionTimeout), [now] { return now->now(); },
+            server->url(u"/"_qs));
+    }
+
+    void cleanup()
+    {
+        session.reset();
+        server.reset();
+        Lang::setCurrent(UILang::ko);
+    }
+
+    void loadConfigUsesTrimmedBase()
+    {
+        setBase(u"  "_qs + server->baseURL() + u"// "_qs);
+        server->reply("GET", u"/v1/auth/config"_qs, Reply::json(configJson(cognitoConfig())));
+        subscribe();
+        QCOMPARE(session->loadConfig(), AuthState::signedOut());
+        const FakeServer::Request seen = server->requests().value(0);
+        QCOMPARE(seen.target, u"/v1/auth/config"_qs);
+        QVERIFY(!seen.hasHeader("Authorization"));
+        QCOMPARE(cache->load(trimmedBase()), std::optional(cognitoConfig()));
+        QCOMPARE(reported(), QList<AuthState>{AuthState::signedOut()});
+    }
+
+    void notFoundMeansDevMode()
+    {
+        store->save(tokens(u"acc"_qs, 3600));
+        QCOMPARE(session->loadConfig(), AuthState::dev()); // the fake answers 404 to unknown routes
+        QCOMPARE(cache->load(trimmedBase()), std::optional(AuthConfig::dev()));
+        QCOMPARE(session->accessToken().value(), u"dev:device-1"_qs);
+        QCOMPARE(session->renew(u"dev:device-1"_qs), std::nullopt);
+        session->rejectedTwice();
+        QVERIFY(store->load());
+        QCOMPARE(refreshRequests(), 0);
+    }
+
+    void notFoundKeepsCachedConfiguration()
+    {
+        cache->save(cognitoConfig(), trimmedBase());
+        store->save(tokens(u"acc"_qs, 3600));
+        QCOMPARE(session->loadConfig(), AuthState::signedIn(u"kim@example.com"_qs));
+        QCOMPARE(cache->load(trimmedBase()), std::optional(cognitoConfig()));
+    }
+
+    void failedLoadKeepsCache_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("cached");
+        QTest::addColumn<bool>("tokensStored");
+        QTest::addColumn<int>("state"); // AuthState::Kind
+        for (const QString &answer : {u"500"_qs, u"undecodable"_qs, u"unreachable"_qs}) {
+            QTest::addRow("%s, cached", qPrintable(answer)) << answer << true << false << int(AuthState::Kind::signedOut);
+            QTest::addRow("%s, nothing cached, tokens", qPrintable(answer))
+                << answer << false << true << int(AuthState::Kind::signedIn);
+            QTest::addRow("%s, nothing at all", qPrintable(answer)) << answer << false << false << int(AuthState::Kind::unknown);
+        }
+    }
+
+    void failedLoadKeepsCache()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, cached);
+        QFETCH(bool, tokensStored);
+        QFETCH(int, state);
+        QString key = trimmedBase();
+        if (answer == u"500"_qs) {
+            server->reply("GET", u"/v1/auth/config"_qs, Reply::error(500, u"boom"_qs));
+        } else if (answer == u"undecodable"_qs) {
+            server->reply("GET", u"/v1/auth/config"_qs, Reply::json(QJsonObject{{u"provider"_qs, 5}}));
+        } else {
+            key = u"http://127.0.0.1:1"_qs; // nothing listens on port 1
+            setBase(key);
+        }
+        if (cached)
+            cache->save(cognitoConfig(u"otherclient"_qs), key);
+        if (tokensStored)
+            store->save(tokens(u"acc"_qs, 3600));
+        const int savesBefore = cache->saves;
+        QCOMPARE(int(session->loadConfig().kind), state);
+        QCOMPARE(int(cache->saves), savesBefore);
+    }
+
+    void incompleteCognitoConfigurationIsDev()
+    {
+        AuthConfig config = cognitoConfig();
+        config.region = u""_qs;
+        server->reply("GET", u"/v1/auth/config"_qs, Reply::json(configJson(config)));
+        QCOMPARE(session->loadConfig(), AuthState::dev());
+        QCOMPARE(session->signIn(u"a@b.co"_qs, u"password1"_qs).error(), AuthError::offline());
+    }
+
+    void accessTokenAsksForConfigurationAtMostEvery20Seconds()
+    {
+        server->reply("GET", u"/v1/auth/config"_qs, Reply::error(503, u"down"_qs));
+        QCOMPARE(session->accessToken().error(), APIErrors::offline()); // at once after start
+        QCOMPARE(server->count("GET", u"/v1/auth/config"_qs), 1);
+        clock->advance(10);
+        QCOMPARE(session->accessToken().error(), APIErrors::offline());
+        QCOMPARE(server->count("GET", u"/v1/auth/config"_qs), 1);
+        clock->advance(11);
+        QCOMPARE(session->accessToken().error().message(),
+                 u"Couldn't reach the server. Check the server address and your connection."_qs);
+        QCOMPARE(server->count("GET", u"/v1/auth/config"_qs), 2);
+    }
+
+    void renewsWithinTheMargin_data()
+    {
+        QTest::addColumn<qint64>("secondsLeft");
+        QTest::addColumn<int>("renewals");
+        QTest::newRow("301 s left: used as is") << qint64(301) << 0;
+        QTest::newRow("300 s left: renewed") << qint64(300) << 1;
+        QTest::newRow("expired: renewed") << qint64(-10) << 1;
+    }
+
+    void renewsWithinTheMargin()
+    {
+        QFETCH(qint64, secondsLeft);
+        QFETCH(int, renewals);
+        useCognitoServer();
+        store->save(tokens(u"old"_qs, secondsLeft));
+        server->enqueueCognito(u"GetTokensFromRefreshToken"_qs, Reply::cognitoTokens(u"new"_qs, std::nullopt, std::nullopt, 1200));
+        const auto token = session->accessToken();
+        QCOMPARE(refreshRequests(), renewals);
+        QCOMPARE(token.value(), renewals ? u"new"_qs : u"old"_qs);
+        if (renewals) {
+            const AuthTokens saved = *store->load();
+            QCOMPARE(saved.accessToken, u"new"_qs);
+            QCOMPARE(saved.refreshToken, u"refresh-1"_qs); // kept when the answer has none
+            QCOMPARE(saved.idToken, std::optional(u"id-1"_qs));
+            QCOMPARE(saved.expiresAt, clock->now().addSecs(1200));
+            QCOMPARE(server->cognitoRequests(u"GetTokensFromRefreshToken"_qs).value(0).json().value(u"RefreshToken"_qs),
+                     QJsonValue(u"refresh-1"_qs));
+        }
+    }
+
+    void renewalTakesNewRefreshTokenUnlessEmpty()
+    {
+        useCognitoServer();
+        store->save(tokens(u"old"_qs, 0));
+        server->enqueueCognito(u"GetTokensFromRefreshToken"_qs, Reply::cognitoTokens(u"a2"_qs, u""_qs, u"id-2"_qs));
+        QVERIFY(session->accessToken());
+        QCOMPARE(store->load()->refreshToken, u"refresh-1"_qs);
+        QCOMPARE(store->load()->idToken, std::optional(u"id-2"_qs));
+        server->enqueueCognito(u"GetTokensFromRefreshToken"_qs, Reply::cognitoTokens(u"a3"_qs, u"refresh-2"_qs, std::nullopt, 0));
+        QVERIFY(session->renew(u"a2"_qs));
+        QCOMPARE(store->load()->refreshToken, u"refresh-2"_qs);
+    }
+
+    // Threads with a fixed-seed start jitter all ask while one renewal is in flight.
+    void concurrentCallersShareOneRenewal()
+    {
+        useCognitoServer();
+        store->save(tokens(u"old"_qs, 60));
+        const int savesBefore = store->saves;
+        Reply answer = Reply::cognitoTokens(u"shared"_qs, u"refresh-2"_qs);
+        answer.delayMs = 400;
+        server->onCognito(u"GetTokensFromRefreshToken"_qs, [answer](const auto &) { return answer; });
+
+        std::mt19937 random(20240305);
+        std::uniform_int_distribution<int> jitter(0, 50);
+        QList<int> delays;
+        for (int i = 0; i < 8; ++i)
+            delays.append(jitter(random));
+        std::mutex resultsMutex;
+        QStringList results;
+        std::vector<std::thread> callers;
+        for (int delay : delays) {
+            callers.emplace_back([&, delay] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+                const auto token = session->accessToken();
+                std::lock_guard lock(resultsMutex);
+                results.append(token ? token.value() : token.error().code());
+            });
+        }
+        for (std::thread &caller : callers)
+            caller.join();
+
+        QCOMPARE(refreshRequests(), 1);
+        QCOMPARE(results, QStringList(8, u"shared"_qs));
+        QCOMPARE(store->saves - savesBefore, 1);
+        QCOMPARE(store->load()->refreshToken, u"refresh-2"_qs);
+        // The next caller after the renewal finds the fresh token.
+        QCOMPARE(session->accessToken().value(), u"shared"_qs);
+        QCOMPARE(refreshRequests(), 1);
+    }
+
+    void refusedRenewalSignsOut()
+    {
+        useCognitoServer();
+        store->save(tokens(u"old"_qs, 100));
+        subscribe();
+        session->loadConfig(); // records signedIn
+        server->onCognito(u"GetTokensFromRefreshToken"_qs,
+                          [](const auto &) { return Reply::cognitoError(u"NotAuthorizedException"_qs); });
+        QCOMPARE(session->accessToken().error(), AuthSession::signedOutError());
+        QVERIFY(!store->load());
+        QCOMPARE(reported(), (QList<AuthState>{AuthState::signedIn(u"kim@example.com"_qs), AuthState::signedOut()}));
+        QCOMPARE(session->accessToken().error().code(), u"signed_out"_qs);
+        QCOMPARE(session->renew(u"old"_qs), std::nullopt);
+        QCOMPARE(refreshRequests(), 1);
+        QCOMPARE(reported().size(), 2);
+
+        store->save(tokens(u"again"_qs, 100));
+        QCOMPARE(session->renew(u"again"_qs), std::nullopt);
+        QVERIFY(!store->load());
+    }
+
+    void unreachableRenewalKeepsAValidToken()
+    {
+        useCognitoServer();
+        store->save(tokens(u"old"_qs, 200));
+        Reply dropped = Reply::cognitoTokens(u"x"_qs, u"y"_qs);
+        dropped.drop = true;
+        server->onCognito(u"GetTokensFromRefreshToken"_qs, [dropped](const auto &) { return dropped; });
+        QCOMPARE(session->accessToken().value(), u"old"_qs);
+        QCOMPARE(session->renew(u"old"_qs), std::nullopt);
+        QCOMPARE(store->load()->accessToken, u"old"_qs);
+        clock->advance(201);
+        QCOMPARE(session->accessToken().error(), APIErrors::offline());
+        QCOMPARE(refreshRequests(), 3);
+    }
+
+    void renewAfterRefusal()
+    {
+        useCognitoServer();
+        store->save(tokens(u"current"_qs, 3000));
+        QCOMPARE(session->renew(u"stale"_qs), std::optional(u"current"_qs));
+        QCOMPARE(refreshRequests(), 0);
+        server->enqueueCognito(u"GetTokensFromRefreshToken"_qs, Reply::cognitoTokens(u"renewed"_qs, std::nullopt));
+        QCOMPARE(session->renew(u"current"_qs), std::optional(u"renewed"_qs)); // even far from expiry
+        QCOMPARE(refreshRequests(), 1);
+    }
+
+    void rejectedTwiceClearsStoredTokens()
+    {
+        subscribe();
+        session->rejectedTwice();
+        QVERIFY(reported().isEmpty());
+        store->save(tokens(u"acc"_qs, 3000));
+        session->rejectedTwice(); // no configuration known
+        QVERIFY(!store->load());
+        QCOMPARE(reported(), QList<AuthState>{AuthState::unknown()});
+
+        useCognitoServer();
+        store->save(tokens(u"acc"_qs, 3000));
+        session->rejectedTwice();
+        QCOMPARE(reported().last(), AuthState::signedOut());
+    }
+
+    void reportsOnlyChanges()
+    {
+        useCognitoServer(); // records signedOut with nobody subscribed
+        subscribe();
+        session->loadConfig();
+        session->loadConfig();
+        QVERIFY(reported().isEmpty());
+        store->save(tokens(u"acc"_qs, 3000));
+        session->loadConfig();
+        session->loadConfig();
+        QCOMPARE(reported(), QList<AuthState>{AuthState::signedIn(u"kim@example.com"_qs)});
+        QCOMPARE(session->currentEmail(), std::optional(u"kim@example.com"_qs));
+    }
+
+    void signInNormalizesAndStores()
+    {
+        useCognitoServer();
+        subscribe();
+        server->enqueueCognito(u"InitiateAuth"_qs, Reply::cognitoTokens(u"acc"_qs, u"ref"_qs, std::nullopt, 900));
+        QVERIFY(session->signIn(u" \tKim@Example.COM\n"_qs, u" Pass word "_qs));
+        const QJsonObject parameters =
+            server->cognitoRequests(u"InitiateAuth"_qs).value(0).json().value(u"AuthParameters"_qs).toObject();
+        QCOMPARE(parameters.value(u"USERNAME"_qs).toString(), u"kim@example.com"_qs);
+        QCOMPARE(parameters.value(u"PASSWORD"_qs).toString(), u" Pass word "_qs);
+        const AuthTokens expected{u"kim@example.com"_qs, u"acc"_qs, std::nullopt, u"ref"_qs,
+                                  clock->now().addSecs(900), region, clientId};
+        QCOMPARE(store->load(), std::optional(expected));
+        QCOMPARE(reported(), QList<AuthState>{AuthState::signedIn(u"kim@example.com"_qs)});
+    }
+
+    void signInWithoutRefreshTokenStoresNothing()
+    {
+        useCognitoServer();
+        server->enqueueCognito(u"InitiateAuth"_qs, Reply::cognitoTokens(u"acc"_qs, std::nullopt));
+        QCOMPARE(session->signIn(u"kim@example.com"_qs, u"password1"_qs).error(), AuthError::other());
+        QVERIFY(!store->load());
+    }
+
+    void confirmationsCleanTheCodeThenSignIn_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("blanks and tab") << u" \t123456\u00a0"_qs << u"123456"_qs;
+        QTest::newRow("line break stays") << u"123456\n"_qs << u"123456\n"_qs;
+    }
+
+    void confirmationsCleanTheCodeThenSignIn()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, sent);
+        useCognitoServer();
+        server->onCognito(u"ConfirmSignUp"_qs, [](const auto &) { return Reply::raw(200, "{}"); });
+        server->onCognito(u"ConfirmForgotPassword"_qs, [](const auto &) { return Reply::raw(200, "{}"); });
+        server->onCognito(u"InitiateAuth"_qs, [](const auto &) { return Reply::cognitoTokens(u"acc"_qs, u"ref"_qs); });
+        QVERIFY(session->confirmSignUp(u"Kim@Example.com "_qs, code, u"password1"_qs));
+        QVERIFY(session->confirmForgotPassword(u"kim@example.com"_qs, code, u"password2"_qs));
+        const FakeServer::Request confirm = server->cognitoRequests(u"ConfirmSignUp"_qs).value(0);
+        QCOMPARE(confirm.json().value(u"ConfirmationCode"_qs).toString(), sent);
+        QCOMPARE(confirm.json().value(u"Username"_qs).toString(), u"kim@example.com"_qs);
+        QCOMPARE(server->cognitoRequests(u"ConfirmForgotPassword"_qs).value(0).json().value(u"ConfirmationCode"_qs).toString(), sent);
+        const auto signIns = server->cognitoRequests(u"InitiateAuth"_qs);
+        QCOMPARE(signIns.size(), 2);
+        QCOMPARE(signIns.value(1).json().value(u"AuthParameters"_qs).toObject().value(u"PASSWORD"_qs).toString(),
+                 u"password2"_qs);
+        QVERIFY(store->load());
+    }
+
+    void confirmationStandsWhenSignInFails()
+    {
+        useCognitoServer();
+        server->enqueueCognito(u"ConfirmSignUp"_qs, Reply::raw(200, "{}"));
+        server->enqueueCognito(u"InitiateAuth"_qs, Reply::cognitoError(u"NotAuthorizedException"_qs));
+        const AuthError error = session->confirmSignUp(u"kim@example.com"_qs, u"123456"_qs, u"wrong"_qs).error();
+        QCOMPARE(error.code, AuthError::Code::notAuthorized);
+        QCOMPARE(error.message, u"Incorrect email or password."_qs);
+        QVERIFY(!store->load());
+    }
+
+    void signInOperationsNeedACognitoServer()
+    {
+        // No configuration known (the route is missing, but nothing loaded it yet).
+        QCOMPARE(session->signIn(u"a@b.co"_qs, u"password1"_qs).error(), AuthError::offline());
+        QCOMPARE(session->signUp(u"a@b.co"_qs, u"password1"_qs).error(), AuthError::offline());
+        QCOMPARE(session->resendCode(u"a@b.co"_qs).error(), AuthError::offline());
+        QCOMPARE(session->forgotPassword(u"a@b.co"_qs).error(), AuthError::offline());
+        QCOMPARE(server->requests().size(), 0);
+    }
+
+    void otherOperationsPassNormalizedEmail()
+    {
+        useCognitoServer();
+        for (const QString &action : {u"SignUp"_qs, u"ResendConfirmationCode"_qs, u"ForgotPassword"_qs})
+            server->onCognito(action, [](const auto &) { return Reply::raw(200, ""); });
+        QVERIFY(session->signUp(u" A@B.co"_qs, u"password1"_qs));
+        QVERIFY(session->resendCode(u" A@B.co"_qs));
+        QVERIFY(session->forgotPassword(u" A@B.co"_qs));
+        for (const QString &action : {u"SignUp"_qs, u"ResendConfirmationCode"_qs, u"ForgotPassword"_qs})
+            QCOMPARE(server->cognitoRequests(action).value(0).json().value(u"Username"_qs).toString(), u"a@b.co"_qs);
+        QVERIFY(!store->load());
+    }
+
+    void signOutRevokesAndClears()
+    {
+        useCognitoServer();
+        store->save(tokens(u"acc"_qs, 3000));
+        session->loadConfig(); // records signedIn
+        subscribe();
+        server->enqueueCognito(u"RevokeToken"_qs, Reply::raw(200, "{}"));
+        session->signOut();
+        QCOMPARE(server->cognitoRequests(u"RevokeToken"_qs).value(0).json().value(u"Token"_qs).toString(), u"refresh-1"_qs);
+        QVERIFY(!store->load());
+        QCOMPARE(reported(), QList<AuthState>{AuthState::signedOut()});
+    }
+
+    void signOutWithoutNetworkStillClears()
+    {
+        useCognitoServer();
+        store->save(tokens(u"acc"_qs, 3000));
+        const QString gone = server->baseURL();
+        session.reset();
+        server.reset(); // neither the server nor Cognito answers now
+        session = std::make_unique<AuthSession>(u"device-1"_qs, store, cache, [gone] { return gone; }, nullptr,
+                                                [c = clock] { return c->now(); }, QUrl(gone + u"/"_qs));
+        subscribe();
+        session->signOut();
+        QVERIFY(!store->load());
+        QCOMPARE(reported(), QList<AuthState>{AuthState::signedOut()});
+        server = std::make_unique<FakeServer>();
+    }
+
+    // A renewal that finishes after the user signed out, or signed in as someone
+    // else, still answers its callers but is not saved.
+    void renewalFinishingAfterAccountChange_data()
+    {
+        QTest::addColumn<bool>("signInAgain");
+        QTest::newRow("signed out meanwhile") << false;
+        QTest::newRow("other user signed in meanwhile") << true;
+    }
+
+    void renewalFinishingAfterAccountChange()
+    {
+        QFETCH(bool, signInAgain);
+        useCognitoServer();
+        store->save(tokens(u"old"_qs, 10));
+        Latch release;
+        server->onCognito(u"GetTokensFromRefreshToken"_qs, [&release](const auto &) {
+            release.wait();
+            return Reply::cognitoTokens(u"renewed"_qs, u"refresh-2"_qs);
+        });
+        server->onCognito(u"RevokeToken"_qs, [](const auto &) { return Reply::raw(200, ""); });
+        server->onCognito(u"InitiateAuth"_qs, [](const auto &) { return Reply::cognitoTokens(u"lee-acc"_qs, u"lee-ref"_qs); });
+
+        std::optional<Result<QString, APIError>> token;
+        std::thread caller([&] { token.emplace(session->accessToken()); });
+        while (refreshRequests() == 0)
+            QThread::msleep(5);
+        if (signInAgain)
+            QVERIFY(session->signIn(u"lee@example.com"_qs, u"password1"_qs));
+        else
+            session->signOut();
+        release.open();
+        caller.join();
+
+        QCOMPARE(token->value(), u"renewed"_qs);
+        if (signInAgain)
+            QCOMPARE(store->load()->accessToken, u"lee-acc"_qs);
+        else
+            QVERIFY(!store->load());
+    }
+
+    void tokensOfAnotherPoolAfterServerChange()
+    {
+        useCognitoServer();
+        store->save(tokens(u"acc"_qs, 3000));
+        QCOMPARE(session->state(), AuthState::signedIn(u"kim@example.com"_qs));
+        const QString other = u"https://other.example.com"_qs;
+        cache->save(cognitoConfig(u"client2"_qs), other);
+        setBase(other + u"/"_qs);
+        QCOMPARE(session->state(), AuthState::signedOut());
+        QCOMPARE(session->accessToken().error(), AuthSession::signedOutError());
+        QVERIFY(store->load());
+        setBase(server->baseURL());
+        QCOMPARE(session->state(), AuthState::signedIn(u"kim@example.com"_qs));
+    }
+
+    void requestCoreRenewsThroughTheSession_data()
+    {
+        QTest::addColumn<bool>("renewedAccepted");
+        QTest::newRow("renewed token accepted") << true;
+        QTest::newRow("renewed token refused too") << false;
+    }
+
+    void requestCoreRenewsThroughTheSession()
+    {
+        QFETCH(bool, renewedAccepted);
+        useCognitoServer();
+        store->save(tokens(u"acc-1"_qs, 3000));
+        session->loadConfig(); // records signedIn
+        subscribe();
+        server->on("GET", u"/v1/me"_qs, [renewedAccepted](const FakeServer::Request &request) {
+            if (renewedAccepted && request.header("Authorization") == "Bearer acc-2")
+                return Reply::json(QJsonObject{{u"id"_qs, u"u1"_qs}});
+            return Reply::error(401, u"unauthorized"_qs);
+        });
+        server->enqueueCognito(u"GetTokensFromRefreshToken"_qs, Reply::cognitoTokens(u"acc-2"_qs, std::nullopt));
+        std::shared_ptr<AuthSession> shared(session.get(), [](AuthSession *) {});
+        const NotesAPI api([this] { return server->baseURL(); }, shared);
+
+        const auto me = api.me();
+        QCOMPARE(server->count("GET", u"/v1/me"_qs), 2);
+        QCOMPARE(refreshRequests(), 1);
+        if (renewedAccepted) {
+            QCOMPARE(me->id, u"u1"_qs);
+            QCOMPARE(store->load()->accessToken, u"acc-2"_qs);
+            QVERIFY(reported().isEmpty());
+        } else {
+            QCOMPARE(me.error(), AuthSession::signedOutError());
+            QVERIFY(!store->load());
+            QCOMPARE(reported(), QList<AuthState>{AuthState::signedOut()});
+        }
+    }
+};
+
+OSTREL_TEST(AuthSessionTest)
+#include "AuthSessionTest.moc"

@@ -1,0 +1,81 @@
+#include "server/KeychainTokenStore.h"
+#include "support/TestRegistry.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+namespace {
+
+AuthTokens tokens(const QString &access)
+{
+    return AuthTokens{u"kim@example.com"_qs,
+                      access,
+                      std::nullopt,
+                      u"refresh"_qs,
+                      QDateTime::fromMSecsSinceEpoch(1'717'000'000'987, Qt::UTC),
+                      u"ap-northeast-2"_qs,
+                      u"client1"_qs};
+}
+
+} // namespace
+
+// Runs only against a real Secret Service: tests/keychain-test.sh starts one
+// (gnome-keyring-daemon in a private D-Bus session) and sets OSTREL_SECRET_SERVICE.
+class KeychainTokenStoreTest : public QObject
+{
+    Q_OBJECT
+
+    const QString service = u"io.ostrel.Ostrel.test.auth"_qs;
+
+private Q_SLOTS:
+    void init()
+    {
+        if (qEnvironmentVariable("OSTREL_SECRET_SERVICE") != u"1"_qs)
+            QSKIP("needs a Secret Service; run through tests/keychain-test.sh");
+        KeychainTokenStore(service, u"login"_qs).clear();
+        KeychainTokenStore(service, u"login:/tmp/other"_qs).clear();
+    }
+
+    void roundTripAndReplace()
+    {
+        KeychainTokenStore store(service, u"login"_qs);
+        QVERIFY(!store.load());
+        store.save(tokens(u"a1"_qs));
+        QCOMPARE(store.load(), std::optional(tokens(u"a1"_qs)));
+        store.save(tokens(u"a2"_qs));
+        // A fresh store object finds the same item again.
+        QCOMPARE(KeychainTokenStore(service, u"login"_qs).load(), std::optional(tokens(u"a2"_qs)));
+        store.clear();
+        QVERIFY(!store.load());
+        store.clear(); // no item: nothing happens
+        QVERIFY(!store.readData());
+    }
+
+    void accountsAreIndependent()
+    {
+        KeychainTokenStore login(service, u"login"_qs);
+        KeychainTokenStore other(service, u"login:/tmp/other"_qs);
+        login.save(tokens(u"mine"_qs));
+        QVERIFY(!other.load());
+        other.save(tokens(u"theirs"_qs));
+        login.clear();
+        QCOMPARE(other.load(), std::optional(tokens(u"theirs"_qs)));
+    }
+
+    void damagedItemReadsAsNoneAndStays()
+    {
+        KeychainTokenStore store(service, u"login"_qs);
+        QJsonObject object = QJsonDocument::fromJson(tokens(u"a"_qs).toJson()).object();
+        object.remove(u"refreshToken"_qs);
+        const QByteArray damaged = QJsonDocument(object).toJson();
+        store.writeData(damaged);
+        QVERIFY(!store.load());
+        QCOMPARE(store.readData(), std::optional(damaged));
+        store.save(tokens(u"fixed"_qs));
+        QCOMPARE(store.load(), std::optional(tokens(u"fixed"_qs)));
+    }
+};
+
+OSTREL_TEST(KeychainTokenStoreTest)
+#include "KeychainTokenStoreTest.moc"

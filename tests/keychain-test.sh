@@ -1,0 +1,16 @@
+#!/bin/sh
+# Runs the keyring test class of a test binary against a real Secret Service:
+# gnome-keyring-daemon, unlocked with a throw-away password, inside a private D-Bus
+# session, with a private HOME and runtime folder. Both end with the session.
+set -eu
+binary="$1"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$scratch/home" "$scratch/run"
+chmod 700 "$scratch/run"
+export HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/run" XDG_DATA_HOME="$scratch/home/.local/share"
+export OSTREL_SECRET_SERVICE=1 QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION
+exec dbus-run-session -- sh -c '
+  printf pw | gnome-keyring-daemon --unlock --components=secrets --daemonize >/dev/null
+  exec "$0" -class KeychainTokenStoreTest' "$binary"
