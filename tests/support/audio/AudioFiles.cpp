@@ -1,5 +1,7 @@
 #include "support/audio/AudioFiles.h"
 
+#include "audio/LibavLog.h"
+
 #include <QtEndian>
 
 extern "C" {
@@ -15,6 +17,7 @@ namespace AudioFiles {
 
 Decoded decode(const QString &path)
 {
+    quietLibav();
     Decoded out;
     AVFormatContext *format = nullptr;
     const QByteArray name = path.toLocal8Bit();
