@@ -13,6 +13,25 @@ namespace {
 
 constexpr std::array<Source, 2> bothSources{Source::mic, Source::system};
 
+// A callback the owner cleared counts as a no-op, as if left at its default.
+CaptureEvents filledIn(CaptureEvents events)
+{
+    const CaptureEvents noOps;
+    if (!events.onChunkClosed)
+        events.onChunkClosed = noOps.onChunkClosed;
+    if (!events.onPcm)
+        events.onPcm = noOps.onPcm;
+    if (!events.onLevels)
+        events.onLevels = noOps.onLevels;
+    if (!events.onError)
+        events.onError = noOps.onError;
+    if (!events.onInput)
+        events.onInput = noOps.onInput;
+    if (!events.onStopped)
+        events.onStopped = noOps.onStopped;
+    return events;
+}
+
 } // namespace
 
 CaptureEngine::CaptureEngine(CaptureSession::SourceFactory makeSource, SystemSignals *systemSignals,
@@ -38,7 +57,7 @@ void CaptureEngine::start(const QString &dir, qint64 chunkMillis, CaptureSource 
 {
     if (m_running)
         return;
-    m_events = std::move(events);
+    m_events = filledIn(std::move(events));
     QSet<Source> requested;
     if (capturesMic(source))
         requested.insert(Source::mic);

@@ -155,8 +155,12 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(rig.dir() + u"-other"_qs));
 
         // The session is reused: a second recording starts from chunk 0 again.
+        // Callbacks the owner cleared are skipped.
         CaptureLog third;
-        rig.session->start(rig.dir() + u"-next"_qs, 1000, CaptureSource::system, third.events());
+        CaptureEvents events = third.events();
+        events.onLevels = nullptr;
+        events.onInput = nullptr;
+        rig.session->start(rig.dir() + u"-next"_qs, 1000, CaptureSource::system, events);
         QTRY_VERIFY_WITH_TIMEOUT(third.pcmBytes() > 0, 5000);
         rig.session->stop();
         QTRY_COMPARE_WITH_TIMEOUT(third.stopped(), 1, 5000);
