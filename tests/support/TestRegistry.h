@@ -7,6 +7,8 @@
 
 // Test classes register themselves so that one executable per area can run all
 // of the area's test classes (see TestMain.cpp).
+// Skip in init() or in a test function, never in initTestCase(): Qt Test keeps
+// that skip for every later class of the same executable.
 namespace TestRegistry {
 
 using Factory = std::function<std::unique_ptr<QObject>()>;
