@@ -342,6 +342,58 @@ private Q_SLOTS:
         QCOMPARE(refreshRequests(), 1);
     }
 
+    // The pool rotates refresh tokens: each renewal gives a new one and refuses the
+    // one it replaced. Every token handed out is within the margin, so every call
+    // renews; a caller that read the tokens just before another renewal finished must
+    // join or follow that renewal, never renew the replaced refresh token (which would
+    // be refused and sign the user out). Fixed-seed jitter between calls.
+    void rotatingRefreshTokensUnderLoad()
+    {
+        useCognitoServer();
+        store->save(tokens(u"a0"_qs, 0, u"r0"_qs));
+        struct Pool
+        {
+            std::mutex mutex;
+            int current = 0;
+            int refused = 0;
+        };
+        auto pool = std::make_shared<Pool>();
+        server->onCognito(u"GetTokensFromRefreshToken"_qs, [pool](const FakeServer::Request &request) {
+            std::lock_guard lock(pool->mutex);
+            if (request.json().value(u"RefreshToken"_qs).toString() != u"r"_qs + QString::number(pool->current)) {
+                ++pool->refused;
+                return Reply::cognitoError(u"NotAuthorizedException"_qs);
+            }
+            ++pool->current;
+            const QString n = QString::number(pool->current);
+            return Reply::cognitoTokens(u"a"_qs + n, u"r"_qs + n, std::nullopt, AuthSession::refreshMargin);
+        });
+
+        std::mt19937 random(20240611);
+        std::uniform_int_distribution<int> jitter(0, 100);
+        std::vector<QList<int>> pauses(16);
+        for (QList<int> &list : pauses)
+            for (int i = 0; i < 1000; ++i)
+                list.append(jitter(random));
+        std::atomic<int> failures{0};
+        std::vector<std::thread> callers;
+        for (const QList<int> &list : pauses) {
+            callers.emplace_back([&, list] {
+                for (int pause : list) {
+                    std::this_thread::sleep_for(std::chrono::microseconds(pause));
+                    if (!session->accessToken())
+                        ++failures;
+                }
+            });
+        }
+        for (std::thread &caller : callers)
+            caller.join();
+
+        QCOMPARE(pool->refused, 0);
+        QCOMPARE(int(failures), 0);
+        QCOMPARE(store->load()->refreshToken, u"r"_qs + QString::number(pool->current));
+    }
+
     void refusedRenewalSignsOut()
     {
         useCognitoServer();
