@@ -189,8 +189,12 @@ Result<QString, APIError> AuthSession::accessToken(const CancelToken &cancel)
     bool askServer = false;
     {
         std::lock_guard lock(m_mutex);
-        askServer = !currentConfigLocked()
-                    && (!m_lastConfigTry || m_now() > m_lastConfigTry->addSecs(configRetrySeconds));
+        const QDateTime now = m_now();
+        askServer = !currentConfigLocked() && (!m_lastConfigTry || now > m_lastConfigTry->addSecs(configRetrySeconds));
+        // Claimed in the same step as the decision, so callers arriving together send
+        // one request between them; loadConfig records its own start again.
+        if (askServer)
+            m_lastConfigTry = now;
     }
     if (askServer)
         loadConfig(cancel);

@@ -261,6 +261,34 @@ private Q_SLOTS:
         QCOMPARE(server->count("GET", u"/v1/auth/config"_qs), 2);
     }
 
+    // Token requests that arrive together while no configuration is known send one
+    // configuration request between them. A slow base-address function widens the
+    // gap between a caller's decision to ask and the start of its request.
+    void concurrentCallersAskForConfigurationOnce()
+    {
+        server->reply("GET", u"/v1/auth/config"_qs, Reply::error(503, u"down"_qs));
+        const QString address = server->baseURL();
+        session = std::make_unique<AuthSession>(
+            u"device-1"_qs, store, cache,
+            [address] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                return address;
+            },
+            std::make_shared<const HttpClient>(AuthSession::sessionTimeout), [c = clock] { return c->now(); },
+            server->url(u"/"_qs));
+        std::atomic<int> offline{0};
+        std::vector<std::thread> callers;
+        for (int i = 0; i < 4; ++i)
+            callers.emplace_back([this, &offline] {
+                if (const auto token = session->accessToken(); !token && token.error().code() == u"offline"_qs)
+                    ++offline;
+            });
+        for (std::thread &caller : callers)
+            caller.join();
+        QCOMPARE(server->count("GET", u"/v1/auth/config"_qs), 1);
+        QCOMPARE(int(offline), 4);
+    }
+
     void renewsWithinTheMargin_data()
     {
         QTest::addColumn<qint64>("secondsLeft");
