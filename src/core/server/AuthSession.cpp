@@ -184,6 +184,14 @@ AuthSession::RefreshOutcome AuthSession::refreshed(const AuthTokens &old, std::u
     return *outcome;
 }
 
+void AuthSession::forgetRefusedLocked(const AuthTokens &refused)
+{
+    // Only the refused tokens go: a sign-in made while their renewal ran stays.
+    const std::optional<AuthTokens> current = m_store->load();
+    if (current && current->refreshToken == refused.refreshToken)
+        m_store->clear();
+}
+
 Result<QString, APIError> AuthSession::accessToken(const CancelToken &cancel)
 {
     bool askServer = false;
@@ -215,7 +223,7 @@ Result<QString, APIError> AuthSession::accessToken(const CancelToken &cancel)
         return outcome.value().accessToken;
     if (outcome.error().code == AuthError::Code::notAuthorized) {
         lock.lock();
-        m_store->clear();
+        forgetRefusedLocked(tokens);
         lock.unlock();
         emitState();
         return signedOutError();
@@ -243,7 +251,7 @@ std::optional<QString> AuthSession::renew(const QString &rejected, const CancelT
         return outcome.value().accessToken;
     if (outcome.error().code == AuthError::Code::notAuthorized) {
         lock.lock();
-        m_store->clear();
+        forgetRefusedLocked(tokens);
         lock.unlock();
         emitState();
     }

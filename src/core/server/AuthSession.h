@@ -119,6 +119,9 @@ private:
     std::optional<AuthConfig> currentConfigLocked();
     std::optional<AuthTokens> tokensForLocked(const std::optional<AuthConfig> &config);
     AuthState stateLocked();
+    // After the service refused to renew `refused`: removes the stored tokens when
+    // they are still those.
+    void forgetRefusedLocked(const AuthTokens &refused);
 
     // Records the state and reports it when it changed; gives the state.
     AuthState emitState();

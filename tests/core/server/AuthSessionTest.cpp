@@ -616,23 +616,29 @@ private Q_SLOTS:
     }
 
     // A renewal that finishes after the user signed out, or signed in as someone
-    // else, still answers its callers but is not saved.
+    // else, still answers its callers but is not saved; one that is refused then
+    // leaves the new sign-in in place.
     void renewalFinishingAfterAccountChange_data()
     {
         QTest::addColumn<bool>("signInAgain");
-        QTest::newRow("signed out meanwhile") << false;
-        QTest::newRow("other user signed in meanwhile") << true;
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("signed out meanwhile") << false << false;
+        QTest::newRow("other user signed in meanwhile") << true << false;
+        QTest::newRow("signed out meanwhile, renewal refused") << false << true;
+        QTest::newRow("other user signed in meanwhile, renewal refused") << true << true;
     }
 
     void renewalFinishingAfterAccountChange()
     {
         QFETCH(bool, signInAgain);
+        QFETCH(bool, refused);
         useCognitoServer();
         store->save(tokens(u"old"_qs, 10));
         Latch release;
-        server->onCognito(u"GetTokensFromRefreshToken"_qs, [&release](const auto &) {
+        server->onCognito(u"GetTokensFromRefreshToken"_qs, [&release, refused](const auto &) {
             release.wait();
-            return Reply::cognitoTokens(u"renewed"_qs, u"refresh-2"_qs);
+            return refused ? Reply::cognitoError(u"NotAuthorizedException"_qs)
+                           : Reply::cognitoTokens(u"renewed"_qs, u"refresh-2"_qs);
         });
         server->onCognito(u"RevokeToken"_qs, [](const auto &) { return Reply::raw(200, ""); });
         server->onCognito(u"InitiateAuth"_qs, [](const auto &) { return Reply::cognitoTokens(u"lee-acc"_qs, u"lee-ref"_qs); });
@@ -648,11 +654,18 @@ private Q_SLOTS:
         release.open();
         caller.join();
 
-        QCOMPARE(token->value(), u"renewed"_qs);
-        if (signInAgain)
-            QCOMPARE(store->load()->accessToken, u"lee-acc"_qs);
+        if (refused)
+            QCOMPARE(token->error(), AuthSession::signedOutError());
         else
+            QCOMPARE(token->value(), u"renewed"_qs);
+        if (signInAgain) {
+            const std::optional<AuthTokens> kept = store->load();
+            QVERIFY(kept);
+            QCOMPARE(kept->accessToken, u"lee-acc"_qs);
+            QCOMPARE(session->state(), AuthState::signedIn(u"lee@example.com"_qs));
+        } else {
             QVERIFY(!store->load());
+        }
     }
 
     void tokensOfAnotherPoolAfterServerChange()
