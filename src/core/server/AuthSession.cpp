@@ -139,18 +139,17 @@ CognitoClient AuthSession::makeClient(const QString &region, const QString &clie
     return CognitoClient(region, clientId, m_session, m_cognitoEndpoint);
 }
 
-AuthSession::RefreshOutcome AuthSession::refreshed(const AuthTokens &old)
+AuthSession::RefreshOutcome AuthSession::refreshed(const AuthTokens &old, std::unique_lock<std::mutex> &lock)
 {
-    std::promise<RefreshOutcome> promise;
-    {
-        std::unique_lock lock(m_mutex);
-        if (m_refreshing) {
-            const std::shared_future<RefreshOutcome> running = *m_refreshing;
-            lock.unlock();
-            return running.get();
-        }
-        m_refreshing = promise.get_future().share();
+    Q_ASSERT(lock.owns_lock());
+    if (m_refreshing) {
+        const std::shared_future<RefreshOutcome> running = *m_refreshing;
+        lock.unlock();
+        return running.get();
     }
+    std::promise<RefreshOutcome> promise;
+    m_refreshing = promise.get_future().share();
+    lock.unlock();
 
     // The renewal runs on the thread that started it, without that caller's cancel
     // token: every caller that shares it must get its outcome. It is bounded by the
@@ -171,19 +170,26 @@ AuthSession::RefreshOutcome AuthSession::refreshed(const AuthTokens &old)
         outcome.emplace(answer.error());
     }
 
-    {
-        std::lock_guard lock(m_mutex);
-        if (outcome->ok()) {
-            // Saved only while the stored tokens are still the ones renewed: the user may
-            // have signed out, or in as someone else, meanwhile.
-            const std::optional<AuthTokens> current = m_store->load();
-            if (current && current->refreshToken == old.refreshToken)
-                m_store->save(outcome->value());
-        }
-        m_refreshing.reset();
+    lock.lock();
+    if (outcome->ok()) {
+        // Saved only while the stored tokens are still the ones renewed: the user may
+        // have signed out, or in as someone else, meanwhile.
+        const std::optional<AuthTokens> current = m_store->load();
+        if (current && current->refreshToken == old.refreshToken)
+            m_store->save(outcome->value());
     }
+    m_refreshing.reset();
+    lock.unlock();
     promise.set_value(*outcome);
     return *outcome;
+}
+
+void AuthSession::forgetRefusedLocked(const AuthTokens &refused)
+{
+    // Only the refused tokens go: a sign-in made while their renewal ran stays.
+    const std::optional<AuthTokens> current = m_store->load();
+    if (current && current->refreshToken == refused.refreshToken)
+        m_store->clear();
 }
 
 Result<QString, APIError> AuthSession::accessToken(const CancelToken &cancel)
@@ -191,34 +197,34 @@ Result<QString, APIError> AuthSession::accessToken(const CancelToken &cancel)
     bool askServer = false;
     {
         std::lock_guard lock(m_mutex);
-        askServer = !currentConfigLocked()
-                    && (!m_lastConfigTry || m_now() > m_lastConfigTry->addSecs(configRetrySeconds));
+        const QDateTime now = m_now();
+        askServer = !currentConfigLocked() && (!m_lastConfigTry || now > m_lastConfigTry->addSecs(configRetrySeconds));
+        // Claimed in the same step as the decision, so callers arriving together send
+        // one request between them; loadConfig records its own start again.
+        if (askServer)
+            m_lastConfigTry = now;
     }
     if (askServer)
         loadConfig(cancel);
 
-    AuthTokens tokens;
-    {
-        std::lock_guard lock(m_mutex);
-        const std::optional<AuthConfig> config = currentConfigLocked();
-        if (config && !config->isCognito())
-            return QStringLiteral("dev:") + m_deviceId;
-        const std::optional<AuthTokens> found = tokensForLocked(config);
-        if (!found)
-            return config ? signedOutError() : APIErrors::offline();
-        if (found->expiresAt > m_now().addSecs(refreshMargin))
-            return found->accessToken;
-        tokens = *found;
-    }
+    std::unique_lock lock(m_mutex);
+    const std::optional<AuthConfig> config = currentConfigLocked();
+    if (config && !config->isCognito())
+        return QStringLiteral("dev:") + m_deviceId;
+    const std::optional<AuthTokens> found = tokensForLocked(config);
+    if (!found)
+        return config ? signedOutError() : APIErrors::offline();
+    if (found->expiresAt > m_now().addSecs(refreshMargin))
+        return found->accessToken;
+    const AuthTokens tokens = *found;
 
-    const RefreshOutcome outcome = refreshed(tokens);
+    const RefreshOutcome outcome = refreshed(tokens, lock);
     if (outcome)
         return outcome.value().accessToken;
     if (outcome.error().code == AuthError::Code::notAuthorized) {
-        {
-            std::lock_guard lock(m_mutex);
-            m_store->clear();
-        }
+        lock.lock();
+        forgetRefusedLocked(tokens);
+        lock.unlock();
         emitState();
         return signedOutError();
     }
@@ -229,28 +235,24 @@ Result<QString, APIError> AuthSession::accessToken(const CancelToken &cancel)
 
 std::optional<QString> AuthSession::renew(const QString &rejected, const CancelToken &)
 {
-    AuthTokens tokens;
-    {
-        std::lock_guard lock(m_mutex);
-        const std::optional<AuthConfig> config = currentConfigLocked();
-        if (config && !config->isCognito())
-            return std::nullopt;
-        const std::optional<AuthTokens> found = tokensForLocked(config);
-        if (!found)
-            return std::nullopt;
-        if (found->accessToken != rejected)
-            return found->accessToken; // renewed meanwhile
-        tokens = *found;
-    }
+    std::unique_lock lock(m_mutex);
+    const std::optional<AuthConfig> config = currentConfigLocked();
+    if (config && !config->isCognito())
+        return std::nullopt;
+    const std::optional<AuthTokens> found = tokensForLocked(config);
+    if (!found)
+        return std::nullopt;
+    if (found->accessToken != rejected)
+        return found->accessToken; // renewed meanwhile
+    const AuthTokens tokens = *found;
 
-    const RefreshOutcome outcome = refreshed(tokens);
+    const RefreshOutcome outcome = refreshed(tokens, lock);
     if (outcome)
         return outcome.value().accessToken;
     if (outcome.error().code == AuthError::Code::notAuthorized) {
-        {
-            std::lock_guard lock(m_mutex);
-            m_store->clear();
-        }
+        lock.lock();
+        forgetRefusedLocked(tokens);
+        lock.unlock();
         emitState();
     }
     return std::nullopt;

@@ -119,11 +119,18 @@ private:
     std::optional<AuthConfig> currentConfigLocked();
     std::optional<AuthTokens> tokensForLocked(const std::optional<AuthConfig> &config);
     AuthState stateLocked();
+    // After the service refused to renew `refused`: removes the stored tokens when
+    // they are still those.
+    void forgetRefusedLocked(const AuthTokens &refused);
 
     // Records the state and reports it when it changed; gives the state.
     AuthState emitState();
-    // Renews `old` once for every caller that arrives while the renewal runs.
-    RefreshOutcome refreshed(const AuthTokens &old);
+    // Renews `old` once for every caller that arrives while the renewal runs. Called
+    // with m_mutex held through `lock`, under which the caller read `old`: reading the
+    // tokens and joining or starting a renewal are one step, so a caller never renews
+    // a refresh token that a renewal finishing meanwhile has replaced. Returns with
+    // the lock released.
+    RefreshOutcome refreshed(const AuthTokens &old, std::unique_lock<std::mutex> &lock);
     CognitoClient makeClient(const QString &region, const QString &clientId) const;
     Result<CognitoClient, AuthError> cognito();
 

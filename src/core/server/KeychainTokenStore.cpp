@@ -1,6 +1,12 @@
 #include "server/KeychainTokenStore.h"
 
 #include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QThread>
 
 #include <qt6keychain/keychain.h>
@@ -73,6 +79,44 @@ private:
     QObject *m_context = nullptr;
 };
 
+// One label in both UI languages: it names the item in the user's keyring manager.
+const QString itemLabel = QStringLiteral("Ostrel 로그인");
+
+// QtKeychain names a Secret Service item after its service and cannot set a label;
+// every write replaces the item, label included. So the item is found by the
+// attributes QtKeychain stores and relabelled after each write. A keyring without
+// the Secret Service interface keeps its own naming; failures change nothing else.
+void labelSecretServiceItem(const QString &service, const QString &account)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    static const QMetaType registered = qDBusRegisterMetaType<QMap<QString, QString>>();
+    Q_UNUSED(registered);
+    const QString secrets = QStringLiteral("org.freedesktop.secrets");
+    QDBusMessage search = QDBusMessage::createMethodCall(secrets, QStringLiteral("/org/freedesktop/secrets"),
+                                                         QStringLiteral("org.freedesktop.Secret.Service"),
+                                                         QStringLiteral("SearchItems"));
+    const QMap<QString, QString> attributes{{QStringLiteral("xdg:schema"), QStringLiteral("org.qt.keychain")},
+                                            {QStringLiteral("server"), service},
+                                            {QStringLiteral("user"), account}};
+    search << QVariant::fromValue(attributes);
+    constexpr int timeoutMs = 5000;
+    const QDBusMessage found = bus.call(search, QDBus::Block, timeoutMs);
+    if (found.type() != QDBusMessage::ReplyMessage || found.arguments().isEmpty())
+        return;
+    // Only unlocked items (the first list): the write just used the collection.
+    const auto unlocked = qdbus_cast<QList<QDBusObjectPath>>(found.arguments().at(0));
+    for (const QDBusObjectPath &item : unlocked) {
+        QDBusMessage set = QDBusMessage::createMethodCall(secrets, item.path(),
+                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                          QStringLiteral("Set"));
+        set << QStringLiteral("org.freedesktop.Secret.Item") << QStringLiteral("Label")
+            << QVariant::fromValue(QDBusVariant(itemLabel));
+        bus.call(set, QDBus::Block, timeoutMs);
+    }
+}
+
 } // namespace
 
 KeychainTokenStore::KeychainTokenStore(QString service, QString account)
@@ -94,12 +138,14 @@ std::optional<QByteArray> KeychainTokenStore::readData() const
 
 void KeychainTokenStore::writeData(const QByteArray &data) const
 {
-    KeychainThread::instance().run([service = m_service, account = m_account, data] {
+    const JobOutcome outcome = KeychainThread::instance().run([service = m_service, account = m_account, data] {
         auto *job = new QKeychain::WritePasswordJob(service);
         job->setKey(account);
         job->setBinaryData(data);
         return job;
     });
+    if (outcome.error == QKeychain::NoError)
+        labelSecretServiceItem(m_service, m_account);
 }
 
 std::optional<AuthTokens> KeychainTokenStore::load()

@@ -17,7 +17,8 @@ public:
 
     // Unreadable item data gives none and leaves the item as it is.
     std::optional<AuthTokens> load() override;
-    // Replaces the item's data, or adds the item when there is none.
+    // Replaces the item's data, or adds the item when there is none; a Secret Service
+    // item is labelled "Ostrel 로그인".
     void save(const AuthTokens &tokens) override;
     // Removing a missing item does nothing.
     void clear() override;

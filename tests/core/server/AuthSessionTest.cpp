@@ -261,6 +261,34 @@ private Q_SLOTS:
         QCOMPARE(server->count("GET", u"/v1/auth/config"_qs), 2);
     }
 
+    // Token requests that arrive together while no configuration is known send one
+    // configuration request between them. A slow base-address function widens the
+    // gap between a caller's decision to ask and the start of its request.
+    void concurrentCallersAskForConfigurationOnce()
+    {
+        server->reply("GET", u"/v1/auth/config"_qs, Reply::error(503, u"down"_qs));
+        const QString address = server->baseURL();
+        session = std::make_unique<AuthSession>(
+            u"device-1"_qs, store, cache,
+            [address] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                return address;
+            },
+            std::make_shared<const HttpClient>(AuthSession::sessionTimeout), [c = clock] { return c->now(); },
+            server->url(u"/"_qs));
+        std::atomic<int> offline{0};
+        std::vector<std::thread> callers;
+        for (int i = 0; i < 4; ++i)
+            callers.emplace_back([this, &offline] {
+                if (const auto token = session->accessToken(); !token && token.error().code() == u"offline"_qs)
+                    ++offline;
+            });
+        for (std::thread &caller : callers)
+            caller.join();
+        QCOMPARE(server->count("GET", u"/v1/auth/config"_qs), 1);
+        QCOMPARE(int(offline), 4);
+    }
+
     void renewsWithinTheMargin_data()
     {
         QTest::addColumn<qint64>("secondsLeft");
@@ -340,6 +368,58 @@ private Q_SLOTS:
         // The next caller after the renewal finds the fresh token.
         QCOMPARE(session->accessToken().value(), u"shared"_qs);
         QCOMPARE(refreshRequests(), 1);
+    }
+
+    // The pool rotates refresh tokens: each renewal gives a new one and refuses the
+    // one it replaced. Every token handed out is within the margin, so every call
+    // renews; a caller that read the tokens just before another renewal finished must
+    // join or follow that renewal, never renew the replaced refresh token (which would
+    // be refused and sign the user out). Fixed-seed jitter between calls.
+    void rotatingRefreshTokensUnderLoad()
+    {
+        useCognitoServer();
+        store->save(tokens(u"a0"_qs, 0, u"r0"_qs));
+        struct Pool
+        {
+            std::mutex mutex;
+            int current = 0;
+            int refused = 0;
+        };
+        auto pool = std::make_shared<Pool>();
+        server->onCognito(u"GetTokensFromRefreshToken"_qs, [pool](const FakeServer::Request &request) {
+            std::lock_guard lock(pool->mutex);
+            if (request.json().value(u"RefreshToken"_qs).toString() != u"r"_qs + QString::number(pool->current)) {
+                ++pool->refused;
+                return Reply::cognitoError(u"NotAuthorizedException"_qs);
+            }
+            ++pool->current;
+            const QString n = QString::number(pool->current);
+            return Reply::cognitoTokens(u"a"_qs + n, u"r"_qs + n, std::nullopt, AuthSession::refreshMargin);
+        });
+
+        std::mt19937 random(20240611);
+        std::uniform_int_distribution<int> jitter(0, 100);
+        std::vector<QList<int>> pauses(16);
+        for (QList<int> &list : pauses)
+            for (int i = 0; i < 1000; ++i)
+                list.append(jitter(random));
+        std::atomic<int> failures{0};
+        std::vector<std::thread> callers;
+        for (const QList<int> &list : pauses) {
+            callers.emplace_back([&, list] {
+                for (int pause : list) {
+                    std::this_thread::sleep_for(std::chrono::microseconds(pause));
+                    if (!session->accessToken())
+                        ++failures;
+                }
+            });
+        }
+        for (std::thread &caller : callers)
+            caller.join();
+
+        QCOMPARE(pool->refused, 0);
+        QCOMPARE(int(failures), 0);
+        QCOMPARE(store->load()->refreshToken, u"r"_qs + QString::number(pool->current));
     }
 
     void refusedRenewalSignsOut()
@@ -536,23 +616,29 @@ private Q_SLOTS:
     }
 
     // A renewal that finishes after the user signed out, or signed in as someone
-    // else, still answers its callers but is not saved.
+    // else, still answers its callers but is not saved; one that is refused then
+    // leaves the new sign-in in place.
     void renewalFinishingAfterAccountChange_data()
     {
         QTest::addColumn<bool>("signInAgain");
-        QTest::newRow("signed out meanwhile") << false;
-        QTest::newRow("other user signed in meanwhile") << true;
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("signed out meanwhile") << false << false;
+        QTest::newRow("other user signed in meanwhile") << true << false;
+        QTest::newRow("signed out meanwhile, renewal refused") << false << true;
+        QTest::newRow("other user signed in meanwhile, renewal refused") << true << true;
     }
 
     void renewalFinishingAfterAccountChange()
     {
         QFETCH(bool, signInAgain);
+        QFETCH(bool, refused);
         useCognitoServer();
         store->save(tokens(u"old"_qs, 10));
         Latch release;
-        server->onCognito(u"GetTokensFromRefreshToken"_qs, [&release](const auto &) {
+        server->onCognito(u"GetTokensFromRefreshToken"_qs, [&release, refused](const auto &) {
             release.wait();
-            return Reply::cognitoTokens(u"renewed"_qs, u"refresh-2"_qs);
+            return refused ? Reply::cognitoError(u"NotAuthorizedException"_qs)
+                           : Reply::cognitoTokens(u"renewed"_qs, u"refresh-2"_qs);
         });
         server->onCognito(u"RevokeToken"_qs, [](const auto &) { return Reply::raw(200, ""); });
         server->onCognito(u"InitiateAuth"_qs, [](const auto &) { return Reply::cognitoTokens(u"lee-acc"_qs, u"lee-ref"_qs); });
@@ -568,11 +654,18 @@ private Q_SLOTS:
         release.open();
         caller.join();
 
-        QCOMPARE(token->value(), u"renewed"_qs);
-        if (signInAgain)
-            QCOMPARE(store->load()->accessToken, u"lee-acc"_qs);
+        if (refused)
+            QCOMPARE(token->error(), AuthSession::signedOutError());
         else
+            QCOMPARE(token->value(), u"renewed"_qs);
+        if (signInAgain) {
+            const std::optional<AuthTokens> kept = store->load();
+            QVERIFY(kept);
+            QCOMPARE(kept->accessToken, u"lee-acc"_qs);
+            QCOMPARE(session->state(), AuthState::signedIn(u"lee@example.com"_qs));
+        } else {
             QVERIFY(!store->load());
+        }
     }
 
     void tokensOfAnotherPoolAfterServerChange()

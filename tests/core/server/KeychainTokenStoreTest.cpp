@@ -1,6 +1,12 @@
 #include "server/KeychainTokenStore.h"
 #include "support/TestRegistry.h"
 
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
@@ -16,6 +22,27 @@ AuthTokens tokens(const QString &access)
                       QDateTime::fromMSecsSinceEpoch(1'717'000'000'987, Qt::UTC),
                       u"ap-northeast-2"_qs,
                       u"client1"_qs};
+}
+
+// The labels of the Secret Service items with the service's attributes, read over
+// D-Bus independently of the store.
+QStringList itemLabels(const QString &service)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    qDBusRegisterMetaType<QMap<QString, QString>>();
+    const QString secrets = u"org.freedesktop.secrets"_qs;
+    QDBusMessage search = QDBusMessage::createMethodCall(secrets, u"/org/freedesktop/secrets"_qs,
+                                                         u"org.freedesktop.Secret.Service"_qs, u"SearchItems"_qs);
+    search << QVariant::fromValue(QMap<QString, QString>{{u"server"_qs, service}});
+    const QDBusMessage found = bus.call(search);
+    QStringList labels;
+    for (const QDBusObjectPath &item : qdbus_cast<QList<QDBusObjectPath>>(found.arguments().value(0))) {
+        QDBusMessage get = QDBusMessage::createMethodCall(secrets, item.path(), u"org.freedesktop.DBus.Properties"_qs,
+                                                          u"Get"_qs);
+        get << u"org.freedesktop.Secret.Item"_qs << u"Label"_qs;
+        labels.append(qdbus_cast<QDBusVariant>(bus.call(get).arguments().value(0)).variant().toString());
+    }
+    return labels;
 }
 
 } // namespace
@@ -44,6 +71,7 @@ private Q_SLOTS:
         store.save(tokens(u"a1"_qs));
         QCOMPARE(store.load(), std::optional(tokens(u"a1"_qs)));
         store.save(tokens(u"a2"_qs));
+        QCOMPARE(itemLabels(service), QStringList{u"Ostrel 로그인"_qs}); // one item, labelled
         // A fresh store object finds the same item again.
         QCOMPARE(KeychainTokenStore(service, u"login"_qs).load(), std::optional(tokens(u"a2"_qs)));
         store.clear();
