@@ -73,8 +73,11 @@ std::optional<CaptureError> PulseRecorder::start(Handler handler)
     beginOpen();
     while (m_openForStart)
         pa_threaded_mainloop_wait(m_loop);
-    if (m_startFailure)
+    if (m_startFailure) {
+        // Nothing stays connected after a failed start; a kick connects afresh.
+        dropContext();
         return m_describe(*m_startFailure);
+    }
     m_listening = true;
     return std::nullopt;
 }
@@ -254,6 +257,10 @@ void PulseRecorder::succeed()
 
 void PulseRecorder::fail(Step step, int error)
 {
+    // One failure per open: a refused connection is reported both through the
+    // state callback and by pa_context_connect's result.
+    if (!m_opening)
+        return;
     m_opening = false;
     cancelOpen();
     closeStream();
@@ -390,10 +397,12 @@ void PulseRecorder::onContextState(pa_context *context, void *self)
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED:
         // A server that went away takes the stream and the default-device
-        // subscription with it: reconnect through a restart series.
+        // subscription with it: reconnect through a restart series. During a
+        // series' wait the next attempt connects afresh anyway; after a failed
+        // start nothing is followed.
         if (r->m_opening)
             r->fail(Step::connect, pa_context_errno(context));
-        else if (r->m_handler && !r->m_openForStart)
+        else if (r->m_listening && !r->m_restarting)
             r->streamLost();
         break;
     default:
