@@ -78,7 +78,6 @@ std::optional<CaptureError> PulseRecorder::start(Handler handler)
         dropContext();
         return m_describe(*m_startFailure);
     }
-    m_listening = true;
     return std::nullopt;
 }
 
@@ -201,7 +200,7 @@ void PulseRecorder::noteDevice(const char *name, const pa_sample_spec &spec, con
         return;
     m_gotDevice = true;
     m_pendingName = name ? name : "";
-    m_pendingSpec = {PA_SAMPLE_FLOAT32LE, spec.rate, spec.channels};
+    m_pendingSpec = {PA_SAMPLE_FLOAT32NE, spec.rate, spec.channels};
     m_pendingMap = map;
     m_pendingMonitor = isMonitor;
 }
@@ -273,6 +272,9 @@ void PulseRecorder::finishOpen(std::optional<Failure> failure)
     if (m_openForStart) {
         m_startFailure = failure;
         m_openForStart = false;
+        // Set here, under the lock of this callback, so that a default change
+        // right after the open is not missed before start() returns.
+        m_listening = !failure;
         pa_threaded_mainloop_signal(m_loop, 0);
         return;
     }
@@ -377,7 +379,13 @@ void PulseRecorder::defaultsChanged(const pa_server_info *info)
     if (name == m_lastDefault)
         return;
     m_lastDefault = name;
-    if (m_listening && m_handler)
+    if (!m_handler)
+        return;
+    if (m_openForStart) {
+        beginOpen(); // start() is still opening the previous default: open the new one instead
+        return;
+    }
+    if (m_listening)
         restart(0);
 }
 
