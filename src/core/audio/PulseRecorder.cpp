@@ -398,7 +398,8 @@ void PulseRecorder::onContextState(pa_context *context, void *self)
         return;
     switch (pa_context_get_state(context)) {
     case PA_CONTEXT_READY:
-        pa_operation_unref(pa_context_subscribe(context, PA_SUBSCRIPTION_MASK_SERVER, nullptr, nullptr));
+        if (pa_operation *op = pa_context_subscribe(context, PA_SUBSCRIPTION_MASK_SERVER, nullptr, nullptr))
+            pa_operation_unref(op);
         if (r->m_opening && !r->m_op)
             r->requestServerInfo();
         break;
