@@ -18,7 +18,6 @@ struct SourceOutput
 {
     QString bundle;
     qint64 pid = 0;
-    uint32_t source = PA_INVALID_INDEX;
     bool corked = true;
 };
 
@@ -28,8 +27,7 @@ struct Query
     pa_mainloop *loop = nullptr;
     pa_context *context = nullptr;
     bool failed = false;
-    int pending = 0;
-    QSet<uint32_t> monitors;
+    bool pending = false;
     QList<SourceOutput> outputs;
 };
 
@@ -52,26 +50,13 @@ QString executablePath(qint64 pid)
     return QString::fromUtf8(buffer, qstrnlen(buffer, size_t(n)));
 }
 
-void onSource(pa_context *, const pa_source_info *info, int eol, void *data)
-{
-    auto *q = static_cast<Query *>(data);
-    if (eol < 0)
-        q->failed = true;
-    if (eol != 0) {
-        --q->pending;
-        return;
-    }
-    if (info && info->monitor_of_sink != PA_INVALID_INDEX)
-        q->monitors.insert(info->index);
-}
-
 void onSourceOutput(pa_context *, const pa_source_output_info *info, int eol, void *data)
 {
     auto *q = static_cast<Query *>(data);
     if (eol < 0)
         q->failed = true;
     if (eol != 0) {
-        --q->pending;
+        q->pending = false;
         return;
     }
     if (!info)
@@ -83,7 +68,6 @@ void onSourceOutput(pa_context *, const pa_source_output_info *info, int eol, vo
     bool ok = false;
     const qint64 pid = property(info->proplist, PA_PROP_APPLICATION_PROCESS_ID).toLongLong(&ok);
     out.pid = ok && pid > 0 ? pid : 0;
-    out.source = info->source;
     out.corked = info->corked != 0;
     q->outputs.append(out);
 }
@@ -122,23 +106,21 @@ QList<Proc> processes()
             return s == PA_CONTEXT_READY;
         });
         if (ready) {
-            const auto started = [&](pa_operation *op) {
-                if (!op) {
-                    q.failed = true;
-                    return;
-                }
-                ++q.pending;
+            if (pa_operation *op = pa_context_get_source_output_info_list(q.context, &onSourceOutput, &q)) {
+                q.pending = true;
                 pa_operation_unref(op);
-            };
-            started(pa_context_get_source_info_list(q.context, &onSource, &q));
-            started(pa_context_get_source_output_info_list(q.context, &onSourceOutput, &q));
-            if (runUntil(q, [&] { return q.pending == 0; })) {
+            } else {
+                q.failed = true;
+            }
+            if (runUntil(q, [&] { return !q.pending; })) {
                 QHash<QPair<QString, qint64>, qsizetype> seen;
                 for (const SourceOutput &out : std::as_const(q.outputs)) {
                     const QString path = executablePath(out.pid);
                     if (out.bundle.isEmpty() && path.isEmpty())
                         continue; // the server's own streams (a remap source's, for one)
-                    const bool running = !out.corked && !q.monitors.contains(out.source);
+                    // Any uncorked recording stream counts, a sink's monitor included:
+                    // recording what the computer plays is audio input too.
+                    const bool running = !out.corked;
                     const auto key = qMakePair(out.bundle, out.pid);
                     if (const auto it = seen.constFind(key); it != seen.cend()) {
                         procs[*it].running = procs[*it].running || running;

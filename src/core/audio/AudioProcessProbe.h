@@ -17,7 +17,7 @@ struct Proc
     QString bundle; // application id, else the binary name; empty when unknown
     QString path;   // the executable's path (from /proc), empty when unknown; never run
     qint64 pid = 0; // 0 when unknown
-    bool running = false; // it records from a real input (not a monitor) now
+    bool running = false; // it has an uncorked recording stream now
     bool operator==(const Proc &) const = default;
 };
 

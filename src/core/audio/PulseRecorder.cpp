@@ -73,9 +73,11 @@ std::optional<CaptureError> PulseRecorder::start(Handler handler)
     beginOpen();
     while (m_openForStart)
         pa_threaded_mainloop_wait(m_loop);
-    if (m_startFailure)
+    if (m_startFailure) {
+        // Nothing stays connected after a failed start; a kick connects afresh.
+        dropContext();
         return m_describe(*m_startFailure);
-    m_listening = true;
+    }
     return std::nullopt;
 }
 
@@ -198,7 +200,7 @@ void PulseRecorder::noteDevice(const char *name, const pa_sample_spec &spec, con
         return;
     m_gotDevice = true;
     m_pendingName = name ? name : "";
-    m_pendingSpec = {PA_SAMPLE_FLOAT32LE, spec.rate, spec.channels};
+    m_pendingSpec = {PA_SAMPLE_FLOAT32NE, spec.rate, spec.channels};
     m_pendingMap = map;
     m_pendingMonitor = isMonitor;
 }
@@ -254,6 +256,10 @@ void PulseRecorder::succeed()
 
 void PulseRecorder::fail(Step step, int error)
 {
+    // One failure per open: a refused connection is reported both through the
+    // state callback and by pa_context_connect's result.
+    if (!m_opening)
+        return;
     m_opening = false;
     cancelOpen();
     closeStream();
@@ -266,6 +272,9 @@ void PulseRecorder::finishOpen(std::optional<Failure> failure)
     if (m_openForStart) {
         m_startFailure = failure;
         m_openForStart = false;
+        // Set here, under the lock of this callback, so that a default change
+        // right after the open is not missed before start() returns.
+        m_listening = !failure;
         pa_threaded_mainloop_signal(m_loop, 0);
         return;
     }
@@ -370,7 +379,13 @@ void PulseRecorder::defaultsChanged(const pa_server_info *info)
     if (name == m_lastDefault)
         return;
     m_lastDefault = name;
-    if (m_listening && m_handler)
+    if (!m_handler)
+        return;
+    if (m_openForStart) {
+        beginOpen(); // start() is still opening the previous default: open the new one instead
+        return;
+    }
+    if (m_listening)
         restart(0);
 }
 
@@ -383,17 +398,20 @@ void PulseRecorder::onContextState(pa_context *context, void *self)
         return;
     switch (pa_context_get_state(context)) {
     case PA_CONTEXT_READY:
-        pa_operation_unref(pa_context_subscribe(context, PA_SUBSCRIPTION_MASK_SERVER, nullptr, nullptr));
+        if (pa_operation *op = pa_context_subscribe(context, PA_SUBSCRIPTION_MASK_SERVER, nullptr, nullptr))
+            pa_operation_unref(op);
         if (r->m_opening && !r->m_op)
             r->requestServerInfo();
         break;
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED:
         // A server that went away takes the stream and the default-device
-        // subscription with it: reconnect through a restart series.
+        // subscription with it: reconnect through a restart series. During a
+        // series' wait the next attempt connects afresh anyway; after a failed
+        // start nothing is followed.
         if (r->m_opening)
             r->fail(Step::connect, pa_context_errno(context));
-        else if (r->m_handler && !r->m_openForStart)
+        else if (r->m_listening && !r->m_restarting)
             r->streamLost();
         break;
     default:

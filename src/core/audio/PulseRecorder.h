@@ -17,7 +17,9 @@
 // It reopens itself when the stream is lost or the relevant default device
 // changes, and when kicked: one restart series at a time, an attempt at once and
 // then every retry delay (2 s), at most 31 attempts; a change during a series
-// begins the series again instead of starting a second one beside it.
+// begins the series again instead of starting a second one beside it. After a
+// failed start nothing is followed and nothing stays connected; only a kick (or
+// a new start) tries again.
 //
 // Threads: start, stop and kick are called from the owner's thread (never from
 // the handler). Everything else, the handler included, runs on the libpulse

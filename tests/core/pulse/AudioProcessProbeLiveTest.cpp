@@ -9,6 +9,8 @@
 
 #include <memory>
 
+#include <pulse/pulseaudio.h>
+
 using AudioProcessProbe::Proc;
 using AudioProcessProbe::State;
 
@@ -42,6 +44,64 @@ void end(QProcess &p)
     p.waitForFinished();
 }
 
+// A recording stream of this process on "mic" that stays corked (paused).
+class CorkedStream
+{
+public:
+    explicit CorkedStream(const char *appId)
+        : m_loop(pa_threaded_mainloop_new())
+    {
+        pa_threaded_mainloop_start(m_loop);
+        Locked lock(m_loop);
+        pa_proplist *props = pa_proplist_new();
+        pa_proplist_sets(props, PA_PROP_APPLICATION_ID, appId);
+        m_context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(m_loop), "corked", props);
+        pa_proplist_free(props);
+        pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr);
+    }
+
+    ~CorkedStream()
+    {
+        {
+            Locked lock(m_loop);
+            if (m_stream) {
+                pa_stream_disconnect(m_stream);
+                pa_stream_unref(m_stream);
+            }
+            pa_context_disconnect(m_context);
+            pa_context_unref(m_context);
+        }
+        pa_threaded_mainloop_stop(m_loop);
+        pa_threaded_mainloop_free(m_loop);
+    }
+
+    // Polled from the test thread: connects the stream once the context is ready.
+    bool ready()
+    {
+        Locked lock(m_loop);
+        if (pa_context_get_state(m_context) != PA_CONTEXT_READY)
+            return false;
+        if (!m_stream) {
+            const pa_sample_spec spec{PA_SAMPLE_S16LE, 16000, 1};
+            m_stream = pa_stream_new(m_context, "corked", &spec, nullptr);
+            pa_stream_connect_record(m_stream, "mic", nullptr, PA_STREAM_START_CORKED);
+        }
+        return pa_stream_get_state(m_stream) == PA_STREAM_READY;
+    }
+
+private:
+    struct Locked
+    {
+        explicit Locked(pa_threaded_mainloop *loop) : loop(loop) { pa_threaded_mainloop_lock(loop); }
+        ~Locked() { pa_threaded_mainloop_unlock(loop); }
+        pa_threaded_mainloop *loop;
+    };
+
+    pa_threaded_mainloop *m_loop;
+    pa_context *m_context = nullptr;
+    pa_stream *m_stream = nullptr;
+};
+
 } // namespace
 
 class AudioProcessProbeLiveTest : public QObject
@@ -66,7 +126,7 @@ private Q_SLOTS:
 
         QCOMPARE(*find(procs, recorder->processId()), (Proc{u"io.test.Recorder"_qs, exe, recorder->processId(), true}));
         QCOMPARE(*find(procs, monitorOnly->processId()),
-                 (Proc{u"io.test.Monitor"_qs, exe, monitorOnly->processId(), false}));
+                 (Proc{u"io.test.Monitor"_qs, exe, monitorOnly->processId(), true}));
         // Without an application id the binary name stands in.
         QCOMPARE(find(procs, unnamed->processId())->bundle, QFileInfo(exe).fileName());
         // The remap source's own stream carries no application: never listed.
@@ -75,9 +135,19 @@ private Q_SLOTS:
 
         const QSet<QString> capturing = AudioProcessProbe::capturingBundles();
         QVERIFY(capturing.contains(u"io.test.Recorder"_qs));
-        QVERIFY(!capturing.contains(u"io.test.Monitor"_qs));
-        QCOMPARE(AudioProcessProbe::state(u"io.test.Mon"_qs, std::nullopt), State::idle);
+        QVERIFY(capturing.contains(u"io.test.Monitor"_qs));
         QCOMPARE(AudioProcessProbe::state(u"io.test.Rec"_qs, std::nullopt), State::capturing);
+
+        // A corked stream is a process that records nothing now.
+        CorkedStream corked("io.test.Corked");
+        QTRY_VERIFY_WITH_TIMEOUT(corked.ready(), 5000);
+        procs = AudioProcessProbe::processes();
+        const std::optional<Proc> self = find(procs, QCoreApplication::applicationPid());
+        QVERIFY(self);
+        QCOMPARE(*self, (Proc{u"io.test.Corked"_qs, QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath(),
+                              QCoreApplication::applicationPid(), false}));
+        QCOMPARE(AudioProcessProbe::state(u"io.test.Cor"_qs, std::nullopt), State::idle);
+        QVERIFY(!AudioProcessProbe::capturingBundles().contains(u"io.test.Corked"_qs));
 
         end(*recorder);
         end(*unnamed);

@@ -10,7 +10,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <random>
+#include <thread>
 
 using namespace PulseTestEnv;
 
@@ -228,6 +232,54 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(mic.deviceName(), u"mic"_qs, 5000);
         QVERIFY(!mic.isRestarting());
         mic.stop();
+    }
+
+    // Start, kick and stop in a fixed-seed random rhythm while the default source
+    // keeps changing under the capture: every start opens, and no block reaches
+    // the handler after stop() returns.
+    void stopRacesRestarts()
+    {
+        const QByteArray module = pactl({u"load-module"_qs, u"module-remap-source"_qs, u"source_name=mic2"_qs,
+                                         u"master=micsink.monitor"_qs})
+                                      .trimmed();
+        QVERIFY(!module.isEmpty());
+        m_modules.append(module);
+        const auto player = play(writeTone(m_dir.path(), u"race.wav"_qs, 48000, 30, 0.5, 0.5), u"micsink"_qs);
+
+        std::atomic<bool> done = false;
+        std::thread toggler([&] {
+            for (bool second = true; !done; second = !second) {
+                pactl({u"set-default-source"_qs, second ? u"mic2"_qs : u"mic"_qs});
+                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            }
+        });
+        std::mt19937 random(7);
+        MicCapture capture(10);
+        std::atomic<bool> stopped = false;
+        std::atomic<int> blocks = 0;
+        std::atomic<int> late = 0;
+        const auto handler = [&](const float *, qsizetype, int) {
+            ++blocks;
+            if (stopped)
+                ++late;
+        };
+        bool opened = true;
+        for (int i = 0; i < 20 && opened; ++i) {
+            stopped = false;
+            opened = !capture.start(handler);
+            QTest::qWait(int(random() % 500));
+            if (random() % 2)
+                capture.kick();
+            QTest::qWait(int(random() % 200));
+            capture.stop();
+            stopped = true;
+            QTest::qWait(int(random() % 20));
+        }
+        done = true;
+        toggler.join();
+        QVERIFY(opened);
+        QVERIFY(blocks > 0);
+        QCOMPARE(late.load(), 0);
     }
 };
 

@@ -55,6 +55,30 @@ private Q_SLOTS:
         QCOMPARE(calls, 0);
     }
 
+    // A connection refused on the spot is one failure per attempt: a failed
+    // start leaves no series behind, and a kick makes exactly 31 attempts.
+    void noServerCountsEachAttemptOnce()
+    {
+        qputenv("PULSE_SERVER", "unix:" + m_dir.filePath(u"nobody"_qs).toUtf8());
+        int calls = 0;
+        const auto count = [&](const float *, qsizetype, int) { ++calls; };
+        SystemAudioCapture system(20);
+        MicCapture mic(20);
+        QVERIFY(system.start(count));
+        QVERIFY(mic.start(count));
+        QTest::qWait(200);
+        QCOMPARE(system.restartAttempts(), 0);
+        QCOMPARE(mic.restartAttempts(), 0);
+        QVERIFY(!mic.isRestarting());
+
+        mic.kick();
+        QTRY_VERIFY_WITH_TIMEOUT(!mic.isRestarting(), 10'000);
+        QTest::qWait(200);
+        QCOMPARE(mic.restartAttempts(), PulseRecorder::maxAttempts);
+        QCOMPARE(system.restartAttempts(), 0);
+        QCOMPARE(calls, 0);
+    }
+
     // A server that takes the connection and then says nothing must not hold
     // start() (the capture thread) for ever.
     void silentServerTimesOut()
