@@ -1,0 +1,96 @@
+#pragma once
+
+#include "records/JsonReading.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// One place where a name was heard.
+struct NameSpot
+{
+    qint64 idx = 0; // Segment.idx
+    qint64 startMs = 0;
+    QString quote;
+
+    bool operator==(const NameSpot &) const = default;
+    bool readFields(Json::Fields &f);
+};
+
+// One proposed correction of a name or term; identified by `heard`.
+struct NameSuggestion
+{
+    QString heard;
+    QString suggestion; // may be empty
+    QString kind;       // "person", "work", "organization", "place", "term" or another word
+    QString confidence; // only "high" is tested
+    QString reason;
+    qint64 count = 0;
+    QList<NameSpot> segments;
+    std::optional<QString> state; // none while pending; "applied" or "dismissed"
+
+    QString id() const { return heard; }
+    bool pending() const { return !state.has_value(); }
+    bool sure() const;
+    bool vocabularyByDefault() const;
+    QString kindLabel() const; // in the UI language of the moment
+
+    bool operator==(const NameSuggestion &) const = default;
+    bool readFields(Json::Fields &f);
+};
+
+// The result of one names check; also the content of the names cache file.
+struct NameCheck
+{
+    QList<NameSuggestion> names; // in the server's order
+    std::optional<QString> model;
+    std::optional<bool> partial;
+
+    QList<NameSuggestion> pending() const;
+    // Pending suggestions whose heard text occurs in `text` (case-sensitive).
+    QList<NameSuggestion> flags(const QString &text) const;
+    // Sets the state (and the suggestion text when given) of the first
+    // suggestion heard as `heard`; nothing when there is none.
+    void mark(const QString &heard, const QString &state, const std::optional<QString> &suggestion = std::nullopt);
+
+    // The cache file's form: camelCase keys exactly as the field names,
+    // optional members left out when absent. Read it back with
+    // Json::decode<NameCheck>(bytes, Json::Keys::exact); the server's answer
+    // (snake_case keys) reads with the default key conversion.
+    QJsonObject toJson() const;
+
+    bool operator==(const NameCheck &) const = default;
+    bool readFields(Json::Fields &f);
+};
+
+namespace Vocabulary {
+inline constexpr int maxTermChars = 40;
+inline constexpr int maxTerms = 300;
+} // namespace Vocabulary
+
+// Appends each added term (trimmed of spaces and tabs) that is not empty, has
+// at most 40 characters and is not in the list yet; keeps the first 300.
+QStringList mergedVocabulary(const QStringList &current, const QStringList &adding);
+
+// What a vocabulary merge left out, so that the caller can say so.
+struct VocabularyMerge
+{
+    QStringList terms;
+    QStringList tooLong; // trimmed terms over the length limit
+    QStringList cutOff;  // terms that did not fit under the list limit
+    QString notice() const; // a ready message, empty when nothing was left out
+};
+VocabularyMerge mergeVocabulary(const QStringList &current, const QStringList &adding);
+
+// The names cache: <store root>/names/<id with "/" as "_">.json. Reads and
+// writes touch only that folder and take no store lock; the app calls them on
+// the main thread. Failures are silent: a missing or damaged file reads as
+// none, a failed write leaves the previous file.
+namespace NamesCache {
+QString filePath(const QString &storeRoot, const QString &recordingId);
+std::optional<NameCheck> load(const QString &storeRoot, const QString &recordingId);
+void save(const QString &storeRoot, const NameCheck &check, const QString &recordingId);
+} // namespace NamesCache
