@@ -109,6 +109,13 @@ void UploadEngine::cancel()
     m_cancelThrough = m_slots.count(m_started + 1) > 0 ? m_started + 1 : m_started;
 }
 
+int UploadEngine::waitingCalls() const
+{
+    std::lock_guard lock(m_mutex);
+    const auto next = m_slots.find(m_started + 1);
+    return next == m_slots.end() ? 0 : next->second.callers;
+}
+
 SyncOutcome UploadEngine::run(const std::optional<QString> &activeClientId, const CancelToken &cancel)
 {
     std::optional<SyncOutcome> outcome;

@@ -91,6 +91,9 @@ public:
     // callers get failed("Stopped."). Later calls run as usual. Any thread.
     void cancel();
 
+    // Calls waiting for a run that has not begun yet (they will share it).
+    int waitingCalls() const;
+
     static constexpr const char *chunkContentType = "audio/aac";
 
 private:
@@ -116,7 +119,7 @@ private:
     const Options m_options;
 
     // Runs are numbered from 1; m_started is the number of the latest run begun.
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     quint64 m_started = 0;
     bool m_running = false;
