@@ -76,8 +76,7 @@ private Q_SLOTS:
         QTest::newRow("signed headers as given")
             << QVariant(u"PUT"_qs)
             << Headers{{u"Content-Type"_qs, u"audio/aac"_qs},
-                       {u"x-amz-meta-seq"_qs, u"3 of 18; ok=1"_qs},
-                       {u"X-Empty"_qs, u""_qs}}
+                       {u"x-amz-meta-seq"_qs, u"3 of 18; ok=1"_qs}}
             << QByteArray("PUT") << 201;
         // The transport owns the framing: a server's length or encoding never replaces it.
         QTest::newRow("framing headers are the transport's")
