@@ -110,7 +110,7 @@ struct FakeNotesServer::State
     mutable std::mutex mutex;
     QString base;
     QList<Recording> recordings;
-    QMap<Step, std::deque<Fault>> faults;
+    QMap<Step, std::deque<std::optional<Fault>>> faults; // none: a request that goes well
     QMap<Step, int> counts;
     int stallMs = 3000;
     bool safeToDelete = true;
@@ -138,10 +138,10 @@ struct FakeNotesServer::State
         if (callHook)
             callHook(step);
         std::lock_guard lock(mutex);
-        std::deque<Fault> &queue = faults[step];
+        std::deque<std::optional<Fault>> &queue = faults[step];
         if (queue.empty())
             return std::nullopt;
-        const Fault fault = queue.front();
+        const std::optional<Fault> fault = queue.front();
         queue.pop_front();
         return fault;
     }
@@ -217,7 +217,7 @@ FakeNotesServer::FakeNotesServer() : m_state(std::make_shared<State>())
         // The storage address and its signature are opaque to the client.
         QString url = state->base + u"/storage/"_qs + QString::fromLatin1(QUrl::toPercentEncoding(id)) + u'/'
             + QString::number(seq) + u"?sig=ab%2Bcd"_qs;
-        std::deque<Fault> &puts = state->faults[Step::put];
+        std::deque<std::optional<Fault>> &puts = state->faults[Step::put];
         if (!puts.empty() && puts.front() == Fault::cutBody) {
             puts.pop_front();
             url = u"http://127.0.0.1:%1/storage/cut"_qs.arg(state->sink.port());
@@ -310,9 +310,11 @@ FakeNotesServer::FakeNotesServer() : m_state(std::make_shared<State>())
 
 FakeNotesServer::~FakeNotesServer() = default;
 
-void FakeNotesServer::fail(Step step, Fault fault, int times)
+void FakeNotesServer::fail(Step step, Fault fault, int times, int after)
 {
     std::lock_guard lock(m_state->mutex);
+    for (int i = 0; i < after; ++i)
+        m_state->faults[step].push_back(std::nullopt);
     for (int i = 0; i < times; ++i)
         m_state->faults[step].push_back(fault);
 }

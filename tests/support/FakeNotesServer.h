@@ -65,7 +65,8 @@ public:
     FakeServer &http() { return m_http; }
     QString baseURL() const { return m_http.baseURL(); }
 
-    void fail(Step step, Fault fault, int times = 1);
+    // The next `times` requests of the step fail so, after `after` more that go well.
+    void fail(Step step, Fault fault, int times = 1, int after = 0);
     void setStallMs(int ms);
     void setSafeToDelete(bool safe);
     // Called at the start of every request of a step, on the server's thread, before
