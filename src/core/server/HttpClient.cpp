@@ -193,7 +193,7 @@ Result<HttpResponse, HttpFailure> HttpClient::perform(const HttpRequest &request
 
     const QByteArray method = request.method.toUpper();
     if (!request.bodyFile.isEmpty()) {
-        if (!upload.open(QIODevice::ReadOnly))
+        if (!upload.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             return HttpFailure{HttpFailure::Kind::transport, QStringLiteral("cannot read the file to send")};
         transfer.upload = &upload;
         curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
