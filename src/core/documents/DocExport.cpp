@@ -84,12 +84,17 @@ bool isLineBreak(QChar c)
     return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
 }
 
-// Markdown that begins a block (a heading, a list entry's content, a quote, a
-// paragraph), already escaped inline: leading white space is dropped (it could
-// turn the block into code) and a leading "-", "+" or "=" or a "1." / "1)" is
-// escaped so that it cannot open a list or a rule.
+// Markdown that makes one line of a block (a heading, a list entry's content, a
+// quote line, a paragraph), already escaped inline: white space at both ends
+// is dropped (leading, it could turn the block into code; trailing, two
+// spaces would break a quote's line) and a leading "-", "+" or "=" or a
+// "1." / "1)" is escaped so that it cannot open a list or a rule.
 QString fixBlockStart(QString out)
 {
+    qsizetype end = out.size();
+    while (end > 0 && (out.at(end - 1) == u' ' || out.at(end - 1) == u'\t'))
+        --end;
+    out.truncate(end);
     qsizetype start = 0;
     while (start < out.size() && (out.at(start) == u' ' || out.at(start) == u'\t'))
         ++start;

@@ -1,10 +1,12 @@
 #include "documents/Names.h"
 
 #include "documents/TextChars.h"
+#include "store/LocalStore.h"
 #include "text/Lang.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
@@ -154,25 +156,19 @@ QString VocabularyMerge::notice() const
 
 namespace NamesCache {
 
-QString filePath(const QString &storeRoot, const QString &recordingId)
+std::optional<NameCheck> load(const LocalStore &store, const QString &recordingId)
 {
-    QString name = recordingId;
-    name.replace(u'/', u'_');
-    return QDir(storeRoot).filePath(QStringLiteral("names/") + name + QStringLiteral(".json"));
-}
-
-std::optional<NameCheck> load(const QString &storeRoot, const QString &recordingId)
-{
-    QFile file(filePath(storeRoot, recordingId));
+    QFile file(store.cacheFile(LocalStore::Cache::names, recordingId));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return Json::decode<NameCheck>(file.readAll(), Json::Keys::exact).toOptional();
 }
 
-void save(const QString &storeRoot, const NameCheck &check, const QString &recordingId)
+void save(const LocalStore &store, const NameCheck &check, const QString &recordingId)
 {
-    QDir(storeRoot).mkpath(QStringLiteral("names"));
-    QSaveFile file(filePath(storeRoot, recordingId));
+    const QString path = store.cacheFile(LocalStore::Cache::names, recordingId);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return;
     file.write(QJsonDocument(check.toJson()).toJson(QJsonDocument::Compact));

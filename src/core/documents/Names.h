@@ -85,12 +85,14 @@ struct VocabularyMerge
 };
 VocabularyMerge mergeVocabulary(const QStringList &current, const QStringList &adding);
 
-// The names cache: <store root>/names/<id with "/" as "_">.json. Reads and
-// writes touch only that folder and take no store lock; the app calls them on
-// the main thread. Failures are silent: a missing or damaged file reads as
-// none, a failed write leaves the previous file.
+class LocalStore;
+
+// The names cache: the store's names/<id>.json (LocalStore::cacheFile), one
+// file per recording, compact JSON with camelCase keys, replaced atomically.
+// Reads and writes touch only that folder and take no store lock; the app
+// calls them on the main thread. Failures are silent: a missing or damaged
+// file reads as none, a failed write leaves the previous file.
 namespace NamesCache {
-QString filePath(const QString &storeRoot, const QString &recordingId);
-std::optional<NameCheck> load(const QString &storeRoot, const QString &recordingId);
-void save(const QString &storeRoot, const NameCheck &check, const QString &recordingId);
+std::optional<NameCheck> load(const LocalStore &store, const QString &recordingId);
+void save(const LocalStore &store, const NameCheck &check, const QString &recordingId);
 } // namespace NamesCache

@@ -52,11 +52,13 @@ QString prefix(const QString &text, qsizetype n)
 
 QString trimSpacesTabs(const QString &text)
 {
+    // Every space separator lies in the BMP, so UTF-16 units suffice.
+    const auto blank = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && (text.at(begin) == u' ' || text.at(begin) == u'\t'))
+    while (begin < end && blank(text.at(begin)))
         ++begin;
-    while (end > begin && (text.at(end - 1) == u' ' || text.at(end - 1) == u'\t'))
+    while (end > begin && blank(text.at(end - 1)))
         --end;
     return text.mid(begin, end - begin);
 }

@@ -12,7 +12,8 @@ qsizetype count(const QString &text);
 // The first `n` user-perceived characters of `text` (all of it when shorter).
 QString prefix(const QString &text, qsizetype n);
 
-// Removes spaces and tabs (only those) at both ends.
+// Removes the white space within a line (tabs and every Unicode space
+// separator, such as U+00A0 and U+3000) at both ends; line breaks stay.
 QString trimSpacesTabs(const QString &text);
 
 } // namespace TextChars

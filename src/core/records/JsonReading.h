@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -22,7 +23,10 @@
 //   be missing or null (absent) but a present value of another type fails;
 // - keys that match no field are ignored; keys of free-form maps are kept as sent;
 // - integers are read exactly as signed 64-bit values (never through a double); a
-//   fraction or a value outside the range fails;
+//   fraction or a value outside the range fails. When the bytes are at hand their
+//   written form decides (5.0 and 1e3 are whole; 1000000000000000000.5 is not, though
+//   its double is); a value handed over as QJsonValue has lost that form, so there
+//   -2^63, which out-of-range values round to, is refused;
 // - the first failure anywhere fails the whole read; nothing is partly kept and
 //   nothing is filled in.
 // The reader keeps no state between reads and may be used from any thread.
@@ -114,10 +118,23 @@ public:
     const std::optional<DecodeError> &error() const { return m_error; }
 
     // The place being read, for the error path. Pushed and popped around each step.
-    void enterField(QLatin1StringView name) { m_path.push_back({name, {}, -1}); }
+    // `key` is the object key as sent, which the written numbers are found by.
+    void enterField(QLatin1StringView name, const QString &key) { m_path.push_back({name, key, -1}); }
     void enterKey(const QString &key) { m_path.push_back({{}, key, -1}); }
     void enterIndex(qsizetype index) { m_path.push_back({{}, {}, index}); }
     void leave() { m_path.pop_back(); }
+
+    // The numbers whose written form the parsed value does not carry faithfully, by
+    // place (see writtenIntegers()); set when the reader starts from bytes.
+    void setWrittenIntegers(QHash<QString, std::optional<qint64>> numbers)
+    {
+        m_written = std::move(numbers);
+        m_fromBytes = true;
+    }
+    bool fromBytes() const { return m_fromBytes; }
+    // The exact integer written at the current place (none when what is written there
+    // is no 64-bit integer), or no entry when the parsed value is faithful.
+    std::optional<std::optional<qint64>> writtenIntegerHere() const;
 
 private:
     struct Step
@@ -132,7 +149,22 @@ private:
     Keys m_keys;
     std::vector<Step> m_path;
     std::optional<DecodeError> m_error;
+    QHash<QString, std::optional<qint64>> m_written;
+    bool m_fromBytes = false;
 };
+
+// A place in a JSON value as the key of writtenIntegers(): each object key with its
+// length in front, each array index in brackets, so no two places share a key.
+QString placeKey(const QString &previous, const QString &objectKey);
+QString placeKey(const QString &previous, qsizetype arrayIndex);
+
+// Scans valid JSON bytes for the numbers whose parsed value may stand as an integer
+// other than the one written: a fraction or exponent whose double happens to be whole
+// (1000000000000000000.5, 9007199254740993.0) and integers written beyond the 64-bit
+// range that round into it. Maps each such place to the exact integer written there,
+// or none when it is not a 64-bit integer. Plain integers in range parse exactly and
+// are not listed.
+QHash<QString, std::optional<qint64>> writtenIntegers(const QByteArray &bytes);
 
 template <class T>
 struct IsList : std::false_type {};
@@ -225,15 +257,15 @@ public:
     template <class T>
     bool required(QLatin1StringView name, T &out)
     {
-        const std::optional<QJsonValue> value = find(name);
-        m_reader.enterField(name);
+        const std::optional<Member> member = find(name);
+        m_reader.enterField(name, member ? member->key : QString(name));
         bool ok;
-        if (!value)
+        if (!member)
             ok = m_reader.fail(DecodeError::Kind::missing);
-        else if (value->isNull())
+        else if (member->value.isNull())
             ok = m_reader.fail(DecodeError::Kind::null);
         else
-            ok = read(*value, out, m_reader);
+            ok = read(member->value, out, m_reader);
         m_reader.leave();
         return ok;
     }
@@ -241,13 +273,13 @@ public:
     template <class T>
     bool optional(QLatin1StringView name, std::optional<T> &out)
     {
-        const std::optional<QJsonValue> value = find(name);
+        const std::optional<Member> member = find(name);
         out.reset();
-        if (!value || value->isNull())
+        if (!member || member->value.isNull())
             return true;
-        m_reader.enterField(name);
+        m_reader.enterField(name, member->key);
         T present{};
-        const bool ok = read(*value, present, m_reader);
+        const bool ok = read(member->value, present, m_reader);
         m_reader.leave();
         if (ok)
             out = std::move(present);
@@ -257,10 +289,16 @@ public:
     Reader &reader() { return m_reader; }
 
 private:
-    std::optional<QJsonValue> find(QLatin1StringView name) const;
+    struct Member
+    {
+        QString key; // as sent
+        QJsonValue value;
+    };
+
+    std::optional<Member> find(QLatin1StringView name) const;
 
     QJsonObject m_object;
-    QMap<QString, QJsonValue> m_converted; // filled in Keys::snakeCase mode only
+    QMap<QString, Member> m_converted; // filled in Keys::snakeCase mode only
     Reader &m_reader;
 };
 
@@ -293,7 +331,12 @@ Decoded<T> decode(const QByteArray &bytes, Keys keys = Keys::snakeCase)
     Decoded<QJsonValue> parsed = parse(bytes);
     if (!parsed)
         return Decoded<T>(parsed.error());
-    return fromJson<T>(*parsed, keys);
+    Reader reader(keys);
+    reader.setWrittenIntegers(writtenIntegers(bytes));
+    T value{};
+    if (read(*parsed, value, reader))
+        return Decoded<T>(std::move(value));
+    return Decoded<T>(*reader.error());
 }
 
 } // namespace Json

@@ -151,6 +151,8 @@ private Q_SLOTS:
         using P = QList<OtherParagraph>;
         QTest::newRow("bracketed") << u"[00:12] 안녕"_qs << P{{12000, u"안녕"_qs}};
         QTest::newRow("hours") << u"1:02:03 시작"_qs << P{{3723000, u"시작"_qs}};
+        QTest::newRow("unicode spaces trimmed")
+            << u"\u3000[00:12] 안녕\u00A0\n\u00A0이어서\u3000"_qs << P{{12000, u"안녕 이어서"_qs}};
         QTest::newRow("bare stamp dropped") << u"(05:07)"_qs << P{};
         QTest::newRow("bare stamp with continuation") << u"(05:07)\n  이어서\t"_qs << P{{307000, u"이어서"_qs}};
         QTest::newRow("seconds above 59 continue")

@@ -190,10 +190,12 @@ private Q_SLOTS:
 <p>없음</p>)"_s;
         QCOMPARE(DocExport::html(sample(), sampleDate, false), body);
         QCOMPARE(DocExport::render(sample(), ExportFormat::html, sampleDate), body);
-        const QString page = DocExport::html(sample(), sampleDate, true);
-        QVERIFY(page.startsWith(u"<!doctype html>\n<html lang=\"ko\"><head><meta charset=\"utf-8\"><title>주간 회의</title><style>body{"_s));
-        QVERIFY(page.contains(u"</style></head><body>\n"_s + body + u"\n</body></html>\n"_s));
-        QVERIFY(page.endsWith(u"\n</body></html>\n"_s));
+        QCOMPARE(DocExport::html(sample(), sampleDate, true),
+                 u"<!doctype html>\n<html lang=\"ko\"><head><meta charset=\"utf-8\"><title>주간 회의</title>"
+                 u"<style>body{font-family:-apple-system,'Apple SD Gothic Neo',sans-serif;font-size:14px;line-height:1.6;"
+                 u"max-width:760px;margin:32px auto;padding:0 20px}h1{font-size:22px}h2{font-size:17px;margin-top:26px}"
+                 u"h3{font-size:15px}table{border-collapse:collapse}</style></head><body>\n"_s
+                     + body + u"\n</body></html>\n"_s);
     }
 
     // The Markdown as a CommonMark/GFM reader sees it.
@@ -228,10 +230,12 @@ private Q_SLOTS:
             u"h2|묶음"_s,
             u"h3|# 그룹"_s,
             u"li|- 라벨 *별*: 본문 ![그림](http://example.com/x.png)"_s,
+            u"h2|인용"_s,
+            u"blockquote|끝에 빈칸 다음 줄"_s,
             u"h2|표"_s,
             u"th|열|하나"_s, u"th|<i>둘</i>"_s, u"td|<b>x</b> | y"_s, u"td|[a](b)"_s};
         QCOMPARE(o.blocks, expected);
-        const QSet<QString> allowed{u"root"_s, u"h1"_s, u"h2"_s, u"h3"_s, u"p"_s, u"ul"_s, u"li"_s, u"strong"_s,
+        const QSet<QString> allowed{u"root"_s, u"h1"_s, u"h2"_s, u"h3"_s, u"p"_s, u"ul"_s, u"li"_s, u"strong"_s, u"blockquote"_s,
                                     u"table"_s, u"thead"_s, u"tbody"_s, u"tr"_s, u"th"_s, u"td"_s};
         QCOMPARE(o.elements - allowed, QSet<QString>());
     }
@@ -419,6 +423,7 @@ private Q_SLOTS:
         QTest::newRow("none") << QVariant() << u"문서"_s;
         QTest::newRow("slash and colon") << QVariant(u"회의/정리: 1차"_s) << u"회의 정리  1차"_s;
         QTest::newRow("only spaces") << QVariant(u"  \t "_s) << u"문서"_s;
+        QTest::newRow("unicode spaces trimmed") << QVariant(u"\u3000회의\u00A0"_s) << u"회의"_s;
         QTest::newRow("only special") << QVariant(u"/\\:*?\"<>|\n"_s) << u"문서"_s;
         QTest::newRow("control characters") << QVariant(u"a\u0000b\rc"_s) << u"a b c"_s;
         QTest::newRow("cut to 80 characters") << QVariant(QString(100, u'가')) << QString(80, u'가');

@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QtConcurrent>
 #include <QTest>
 #include <QTextDocument>
 
@@ -240,6 +242,25 @@ private Q_SLOTS:
         QVERIFY2(result.error->message.startsWith(en), qPrintable(result.error->message));
         QVERIFY(!QFile::exists(target));
         QVERIFY(!QDir(path(u"missing-folder"_s)).exists());
+    }
+
+    // The app model runs exports on a thread pool, several at once.
+    void exportsRunOnWorkerThreads()
+    {
+        QTest::failOnWarning(QRegularExpression(u".*"_s));
+        const QString html = page(sample());
+        QList<QFuture<DocFileResult>> runs;
+        for (int i = 0; i < 4; ++i) {
+            const QString target = path(u"thread%1.%2"_s.arg(i).arg(i % 2 ? u"docx"_s : u"pdf"_s));
+            runs << QtConcurrent::run([=] {
+                return i % 2 ? DocFiles::writeWord(html, target) : DocFiles::writePDF(html, target);
+            });
+        }
+        for (QFuture<DocFileResult> &run : runs)
+            QVERIFY(run.result().ok());
+        QVERIFY(pdfText(path(u"thread2.pdf"_s)).contains(u"보고서 작성 (담당 김철수, 기한 다음 주)"_s));
+        QCOMPARE(docxOutline(path(u"thread3.docx"_s)), docxOutline(path(u"thread1.docx"_s)));
+        QVERIFY(docxOutline(path(u"thread1.docx"_s)).contains(u"P|Heading 1|-|주간 회의"_s));
     }
 
     // Replacing a file is all or nothing: the old file stays readable until

@@ -106,6 +106,8 @@ inline NoteDocument hostile()
                 {item(u"<img src=\"http://127.0.0.1:9/x.png\" onerror=\"alert(1)\"> **굵게** [링크](http://example.com) a_b `c` & &lt;"_s),
                  item(u"1. 번호가\n# 아닌 줄"_s), item(u"    들여쓴 줄"_s), item(u"<script>run()</script>"_s)}),
         section(u"묶음"_s, u"grouped"_s, {labelled}),
+        // Two trailing spaces would make a hard line break inside the quote.
+        section(u"인용"_s, u"quote"_s, {item(u"끝에 빈칸  "_s), item(u"다음 줄\t"_s)}),
         section(u"표"_s, u"table"_s, {item(u"r"_s, {{u"cells"_s, cells({u"<b>x</b> | y"_s, u"[a](b)"_s})}})},
                 QStringList{u"열|하나"_s, u"<i>둘</i>"_s}),
     };

@@ -1,4 +1,5 @@
 #include "documents/Names.h"
+#include "store/LocalStore.h"
 #include "support/TestRegistry.h"
 #include "text/Lang.h"
 
@@ -109,6 +110,8 @@ private Q_SLOTS:
         const QString forty(40, u'가');
         QTest::newRow("trim and dedupe")
             << QStringList{} << QStringList{u"  김철수\t"_qs, u"김철수"_qs, u" "_qs} << QStringList{u"김철수"_qs} << 0 << 0;
+        QTest::newRow("every space separator trimmed")
+            << QStringList{} << QStringList{u"\u00A0김철수\u3000"_qs, u"\u2003"_qs} << QStringList{u"김철수"_qs} << 0 << 0;
         QTest::newRow("current kept as is")
             << QStringList{u" a "_qs, u" a "_qs} << QStringList{u"a"_qs} << QStringList{u" a "_qs, u" a "_qs, u"a"_qs} << 0 << 0;
         QTest::newRow("length limit in characters")
@@ -140,18 +143,34 @@ private Q_SLOTS:
     {
         QTemporaryDir root;
         QVERIFY(root.isValid());
+        const LocalStore store(root.path());
         const NameCheck plain{{suggestion(u"철수"_qs)}, std::nullopt, std::nullopt};
-        NamesCache::save(root.path(), plain, u"rec/1"_qs);
+        NamesCache::save(store, plain, u"rec/1"_qs);
         QVERIFY(QFile::exists(root.filePath(u"names/rec_1.json"_qs)));
-        QCOMPARE(NamesCache::load(root.path(), u"rec/1"_qs), plain);
+        QCOMPARE(NamesCache::load(store, u"rec/1"_qs), plain);
+        {
+            // Compact, camelCase keys, absent optional members left out (not null).
+            QFile file(root.filePath(u"names/rec_1.json"_qs));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            QVERIFY(!bytes.contains('\n') && !bytes.contains(": "));
+            QVERIFY(bytes.contains(R"("startMs":12000)"));
+            for (const char *key : {"\"model\"", "\"partial\"", "\"state\"", "null"})
+                QVERIFY2(!bytes.contains(key), key);
+        }
 
         NameCheck full = plain;
         full.model = u"m1"_qs;
         full.partial = true;
         full.mark(u"철수"_qs, u"applied"_qs);
-        NamesCache::save(root.path(), full, u"rec/1"_qs);
-        QCOMPARE(NamesCache::load(root.path(), u"rec/1"_qs), full);
-        QCOMPARE(NamesCache::load(root.path(), u"other"_qs), std::nullopt);
+        NamesCache::save(store, full, u"rec/1"_qs);
+        QCOMPARE(NamesCache::load(store, u"rec/1"_qs), full);
+        QCOMPARE(NamesCache::load(store, u"other"_qs), std::nullopt);
+        // A cache file that cannot be written leaves the previous one.
+        QVERIFY(QDir(root.path()).mkpath(u"names/blocked.json"_qs));
+        NamesCache::save(store, full, u"blocked"_qs);
+        QCOMPARE(NamesCache::load(store, u"blocked"_qs), std::nullopt);
+        QCOMPARE(NamesCache::load(store, u"rec/1"_qs), full);
     }
 
     void unreadableCache_data()
@@ -175,7 +194,7 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
         file.close();
-        QCOMPARE(NamesCache::load(root.path(), u"x"_qs), std::nullopt);
+        QCOMPARE(NamesCache::load(LocalStore(root.path()), u"x"_qs), std::nullopt);
     }
 
     void serverAnswer()

@@ -96,8 +96,14 @@ private Q_SLOTS:
         QTest::newRow("2^53 + 1 exact") << "9007199254740993"_ba << true << qint64(9007199254740993);
         QTest::newRow("max") << "9223372036854775807"_ba << true << std::numeric_limits<qint64>::max();
         QTest::newRow("min + 1") << "-9223372036854775807"_ba << true << std::numeric_limits<qint64>::min() + 1;
-        // -2^63 is indistinguishable from the out-of-range values that round to it.
-        QTest::newRow("min") << "-9223372036854775808"_ba << false << qint64(0);
+        QTest::newRow("min") << "-9223372036854775808"_ba << true << std::numeric_limits<qint64>::min();
+        QTest::newRow("min with fraction digits") << "-9223372036854775808.0"_ba << true
+                                                  << std::numeric_limits<qint64>::min();
+        // Written forms whose double is whole: the written value decides, not the double.
+        QTest::newRow("2^53 + 1 with fraction digits") << "9007199254740993.0"_ba << true << qint64(9007199254740993);
+        QTest::newRow("exponent near max") << "9.2233720368547758e18"_ba << true << qint64(9223372036854775800);
+        QTest::newRow("large true fraction") << "1000000000000000000.5"_ba << false << qint64(0);
+        QTest::newRow("tiny true fraction") << "1.0000000000000000001"_ba << false << qint64(0);
         QTest::newRow("2^63") << "9223372036854775808"_ba << false << qint64(0);
         QTest::newRow("below min") << "-9223372036854775809"_ba << false << qint64(0);
         QTest::newRow("huge exponent") << "1e300"_ba << false << qint64(0);
@@ -118,6 +124,37 @@ private Q_SLOTS:
             QCOMPARE(link->durationMs, std::optional(expected));
         else
             QCOMPARE(link.error().path, u"durationMs"_s);
+    }
+
+    // The written form is found again by its place: inside lists, under any key form,
+    // and a repeated key counts by its last value, as the parsed object does.
+    void writtenIntegersByPlace_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("failsAt"); // null: reads, with 5 at marks[1].atMs
+        QTest::newRow("fraction in second element")
+            << R"({"marks":[{"id":"a","kind":"memo","at_ms":1},{"id":"b","kind":"memo","at_ms":5.0000000000000000001}]})"_ba
+            << u"marks[1].atMs"_s;
+        QTest::newRow("escaped key") << R"({"marks":[{"id":"a","kind":"memo","at_ms":1},{"id":"b","kind":"memo","at_ms":5.0000000000000000001}]})"_ba
+                                     << u"marks[1].atMs"_s;
+        QTest::newRow("same number elsewhere is fine")
+            << R"({"x":5.0000000000000000001,"marks":[{"id":"a","kind":"memo","at_ms":1},{"id":"b","kind":"memo","at_ms":5}]})"_ba
+            << QString();
+        QTest::newRow("repeated key, last plain")
+            << R"({"marks":[{"id":"a","kind":"memo","at_ms":1},{"id":"b","kind":"memo","at_ms":5.0000000000000000001,"at_ms":5}]})"_ba
+            << QString();
+    }
+
+    void writtenIntegersByPlace()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, failsAt);
+        const auto marks = Json::decode<MarkList>(json);
+        QCOMPARE(marks.ok(), failsAt.isNull());
+        if (marks)
+            QCOMPARE(marks->marks.at(1).atMs, 5);
+        else
+            QCOMPARE(marks.error().path, failsAt);
     }
 
     void errorCarriesPathAndMessageOfTheMoment()

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+// Which other programs record audio now, read afresh from the sound server on
+// every call (no state). Synchronous; any thread; a call waits at most about
+// two seconds for the server.
+namespace AudioProcessProbe {
+
+// One recording client of the sound server.
+struct Proc
+{
+    QString bundle; // application id, else the binary name; empty when unknown
+    QString path;   // the executable's path (from /proc), empty when unknown; never run
+    qint64 pid = 0; // 0 when unknown
+    bool running = false; // it records from a real input (not a monitor) now
+    bool operator==(const Proc &) const = default;
+};
+
+enum class State { notRunning, idle, capturing };
+
+// The current list, one entry per (bundle, pid); empty when the server cannot be
+// asked. Streams without application properties (the server's own) are left out.
+QList<Proc> processes();
+
+QSet<QString> capturingBundles();
+// A process matches when its bundle starts with `bundlePrefix`, or when its path
+// contains `appPath` (case-sensitive).
+State state(const QString &bundlePrefix, const std::optional<QString> &appPath);
+
+// The rules over a given list.
+QSet<QString> capturingBundles(const QList<Proc> &procs);
+State state(const QList<Proc> &procs, const QString &bundlePrefix, const std::optional<QString> &appPath);
+
+} // namespace AudioProcessProbe

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "audio/AacChunkWriter.h"
+#include "audio/AudioMixer.h"
+#include "audio/AudioSource.h"
+#include "audio/CaptureEvents.h"
+#include "audio/CaptureSession.h"
+#include "audio/CaptureSource.h"
+#include "audio/InputWatch.h"
+#include "audio/MonoResampler.h"
+#include "audio/SourceInbox.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QSet>
+#include <QTimer>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class SystemSignals;
+
+// The state of CaptureSession. Lives on "notes.capture"; every member function
+// runs there (the session queues calls to it), except the source handlers,
+// which only push into the inboxes.
+class CaptureEngine : public QObject
+{
+public:
+    CaptureEngine(CaptureSession::SourceFactory makeSource, SystemSignals *systemSignals, CaptureSession::Clock clock);
+    ~CaptureEngine() override;
+
+    void start(const QString &dir, qint64 chunkMillis, CaptureSource source, CaptureEvents events);
+    void pause();
+    void resume();
+    void stop();
+    // The owner is going away: end a running recording without any callback.
+    void shutdown();
+
+private:
+    static constexpr qint64 watchdogQuietMs = 5000;
+    static constexpr qint64 watchdogMaxWaitMs = 60'000;
+    static constexpr qint64 sleepResetMs = 10'000;
+    static constexpr qint64 lidEveryMs = 1000;
+    static constexpr qint64 errorRearmMs = 10'000;
+
+    struct Input
+    {
+        std::unique_ptr<AudioSource> source;
+        SourceInbox inbox;
+        MonoResampler resampler;
+        float level = 0.0f;
+    };
+
+    Input &input(AudioMixer::Source source) { return m_inputs[source == AudioMixer::Source::mic ? 0 : 1]; }
+    qint64 positionMs() const { return m_written * 1000 / AudioMixer::sampleRate; }
+    qint64 now() const { return m_clock(); }
+
+    void failStart(const QString &description);
+    void takeBlocks();
+    void feed(AudioMixer::Source source, const SourceInbox::Block &block);
+    void tick();
+    void watchInput();
+    void reportWriteError(const WriterError &error);
+    void scheduleTick();
+    void finish();
+    void stopSources();
+
+    CaptureSession::Clock m_clock;
+    SystemSignals *m_systemSignals;
+    std::array<Input, 2> m_inputs;
+    QTimer m_timer;
+    QElapsedTimer m_pace; // monotonic: ticks are due at m_ticks * 100 ms from the start
+    qint64 m_ticks = 0;
+
+    AudioMixer m_mixer;
+    std::unique_ptr<AacChunkWriter> m_writer;
+    CaptureEvents m_events;
+    bool m_running = false;
+    bool m_paused = false;
+    std::optional<InputWatch> m_watch;
+    qint64 m_written = 0; // 16 kHz samples written into the recording
+    bool m_micOn = false;
+    qint64 m_micBufferAt = 0;
+    qint64 m_micKickAt = 0;
+    qint64 m_micKickWait = watchdogQuietMs;
+    bool m_lidClosed = false;
+    qint64 m_lidCheckedAt = 0;
+    qint64 m_tickedAt = 0;
+
+    QSet<QString> m_reportedErrors; // write failures already told during this recording
+    qint64 m_cleanMs = 0;           // audio written without failure since the last one
+
+    std::vector<float> m_resampled;
+};

@@ -1,0 +1,388 @@
+#include "audio/CaptureClock.h"
+#include "audio/CaptureSession.h"
+#include "support/TestRegistry.h"
+#include "support/audio/AudioFiles.h"
+#include "support/audio/CaptureLog.h"
+#include "support/audio/FakeAudioSource.h"
+#include "support/audio/FakeSystemSignals.h"
+#include "text/Lang.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Source = AudioMixer::Source;
+using Kind = InputWatch::Event::Kind;
+using Control = FakeAudioSource::Control;
+
+namespace {
+
+constexpr qint64 bytesPerMs = 32; // 16 kHz, 16-bit
+
+// A session over two generated sources: the microphone at 48 kHz, computer
+// audio at 44.1 kHz; a lid under the test's control; a clock the test can move
+// forward (as a sleep or a long silence would).
+struct Rig
+{
+    std::shared_ptr<Control> mic = std::make_shared<Control>();
+    std::shared_ptr<Control> system = std::make_shared<Control>();
+    FakeSystemSignals signals;
+    std::atomic<qint64> clockOffset{0};
+    QTemporaryDir tmp;
+    CaptureLog log;
+    std::unique_ptr<CaptureSession> session;
+
+    Rig()
+    {
+        system->sampleRate = 44100;
+        system->blockFrames = 4410;
+        system->hz = 300.0;
+        system->amplitude = 0.25f;
+    }
+
+    CaptureSession &make()
+    {
+        session = std::make_unique<CaptureSession>(
+            [this](Source s) { return std::make_unique<FakeAudioSource>(s == Source::mic ? mic : system); }, &signals,
+            [this] { return CaptureClock::nowMs() + clockOffset.load(); });
+        return *session;
+    }
+
+    QString dir() const { return QDir(tmp.path()).filePath(u"rec"_qs); }
+    QString file(int seq) const { return QDir(dir()).filePath(QString::asprintf("%05d.aac", seq)); }
+
+    void start(CaptureSource source, qint64 chunkMillis = 600'000)
+    {
+        if (!session)
+            make();
+        session->start(dir(), chunkMillis, source, log.events());
+    }
+};
+
+qint64 totalMs(const QList<CaptureLog::Chunk> &chunks)
+{
+    qint64 sum = 0;
+    for (const CaptureLog::Chunk &c : chunks)
+        sum += c.durationMs;
+    return sum;
+}
+
+} // namespace
+
+class CaptureSessionTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { Lang::setCurrent(UILang::en); }
+    void cleanup() { Lang::setCurrent(UILang::ko); }
+
+    void sourceNames()
+    {
+        QVERIFY(allCaptureSources() == (QList{CaptureSource::both, CaptureSource::system, CaptureSource::mic}));
+        QVERIFY(captureSourceFromString(u"system"_qs) == CaptureSource::system);
+        QVERIFY(!captureSourceFromString(u"Both"_qs));
+        QCOMPARE(label(CaptureSource::both), u"Computer audio + mic"_qs);
+        Lang::setCurrent(UILang::ko);
+        QCOMPARE(label(CaptureSource::mic), u"마이크만"_qs);
+    }
+
+    // Both sources through to chunk files: contiguous chunks that decode as
+    // 16 kHz mono with the reported lengths, callbacks only on "notes.capture",
+    // and the end in order: last chunk, then onStopped, then the sources stop.
+    void recordsBothSourcesAndStopsInOrder()
+    {
+        Rig rig;
+        rig.start(CaptureSource::both, 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.log.pcmBytes() >= 2300 * bytesPerMs, 10'000);
+        rig.session->stop();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.log.stopped(), 1, 5000);
+        QTRY_VERIFY(!rig.mic->running && !rig.system->running);
+
+        QCOMPARE(rig.log.threads(), QStringList{u"notes.capture"_qs});
+        QVERIFY(rig.log.errors().isEmpty());
+        const QStringList order = rig.log.order();
+        QCOMPARE(order.last(), u"stopped"_qs);
+        QCOMPARE(order.at(order.size() - 2), u"chunk"_qs);
+
+        const QList<CaptureLog::Chunk> chunks = rig.log.chunks();
+        QVERIFY(chunks.size() >= 3);
+        QCOMPARE(chunks[0].durationMs, qint64(1024));
+        for (int i = 0; i < chunks.size(); ++i) {
+            QCOMPARE(chunks[i].seq, i);
+            QCOMPARE(QFileInfo(rig.file(i)).size(), chunks[i].bytes);
+            const AudioFiles::Decoded d = AudioFiles::decode(rig.file(i));
+            QVERIFY2(d.error.isEmpty(), qPrintable(d.error));
+            QCOMPARE(d.sampleRate, 16000);
+            QCOMPARE(d.channels, 1);
+            QVERIFY(std::abs(d.durationMs() - chunks[i].durationMs) <= 64);
+        }
+        // Everything handed to live text is in the files (plus the encoder's priming frame).
+        const qint64 pcmMs = rig.log.pcmBytes() / bytesPerMs;
+        QVERIFY2(totalMs(chunks) >= pcmMs && totalMs(chunks) <= pcmMs + 2 * 64,
+                 qPrintable(u"%1 vs %2"_qs.arg(totalMs(chunks)).arg(pcmMs)));
+
+        // A 0.5 sine sits at about -9 dBFS, a 0.25 one at -15 dBFS.
+        float micPeak = 0, systemPeak = 0;
+        for (const auto &[m, s] : rig.log.levels()) {
+            micPeak = std::max(micPeak, m);
+            systemPeak = std::max(systemPeak, s);
+        }
+        QVERIFY2(micPeak > 0.8f && micPeak < 0.9f, qPrintable(QString::number(micPeak)));
+        QVERIFY2(systemPeak > 0.7f && systemPeak < 0.8f, qPrintable(QString::number(systemPeak)));
+
+        rig.session->stop(); // idle now: nothing more happens
+        QTest::qWait(250);
+        QCOMPARE(rig.log.stopped(), 1);
+    }
+
+    void startWhileRunningAndIdleCallsAreIgnored()
+    {
+        Rig rig;
+        rig.make();
+        rig.session->pause();
+        rig.session->resume();
+        rig.session->stop();
+        rig.start(CaptureSource::mic);
+        CaptureLog second;
+        rig.session->start(rig.dir() + u"-other"_qs, 1000, CaptureSource::system, second.events());
+        QTRY_VERIFY_WITH_TIMEOUT(rig.log.pcmBytes() > 0, 5000);
+        rig.session->stop();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.log.stopped(), 1, 5000);
+        QVERIFY(second.order().isEmpty());
+        QCOMPARE(rig.system->starts.load(), 0);
+        QVERIFY(!QFileInfo::exists(rig.dir() + u"-other"_qs));
+
+        // The session is reused: a second recording starts from chunk 0 again.
+        // Callbacks the owner cleared are skipped.
+        CaptureLog third;
+        CaptureEvents events = third.events();
+        events.onLevels = nullptr;
+        events.onInput = nullptr;
+        rig.session->start(rig.dir() + u"-next"_qs, 1000, CaptureSource::system, events);
+        QTRY_VERIFY_WITH_TIMEOUT(third.pcmBytes() > 0, 5000);
+        rig.session->stop();
+        QTRY_COMPARE_WITH_TIMEOUT(third.stopped(), 1, 5000);
+        QCOMPARE(third.chunks().first().seq, 0);
+    }
+
+    // While paused: levels (0, 0), no PCM, no audio in the files; what was
+    // delivered during the pause never appears after it.
+    void pauseWritesNothing()
+    {
+        Rig rig;
+        rig.start(CaptureSource::mic);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.log.pcmBytes() >= 500 * bytesPerMs, 5000);
+        rig.session->pause();
+        QTest::qWait(300);
+        const qint64 pcmAtPause = rig.log.pcmBytes();
+        const qsizetype levelsAtPause = rig.log.levels().size();
+        QTest::qWait(700);
+        QCOMPARE(rig.log.pcmBytes(), pcmAtPause);
+        const QList<QPair<float, float>> levels = rig.log.levels().mid(levelsAtPause);
+        QVERIFY(levels.size() >= 4);
+        for (const auto &[m, s] : levels)
+            QVERIFY(m == 0.0f && s == 0.0f);
+
+        rig.session->resume();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.log.pcmBytes() >= pcmAtPause + 500 * bytesPerMs, 5000);
+        rig.session->stop();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.log.stopped(), 1, 5000);
+        // One second of pause, no second of audio: the files hold what went to live text.
+        const qint64 pcmMs = rig.log.pcmBytes() / bytesPerMs;
+        QVERIFY(totalMs(rig.log.chunks()) <= pcmMs + 2 * 64);
+    }
+
+    void startFailures_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<bool>("micFails");
+        QTest::addColumn<bool>("systemFails");
+        QTest::addColumn<bool>("folderIsFile");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("records");
+
+        QTest::newRow("mic fails, computer audio goes on")
+            << int(CaptureSource::both) << true << false << false << u"Mic broken. Recording the remaining source only."_qs << true;
+        QTest::newRow("computer audio fails, mic goes on")
+            << int(CaptureSource::both) << false << true << false << u"Tap refused. Recording the remaining source only."_qs << true;
+        QTest::newRow("mic only, mic fails") << int(CaptureSource::mic) << true << false << false
+                                             << u"Couldn't start recording: Mic broken."_qs << false;
+        QTest::newRow("both fail") << int(CaptureSource::both) << true << true << false
+                                   << u"Couldn't start recording: Mic broken. Tap refused."_qs << false;
+        QTest::newRow("no folder") << int(CaptureSource::mic) << false << false << true
+                                   << u"Couldn't start recording: Couldn't create the recording folder"_qs << false;
+    }
+
+    void startFailures()
+    {
+        QFETCH(int, source);
+        QFETCH(bool, micFails);
+        QFETCH(bool, systemFails);
+        QFETCH(bool, folderIsFile);
+        QFETCH(QString, error);
+        QFETCH(bool, records);
+
+        Rig rig;
+        if (micFails)
+            rig.mic->failStart = CaptureError{u"Mic broken."_qs};
+        if (systemFails)
+            rig.system->failStart = CaptureError{u"Tap refused."_qs};
+        if (folderIsFile) {
+            QFile file(rig.dir());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        rig.start(CaptureSource(source));
+        if (records) {
+            QTRY_VERIFY_WITH_TIMEOUT(rig.log.pcmBytes() >= 300 * bytesPerMs, 5000);
+            rig.session->stop();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(rig.log.stopped(), 1, 5000);
+        QCOMPARE(rig.log.errors(), QStringList{error});
+        QCOMPARE(rig.log.order().first(), u"error"_qs);
+
+        if (!records) {
+            QCOMPARE(rig.log.pcmBytes(), 0);
+            // A writer was made when the folder was there: its empty chunk 0 is reported.
+            const QList<CaptureLog::Chunk> expected =
+                folderIsFile ? QList<CaptureLog::Chunk>{} : QList<CaptureLog::Chunk>{{0, 0, 0}};
+            QCOMPARE(rig.log.chunks(), expected);
+            QCOMPARE(rig.log.order().last(), u"stopped"_qs);
+        } else {
+            // The source that started is the watched one, and a failed
+            // microphone is never restarted by the watchdog.
+            QVERIFY(totalMs(rig.log.chunks()) >= 300);
+            QCOMPARE(rig.mic->kicks.load(), 0);
+        }
+    }
+
+    // NaN and infinities from a device count as single silent samples: they
+    // neither blank the meters nor smear through the filter into live text,
+    // and the files stay decodable.
+    void nonFiniteSamplesAreSilence()
+    {
+        Rig rig;
+        rig.mic->signal = FakeAudioSource::Signal::sineWithNaN;
+        rig.system->signal = FakeAudioSource::Signal::sineWithInfinity;
+        rig.start(CaptureSource::both);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.log.pcmBytes() >= 1000 * bytesPerMs, 5000);
+        rig.session->stop();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.log.stopped(), 1, 5000);
+
+        float micPeak = 0, systemPeak = 0;
+        for (const auto &[m, s] : rig.log.levels()) {
+            QVERIFY(m >= 0.0f && m <= 1.0f && s >= 0.0f && s <= 1.0f);
+            micPeak = std::max(micPeak, m);
+            systemPeak = std::max(systemPeak, s);
+        }
+        QVERIFY2(micPeak > 0.8f && systemPeak > 0.7f, qPrintable(u"%1 %2"_qs.arg(micPeak).arg(systemPeak)));
+
+        const QByteArray pcm = rig.log.pcm();
+        const auto *samples = reinterpret_cast<const qint16 *>(pcm.constData());
+        qsizetype railed = 0;
+        for (qsizetype i = 0; i < pcm.size() / 2; ++i)
+            railed += std::abs(samples[i]) >= 32767 || samples[i] == 0;
+        QVERIFY2(railed < pcm.size() / 2 / 100, qPrintable(QString::number(railed)));
+
+        const AudioFiles::Decoded d = AudioFiles::decode(rig.file(0));
+        QVERIFY(d.error.isEmpty());
+        for (float x : d.samples)
+            QVERIFY(std::isfinite(x));
+    }
+
+    // Computer audio delivers nothing: after 0.5 s of lag the microphone is
+    // let through alone instead of holding the whole recording back.
+    void stalledSourceDoesNotHoldTheOther()
+    {
+        Rig rig;
+        rig.system->stalled = true;
+        rig.start(CaptureSource::both);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.log.pcmBytes() >= 1000 * bytesPerMs, 5000);
+        rig.session->stop();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.log.stopped(), 1, 5000);
+        for (const auto &[m, s] : rig.log.levels())
+            QCOMPARE(s, 0.0f);
+    }
+
+    // A full disk fails every tick; each kind of failure is told once, the
+    // recording goes on and keeps the chunk written before.
+    void writeFailureToldOncePerKind()
+    {
+        Rig rig;
+        QVERIFY(QDir().mkpath(rig.dir()));
+        QVERIFY(QFile::link(u"/dev/full"_qs, rig.file(1)));
+        rig.start(CaptureSource::both, 500);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.log.pcmBytes() >= 2000 * bytesPerMs, 10'000);
+        rig.session->stop();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.log.stopped(), 1, 5000);
+
+        const QStringList errors = rig.log.errors();
+        QVERIFY(errors.contains(u"A problem occurred while recording: The disk is full, so the recording file couldn't be written."_qs));
+        QCOMPARE(QSet<QString>(errors.begin(), errors.end()).size(), errors.size());
+
+        const QList<CaptureLog::Chunk> chunks = rig.log.chunks();
+        QCOMPARE(chunks.size(), 2);
+        QCOMPARE(chunks[0], (CaptureLog::Chunk{0, QFileInfo(rig.file(0)).size(), 512}));
+        QCOMPARE(AudioFiles::decode(rig.file(0)).durationMs(), qint64(512));
+        QCOMPARE(chunks[1].bytes, qint64(0));
+    }
+
+    // A microphone that never delivers is restarted 5 s after its quiet time
+    // ran out, then after 10 s; a sleep resets the schedule instead of
+    // restarting at once, and is reported.
+    void microphoneWatchdog()
+    {
+        Rig rig;
+        rig.mic->stalled = true;
+        rig.start(CaptureSource::mic);
+        QTest::qWait(300);
+        QCOMPARE(rig.mic->kicks.load(), 0);
+
+        rig.clockOffset += 9000;
+        QTRY_COMPARE_WITH_TIMEOUT(rig.mic->kicks.load(), 1, 2000);
+        rig.clockOffset += 9000; // next one due 10 s after the first
+        QTest::qWait(400);
+        QCOMPARE(rig.mic->kicks.load(), 1);
+        rig.clockOffset += 1500;
+        QTRY_COMPARE_WITH_TIMEOUT(rig.mic->kicks.load(), 2, 2000);
+
+        rig.clockOffset += 60'000;
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.log.inputs().isEmpty(), 2000);
+        QCOMPARE(rig.log.inputs().first().kind, Kind::slept);
+        QTest::qWait(400);
+        QCOMPARE(rig.mic->kicks.load(), 2);
+
+        rig.session->stop();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.log.stopped(), 1, 5000);
+    }
+
+    // With the lid closed the watchdog rests and the quiet microphone becomes a
+    // "lid" gap, closed at the stop.
+    void closedLidRestsTheWatchdog()
+    {
+        Rig rig;
+        rig.signals.lid = true;
+        rig.mic->signal = FakeAudioSource::Signal::silence;
+        rig.start(CaptureSource::mic);
+        QTest::qWait(300);
+        rig.clockOffset += 9000;
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.log.inputs().isEmpty(), 2000);
+        QTest::qWait(300);
+        rig.session->stop();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.log.stopped(), 1, 5000);
+
+        QCOMPARE(rig.mic->kicks.load(), 0);
+        const QList<InputWatch::Event> inputs = rig.log.inputs();
+        QCOMPARE(inputs.size(), 2);
+        QCOMPARE(inputs[0].kind, Kind::lost);
+        QCOMPARE(inputs[0].gap.reason, u"lid"_qs);
+        QCOMPARE(inputs[1].kind, Kind::closed);
+        QVERIFY(inputs[1].gap.endMs.has_value());
+        const QStringList order = rig.log.order();
+        QCOMPARE(order.mid(order.size() - 3), (QStringList{u"input"_qs, u"chunk"_qs, u"stopped"_qs}));
+    }
+};
+
+OSTREL_TEST(CaptureSessionTest)
+#include "CaptureSessionTest.moc"

@@ -1,0 +1,64 @@
+#include "audio/LogindSignals.h"
+#include "support/TestRegistry.h"
+#include "support/audio/FakeLogind.h"
+
+#include <QTest>
+
+class LogindSignalsTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<PrivateBus> m_bus;
+
+private Q_SLOTS:
+    void init()
+    {
+        m_bus = std::make_unique<PrivateBus>();
+        QVERIFY2(m_bus->isRunning(), "dbus-daemon could not be started (scripts/setup installs it)");
+    }
+
+    void cleanup() { m_bus.reset(); }
+
+    // Read at most once a second: a change shows after the second has passed.
+    void lidFollowsLogind()
+    {
+        FakeLogind logind(m_bus->connect(u"logind"_qs));
+        QVERIFY(logind.registered());
+        LogindSignals signals(m_bus->connect(u"client"_qs));
+
+        QVERIFY(!signals.lidClosed());
+        logind.setLidClosed(true);
+        for (int i = 0; i < 20; ++i)
+            QVERIFY(!signals.lidClosed());
+        QCOMPARE(logind.lidReads(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(signals.lidClosed(), 3000);
+        QVERIFY(logind.lidReads() <= 4);
+    }
+
+    void sleepReachesTheHandler()
+    {
+        FakeLogind logind(m_bus->connect(u"logind"_qs));
+        LogindSignals signals(m_bus->connect(u"client"_qs));
+        QList<bool> seen;
+        signals.setSleepHandler([&](bool sleeping) { seen.append(sleeping); });
+        logind.announceSleep(true);
+        logind.announceSleep(false);
+        QTRY_COMPARE(seen, (QList<bool>{true, false}));
+
+        signals.setSleepHandler({});
+        logind.announceSleep(true);
+        QTest::qWait(100);
+        QCOMPARE(seen.size(), 2);
+    }
+
+    void noLogindMeansLidOpen()
+    {
+        LogindSignals onBus(m_bus->connect(u"client"_qs));
+        QVERIFY(!onBus.lidClosed());
+        LogindSignals noBus(QDBusConnection(u"never-connected"_qs));
+        QVERIFY(!noBus.lidClosed());
+    }
+};
+
+OSTREL_TEST(LogindSignalsTest)
+#include "LogindSignalsTest.moc"
