@@ -77,6 +77,7 @@ int reset(const QString &dir)
 int sink(const char *portFile, long long rate)
 {
     httplib::Server server;
+    server.set_tcp_nodelay(true);
     std::atomic<long long> received{0};
     std::atomic<int> bad{0};
     int port = 0;

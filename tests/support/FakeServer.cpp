@@ -271,6 +271,9 @@ FakeServer::FakeServer() : m_state(std::make_shared<State>())
     state->server.Put(".*", handler);
     state->server.Patch(".*", handler);
     state->server.Delete(".*", handler);
+    // As servers in service do: otherwise the body of an answer written after its
+    // headers waits for the client's delayed ACK (40 ms) on every reused connection.
+    state->server.set_tcp_nodelay(true);
     state->port = state->server.bind_to_any_port("127.0.0.1");
     state->thread = std::thread([state] { state->server.listen_after_bind(); });
     while (!state->server.is_running())

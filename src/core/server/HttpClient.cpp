@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -86,15 +87,21 @@ int onProgress(void *user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_o
     return now - transfer->lastActivityMs > transfer->idleLimitMs ? 1 : 0;
 }
 
-struct EasyDeleter
-{
-    void operator()(CURL *easy) const { curl_easy_cleanup(easy); }
-};
-
 struct ListDeleter
 {
     void operator()(curl_slist *list) const { curl_slist_free_all(list); }
 };
+
+// The share's lock callbacks; `user` is the pool's array of one mutex per kind of data.
+void lockShared(CURL *, curl_lock_data data, curl_lock_access, void *user)
+{
+    static_cast<std::mutex *>(user)[data].lock();
+}
+
+void unlockShared(CURL *, curl_lock_data data, void *user)
+{
+    static_cast<std::mutex *>(user)[data].unlock();
+}
 
 QByteArray findHeader(const HttpHeaders &headers, const QByteArray &name)
 {
@@ -106,6 +113,79 @@ QByteArray findHeader(const HttpHeaders &headers, const QByteArray &name)
 }
 
 } // namespace
+
+// The client's libcurl handles. A handle serves one call at a time; between calls it
+// waits here, its options cleared, still holding its connection cache (at most
+// libcurl's default of 5 open connections, each closed after about two idle
+// minutes), so the next call to the same scheme, host and port goes out on a
+// connection already open. Connections stay with their handle: libcurl does not
+// support sharing its connection cache between threads. DNS answers and TLS
+// sessions are shared by all handles of the client, under `sharedLocks`.
+struct HttpClient::Pool
+{
+    // More handles than this are made when calls overlap, and closed when they end.
+    static constexpr size_t maxIdle = 4;
+
+    std::mutex sharedLocks[CURL_LOCK_DATA_LAST];
+    CURLSH *share = nullptr;
+    std::mutex mutex; // guards `idle`
+    std::vector<CURL *> idle; // the most recently used, with the freshest connections, last
+
+    Pool()
+    {
+        initCurlOnce();
+        share = curl_share_init();
+        if (!share)
+            return;
+        curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &lockShared);
+        curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &unlockShared);
+        curl_share_setopt(share, CURLSHOPT_USERDATA, static_cast<void *>(sharedLocks));
+        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    }
+
+    ~Pool()
+    {
+        for (CURL *easy : idle)
+            curl_easy_cleanup(easy);
+        if (share)
+            curl_share_cleanup(share);
+    }
+
+    // A handle with every option at its default (and this pool's share); null when
+    // libcurl cannot make one.
+    CURL *take()
+    {
+        {
+            std::lock_guard lock(mutex);
+            if (!idle.empty()) {
+                CURL *easy = idle.back();
+                idle.pop_back();
+                return easy;
+            }
+        }
+        CURL *easy = curl_easy_init();
+        if (easy && share)
+            curl_easy_setopt(easy, CURLOPT_SHARE, share);
+        return easy;
+    }
+
+    // Takes the handle back once its call is over. Its options are cleared at once, so
+    // that it points at nothing of the finished call. A handle whose call failed is
+    // closed: it has nothing worth keeping.
+    void give(CURL *easy, bool keep)
+    {
+        curl_easy_reset(easy); // keeps the connections and the share
+        {
+            std::lock_guard lock(mutex);
+            if (keep && idle.size() < maxIdle) {
+                idle.push_back(easy);
+                return;
+            }
+        }
+        curl_easy_cleanup(easy);
+    }
+};
 
 void HttpRequest::setHeader(const QByteArray &name, const QByteArray &value)
 {
@@ -138,10 +218,11 @@ bool HttpClient::isHeaderValue(const QByteArray &value)
     return std::none_of(value.cbegin(), value.cend(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
 }
 
-HttpClient::HttpClient(double timeout) : m_timeout(timeout)
+HttpClient::HttpClient(double timeout) : m_timeout(timeout), m_pool(std::make_unique<Pool>())
 {
-    initCurlOnce();
 }
+
+HttpClient::~HttpClient() = default;
 
 Result<HttpResponse, HttpFailure> HttpClient::perform(const HttpRequest &request, const CancelToken &cancel) const
 {
@@ -152,14 +233,27 @@ Result<HttpResponse, HttpFailure> HttpClient::perform(const HttpRequest &request
             return HttpFailure{HttpFailure::Kind::transport, QStringLiteral("a header cannot be sent as it is")};
     }
 
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-    if (!easy)
-        return HttpFailure{HttpFailure::Kind::transport, QStringLiteral("libcurl could not start a transfer")};
-    CURL *curl = easy.get();
-
     Transfer transfer;
     transfer.cancel = &cancel;
     QFile upload(request.bodyFile);
+    std::unique_ptr<curl_slist, ListDeleter> headers;
+
+    // Declared after what the handle's options point at, so that the handle is cleared
+    // before those go.
+    struct Lease
+    {
+        Pool &pool;
+        CURL *easy;
+        bool keep = false;
+        ~Lease()
+        {
+            if (easy)
+                pool.give(easy, keep);
+        }
+    } lease{*m_pool, m_pool->take()};
+    if (!lease.easy)
+        return HttpFailure{HttpFailure::Kind::transport, QStringLiteral("libcurl could not start a transfer")};
+    CURL *curl = lease.easy;
 
     const QByteArray url = request.url.toEncoded();
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
@@ -216,7 +310,6 @@ Result<HttpResponse, HttpFailure> HttpClient::perform(const HttpRequest &request
             curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.constData());
     }
 
-    std::unique_ptr<curl_slist, ListDeleter> headers;
     auto addHeader = [&headers](const QByteArray &line) {
         headers.reset(curl_slist_append(headers.release(), line.constData()));
     };
@@ -243,5 +336,6 @@ Result<HttpResponse, HttpFailure> HttpClient::perform(const HttpRequest &request
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     transfer.response.status = int(status);
+    lease.keep = true;
     return std::move(transfer.response);
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -55,16 +56,23 @@ struct HttpFailure
     bool cancelled() const { return kind == Kind::cancelled; }
 };
 
-// Blocking HTTP(S) client over libcurl: one easy handle per call, on the calling
-// thread. Holds nothing that changes, so any number of calls may run at once from
-// any thread. Speaks only http and https, follows redirects as a browser would,
-// never logs. A request whose header names are not HTTP tokens, or whose header
-// values hold CR, LF or NUL, is refused before anything is sent.
+// Blocking HTTP(S) client over libcurl, each call on the calling thread. Any number
+// of calls may run at once from any thread: each borrows a libcurl handle of its own
+// from the client's pool and gives it back afterwards with every option cleared, so
+// the open connections (and DNS answers, TLS sessions) of earlier calls are reused
+// while nothing of an earlier request (method, headers, body, callbacks) is. Speaks
+// only http and https, follows redirects as a browser would, never logs. A request
+// whose header names are not HTTP tokens, or whose header values hold CR, LF or
+// NUL, is refused before anything is sent.
 class HttpClient
 {
 public:
     // `timeout`: the idle timeout in seconds for requests that carry none of their own.
     explicit HttpClient(double timeout = 60.0);
+    // No call may still run on this client.
+    ~HttpClient();
+    HttpClient(const HttpClient &) = delete;
+    HttpClient &operator=(const HttpClient &) = delete;
 
     // Every status counts as an answer; only a transport failure or a cancellation fails.
     Result<HttpResponse, HttpFailure> perform(const HttpRequest &request, const CancelToken &cancel = {}) const;
@@ -77,5 +85,8 @@ public:
     double timeout() const { return m_timeout; }
 
 private:
+    struct Pool;
+
     double m_timeout;
+    const std::unique_ptr<Pool> m_pool;
 };

@@ -27,7 +27,9 @@ class CognitoClientTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<FakeServer> server;
-    std::shared_ptr<const HttpClient> http = std::make_shared<const HttpClient>(30.0);
+    // Made per test and dropped before its server: a client keeps its connections open,
+    // and a server stopping waits for the connections still open to it.
+    std::shared_ptr<const HttpClient> http;
 
     CognitoClient client(const QString &region = u"ap-northeast-2"_qs, const QString &clientId = u"abc123"_qs) const
     {
@@ -39,10 +41,12 @@ private Q_SLOTS:
     {
         Lang::setCurrent(UILang::en);
         server = std::make_unique<FakeServer>();
+        http = std::make_shared<const HttpClient>(30.0);
     }
 
     void cleanup()
     {
+        http.reset();
         server.reset();
         Lang::setCurrent(UILang::ko);
     }

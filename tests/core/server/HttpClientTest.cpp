@@ -2,10 +2,13 @@
 #include "support/FakeServer.h"
 #include "support/TestRegistry.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryFile>
 #include <QTest>
 
+#include <atomic>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -122,6 +125,114 @@ private Q_SLOTS:
         QCOMPARE(server.requests().size(), 3);
     }
 
+    // Calls on one client go out over the connection an earlier call left open, but
+    // nothing of the earlier request goes with them: not its token (the storage may
+    // share the API's host), headers, method, body or options.
+    void reusedConnectionCarriesOnlyItsOwnRequest()
+    {
+        FakeServer server;
+        FakeServer other;
+        server.reply("POST", u"/v1/things"_qs, FakeServer::Reply::raw(201, "made"));
+        server.reply("PUT", u"/storage/a"_qs, FakeServer::Reply::raw(200, ""));
+        server.reply("HEAD", u"/page"_qs, FakeServer::Reply::raw(200, "page", "text/plain"));
+        server.reply("GET", u"/page"_qs, FakeServer::Reply::raw(200, "page", "text/plain"));
+        FakeServer::Reply moved = FakeServer::Reply::raw(302, "");
+        moved.headers.append({"Location", other.url(u"/landed"_qs).toEncoded()});
+        server.reply("GET", u"/away"_qs, moved);
+        other.reply("GET", u"/landed"_qs, FakeServer::Reply::raw(200, "there"));
+        other.reply("GET", u"/direct"_qs, FakeServer::Reply::raw(200, "direct"));
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        const QByteArray bytes(100'000, 'f');
+        file.write(bytes);
+        file.flush();
+        HttpClient client;
+
+        HttpRequest api = get(server.url(u"/v1/things"_qs));
+        api.method = "POST";
+        api.body = R"({"a":1})";
+        api.setHeader("Authorization", "Bearer secret");
+        api.setHeader("X-One", "1");
+        QCOMPARE(client.perform(api)->status, 201);
+
+        HttpRequest put = get(server.url(u"/storage/a"_qs));
+        put.method = "PUT";
+        put.bodyFile = file.fileName();
+        put.followRedirects = false;
+        QCOMPARE(client.perform(put)->status, 200);
+
+        HttpRequest head = get(server.url(u"/page"_qs));
+        head.method = "HEAD";
+        QCOMPARE(client.perform(head)->body, QByteArray());
+        QCOMPARE(client.perform(get(server.url(u"/page"_qs)))->body, QByteArray("page"));
+
+        QList<FakeServer::Request> seen = server.requests();
+        QCOMPARE(seen.size(), 4);
+        for (const FakeServer::Request &request : seen)
+            QCOMPARE(request.header("REMOTE_PORT"), seen[0].header("REMOTE_PORT")); // one connection
+        QCOMPARE(seen[0].header("Authorization"), QByteArray("Bearer secret"));
+        QCOMPARE(seen[1].method, QByteArray("PUT"));
+        QCOMPARE(seen[1].body, bytes);
+        QCOMPARE(seen[1].header("Content-Length"), QByteArray::number(bytes.size()));
+        QCOMPARE(seen[3].method, QByteArray("GET"));
+        for (const FakeServer::Request &request : seen.mid(1)) {
+            QVERIFY(!request.hasHeader("Authorization"));
+            QVERIFY(!request.hasHeader("X-One"));
+            QVERIFY(!request.hasHeader("Transfer-Encoding"));
+            QVERIFY(!request.hasHeader("Content-Type"));
+        }
+        QVERIFY(!seen[3].hasHeader("Content-Length"));
+        QVERIFY(seen[3].body.isEmpty());
+
+        // A token that a redirect kept from another host stays kept when that host's
+        // connection is used again.
+        HttpRequest away = get(server.url(u"/away"_qs));
+        away.setHeader("Authorization", "Bearer secret");
+        QCOMPARE(client.perform(away)->body, QByteArray("there"));
+        QCOMPARE(client.perform(get(other.url(u"/direct"_qs)))->body, QByteArray("direct"));
+        seen = other.requests();
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen[1].header("REMOTE_PORT"), seen[0].header("REMOTE_PORT"));
+        QVERIFY(!seen[0].hasHeader("Authorization"));
+        QVERIFY(!seen[1].hasHeader("Authorization"));
+
+        // A failed call leaves the client working.
+        FakeServer::Reply dropped = FakeServer::Reply::raw(200, "{\"whole\":true}");
+        dropped.drop = true;
+        other.reply("GET", u"/drop"_qs, dropped);
+        QVERIFY(!client.perform(get(other.url(u"/drop"_qs), 2.0)));
+        QCOMPARE(client.perform(get(other.url(u"/direct"_qs)))->body, QByteArray("direct"));
+    }
+
+    // Overlapping calls on one client each get their own answer.
+    void overlappingCallsShareOneClient()
+    {
+        FakeServer server;
+        server.on("POST", u"/echo/{n}"_qs, [](const FakeServer::Request &request) {
+            return FakeServer::Reply::raw(200, request.params.value(u"n"_qs).toUtf8() + " " + request.body, "text/plain");
+        });
+        const HttpClient client;
+        std::atomic<int> wrong{0};
+        std::vector<std::thread> callers;
+        for (int t = 0; t < 6; ++t) {
+            callers.emplace_back([&, t] {
+                for (int i = 0; i < 25; ++i) {
+                    const QByteArray n = QByteArray::number(t * 100 + i);
+                    HttpRequest request = get(server.url(u"/echo/"_qs + QString::fromLatin1(n)));
+                    request.method = "POST";
+                    request.body = "body " + n;
+                    const auto result = client.perform(request);
+                    if (!result || result->body != n + " body " + n)
+                        ++wrong;
+                }
+            });
+        }
+        for (std::thread &caller : callers)
+            caller.join();
+        QCOMPARE(int(wrong), 0);
+        QCOMPARE(server.requests().size(), 150);
+    }
+
     void headersThatWouldSplitAreRefused_data()
     {
         QTest::addColumn<QByteArray>("name");
@@ -162,8 +273,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("delayMs");
         QTest::addColumn<QList<QByteArray>>("chunks");
         QTest::addColumn<int>("intervalMs");
-        QTest::newRow("no answer at all") << 4000 << QList<QByteArray>{} << 0;
-        QTest::newRow("stalls mid-body") << 0 << QList<QByteArray>{"part one", "part two"} << 4000;
+        QTest::addColumn<bool>("reused"); // over a connection an earlier call left open
+        QTest::newRow("no answer at all") << 4000 << QList<QByteArray>{} << 0 << false;
+        QTest::newRow("stalls mid-body") << 0 << QList<QByteArray>{"part one", "part two"} << 4000 << false;
+        QTest::newRow("no answer, reused connection") << 4000 << QList<QByteArray>{} << 0 << true;
     }
 
     void idleTimeoutFiresOnStalledAnswer()
@@ -171,15 +284,28 @@ private Q_SLOTS:
         QFETCH(int, delayMs);
         QFETCH(QList<QByteArray>, chunks);
         QFETCH(int, intervalMs);
+        QFETCH(bool, reused);
         FakeServer server;
         FakeServer::Reply reply = FakeServer::Reply::raw(200, "{}", "application/octet-stream");
         reply.delayMs = delayMs;
         reply.chunks = chunks;
         reply.chunkIntervalMs = intervalMs;
         server.reply("GET", u"/slow"_qs, reply);
-        const auto result = HttpClient().perform(get(server.url(u"/slow"_qs), 1.0));
+        server.reply("GET", u"/fast"_qs, FakeServer::Reply::raw(200, "{}"));
+        HttpClient client;
+        if (reused)
+            QVERIFY(client.perform(get(server.url(u"/fast"_qs), 30.0)));
+        QElapsedTimer clock;
+        clock.start();
+        const auto result = client.perform(get(server.url(u"/slow"_qs), 1.0));
         QVERIFY(!result);
         QVERIFY(!result.error().cancelled());
+        QVERIFY(clock.elapsed() < 3500);
+        if (reused) {
+            const QList<FakeServer::Request> seen = server.requests();
+            QCOMPARE(seen.size(), 2);
+            QCOMPARE(seen[1].header("REMOTE_PORT"), seen[0].header("REMOTE_PORT"));
+        }
     }
 
     void slowButFlowingAnswerIsNotCut()
