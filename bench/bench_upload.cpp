@@ -77,12 +77,18 @@ int reset(const QString &dir)
 int sink(const char *portFile, long long rate)
 {
     httplib::Server server;
+    // As servers in service do: answers go out at once (not after the client's delayed
+    // ACK), and a connection serves more than cpp-httplib's default of 5 requests.
     server.set_tcp_nodelay(true);
+    server.set_keep_alive_max_count(100);
     std::atomic<long long> received{0};
     std::atomic<int> bad{0};
     int port = 0;
+    // cpp-httplib gzips every "application/json" answer, about 1 ms each here, which
+    // servers in service skip for bodies this small; it leaves this spelling alone.
     auto json = [](httplib::Response &res, const QJsonObject &object) {
-        res.set_content(QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString(), "application/json");
+        res.set_content(QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString(),
+                        "application/json; charset=utf-8");
     };
     const QJsonObject recording{{u"id"_qs, u"r1"_qs}, {u"kind"_qs, u"lecture"_qs}, {u"status"_qs, u"uploading"_qs},
                                 {u"progress"_qs, u"uploading"_qs}};
