@@ -175,8 +175,8 @@ private Q_SLOTS:
     void catchUpOnlyTheNewestThree()
     {
         FakeTranslate fake;
+        Calls calls; // outlives the translator, whose last callbacks may still be running
         LiveTranslator t(10, fake.send());
-        Calls calls;
         calls.attach(t);
         t.begin(u"meeting"_qs);
         t.update(paras(10));
@@ -251,8 +251,8 @@ private Q_SLOTS:
         QFETCH(int, state);
         FakeTranslate fake;
         fake.answer = [answers](const Request &, int call) { return answers.value(call, Answer(u"extra"_qs)); };
+        Calls events; // outlives the translator, whose last callbacks may still be running
         LiveTranslator t(20, fake.send());
-        Calls events;
         events.attach(t);
         t.begin(u"lecture"_qs);
         t.setTarget(u"en"_qs);
