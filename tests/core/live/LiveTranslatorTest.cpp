@@ -332,7 +332,10 @@ private Q_SLOTS:
         QTRY_COMPARE(fake.inFlightNow(), 2);
         QCOMPARE(fake.count(), 2);
         fake.release();
-        QTRY_COMPARE(t.state().items.value(u"p-4"_qs), done(u"T:text 4"_qs));
+        // Jobs leave the queue in order, but their threads may reach the server in
+        // any order: wait for every answer, not just the last paragraph's.
+        for (const LiveParagraph &p : five)
+            QTRY_COMPARE(t.state().items.value(p.id), done(u"T:"_qs + p.text));
         QCOMPARE(fake.count(), 5);
         QCOMPARE(fake.maxInFlight, 2);
     }
