@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -56,6 +57,16 @@ size_t onUploadRead(char *buffer, size_t size, size_t count, void *user)
     auto *transfer = static_cast<Transfer *>(user);
     const qint64 read = transfer->upload->read(buffer, qint64(size * count));
     return read < 0 ? CURL_READFUNC_ABORT : size_t(read);
+}
+
+// libcurl rewinds the body when it has to send it again (an authentication
+// round, a connection that died before the answer).
+int onUploadSeek(void *user, curl_off_t offset, int origin)
+{
+    auto *transfer = static_cast<Transfer *>(user);
+    if (origin != SEEK_SET || !transfer->upload->seek(qint64(offset)))
+        return CURL_SEEKFUNC_CANTSEEK;
+    return CURL_SEEKFUNC_OK;
 }
 
 // Called by libcurl on every transfer step and about once a second while nothing
@@ -112,6 +123,21 @@ QByteArray HttpResponse::header(const QByteArray &name) const
     return findHeader(headers, name);
 }
 
+bool HttpClient::isHeaderName(const QByteArray &name)
+{
+    if (name.isEmpty())
+        return false;
+    static const QByteArray marks = "!#$%&'*+-.^_`|~";
+    return std::all_of(name.cbegin(), name.cend(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || marks.contains(c);
+    });
+}
+
+bool HttpClient::isHeaderValue(const QByteArray &value)
+{
+    return std::none_of(value.cbegin(), value.cend(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
+}
+
 HttpClient::HttpClient(double timeout) : m_timeout(timeout)
 {
     initCurlOnce();
@@ -121,6 +147,10 @@ Result<HttpResponse, HttpFailure> HttpClient::perform(const HttpRequest &request
 {
     if (cancel.isCancelled())
         return HttpFailure{HttpFailure::Kind::cancelled, QStringLiteral("cancelled before sending")};
+    for (const auto &[name, value] : request.headers) {
+        if (!isHeaderName(name) || !isHeaderValue(value))
+            return HttpFailure{HttpFailure::Kind::transport, QStringLiteral("a header cannot be sent as it is")};
+    }
 
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     if (!easy)
@@ -138,7 +168,7 @@ Result<HttpResponse, HttpFailure> HttpClient::perform(const HttpRequest &request
     // (which the callers allow for loopback addresses alone).
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR,
                      request.url.scheme() == QLatin1String("https") ? "https" : "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
@@ -163,12 +193,14 @@ Result<HttpResponse, HttpFailure> HttpClient::perform(const HttpRequest &request
 
     const QByteArray method = request.method.toUpper();
     if (!request.bodyFile.isEmpty()) {
-        if (!upload.open(QIODevice::ReadOnly))
+        if (!upload.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             return HttpFailure{HttpFailure::Kind::transport, QStringLiteral("cannot read the file to send")};
         transfer.upload = &upload;
         curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(curl, CURLOPT_READFUNCTION, &onUploadRead);
         curl_easy_setopt(curl, CURLOPT_READDATA, &transfer);
+        curl_easy_setopt(curl, CURLOPT_SEEKFUNCTION, &onUploadSeek);
+        curl_easy_setopt(curl, CURLOPT_SEEKDATA, &transfer);
         curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload.size()));
         curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.constData());
     } else if (method == "GET" && request.body.isEmpty()) {
@@ -191,7 +223,8 @@ Result<HttpResponse, HttpFailure> HttpClient::perform(const HttpRequest &request
     bool hasContentType = false;
     for (const auto &[name, value] : request.headers) {
         hasContentType = hasContentType || name.compare("Content-Type", Qt::CaseInsensitive) == 0;
-        addHeader(name + ": " + value);
+        // "Name;" is libcurl's form for a header sent with an empty value ("Name:" would remove it).
+        addHeader(value.isEmpty() ? name + ";" : name + ": " + value);
     }
     // libcurl would otherwise label a body as a form and wait for a 100 before sending it.
     if (!hasContentType && (!request.body.isEmpty() || !request.bodyFile.isEmpty()))

@@ -19,14 +19,19 @@ struct HttpRequest
     QUrl url;
     HttpHeaders headers;
     QByteArray body;
-    // When set, the body is streamed from this file instead of `body`.
+    // When set, the body is streamed from this file instead of `body`, with its exact
+    // length as Content-Length (never chunked), and never held in memory whole.
     QString bodyFile;
+    // When false a 3xx answer is returned as it is. When true, redirects are followed
+    // within http/https; from https only to https.
+    bool followRedirects = true;
     // Idle timeout in seconds: the call fails when nothing moves for this long (also
     // while connecting). A slow transfer that keeps moving is never cut off. When
     // absent, the client's own timeout applies.
     std::optional<double> timeout;
 
-    // Replaces every header of that name (names match without regard to case).
+    // Replaces every header of that name (names match without regard to case). A
+    // header with an empty value is sent empty, not left out.
     void setHeader(const QByteArray &name, const QByteArray &value);
     QByteArray header(const QByteArray &name) const;
 };
@@ -53,7 +58,8 @@ struct HttpFailure
 // Blocking HTTP(S) client over libcurl: one easy handle per call, on the calling
 // thread. Holds nothing that changes, so any number of calls may run at once from
 // any thread. Speaks only http and https, follows redirects as a browser would,
-// never logs.
+// never logs. A request whose header names are not HTTP tokens, or whose header
+// values hold CR, LF or NUL, is refused before anything is sent.
 class HttpClient
 {
 public:
@@ -62,6 +68,11 @@ public:
 
     // Every status counts as an answer; only a transport failure or a cancellation fails.
     Result<HttpResponse, HttpFailure> perform(const HttpRequest &request, const CancelToken &cancel = {}) const;
+
+    // Whether a header can go on the wire as it is: the name an HTTP token, the value
+    // without CR, LF or NUL (which would split it into headers of the sender's choosing).
+    static bool isHeaderName(const QByteArray &name);
+    static bool isHeaderValue(const QByteArray &value);
 
     double timeout() const { return m_timeout; }
 

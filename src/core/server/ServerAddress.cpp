@@ -54,6 +54,16 @@ QString queryValue(const QString &text)
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
+QString query(const QList<std::pair<QString, QString>> &items)
+{
+    QString text;
+    for (const auto &[name, value] : items) {
+        text += text.isEmpty() ? QLatin1Char('?') : QLatin1Char('&');
+        text += queryValue(name) + QLatin1Char('=') + queryValue(value);
+    }
+    return text;
+}
+
 QString liveURL(const QString &baseURL, const QString &language, qint64 offsetMs)
 {
     QString base = trimmed(baseURL);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QUrl>
 
 #include <optional>
+#include <utility>
 
 // Rules for the server's base address and for the addresses made from it.
 namespace ServerAddress {
@@ -25,6 +27,9 @@ QString segment(const QString &text);
 // One query value made from an id, a language or free text: "+", "&", "=", "#" and
 // spaces are percent-encoded so they reach the server as they were.
 QString queryValue(const QString &text);
+// "?name=value&…" with every name and value encoded as queryValue does, in the given
+// order; the empty text for no items.
+QString query(const QList<std::pair<QString, QString>> &items);
 
 // The address of the live-transcription socket: the base trimmed, "https://" turned
 // into "wss://" (else "http://" into "ws://", case-sensitive), then

@@ -96,6 +96,58 @@ private Q_SLOTS:
         QVERIFY(!second.requests().value(0).hasHeader("Authorization"));
     }
 
+    // A redirect that keeps the method sends the streamed file again from its start.
+    void redirectResendsTheFileBody()
+    {
+        FakeServer server;
+        FakeServer::Reply moved = FakeServer::Reply::raw(307, "");
+        moved.headers.append({"Location", server.url(u"/landed"_qs).toEncoded()});
+        server.reply("PUT", u"/start"_qs, moved);
+        server.reply("PUT", u"/landed"_qs, FakeServer::Reply::raw(200, ""));
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        const QByteArray bytes(300'000, 'r');
+        file.write(bytes);
+        file.flush();
+        HttpRequest request = get(server.url(u"/start"_qs));
+        request.method = "PUT";
+        request.bodyFile = file.fileName();
+        const auto result = HttpClient().perform(request);
+        QVERIFY2(result, qPrintable(result ? QString() : result.error().detail));
+        QCOMPARE(result->status, 200);
+        QCOMPARE(server.requests(u"PUT"_qs.toUtf8(), u"/landed"_qs).value(0).body, bytes);
+
+        request.followRedirects = false;
+        QCOMPARE(HttpClient().perform(request)->status, 307);
+        QCOMPARE(server.requests().size(), 3);
+    }
+
+    void headersThatWouldSplitAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("CRLF in value") << QByteArray("X-A") << QByteArray("1\r\nX-Injected: 1");
+        QTest::newRow("LF in value") << QByteArray("X-A") << QByteArray("1\nX-Injected: 1");
+        QTest::newRow("NUL in value") << QByteArray("X-A") << QByteArray("1\0" "2", 3);
+        QTest::newRow("space in name") << QByteArray("X A") << QByteArray("1");
+        QTest::newRow("colon in name") << QByteArray("X-A:") << QByteArray("1");
+        QTest::newRow("empty name") << QByteArray() << QByteArray("1");
+    }
+
+    void headersThatWouldSplitAreRefused()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, value);
+        FakeServer server;
+        server.reply("GET", u"/x"_qs, FakeServer::Reply::raw(200, ""));
+        HttpRequest request = get(server.url(u"/x"_qs));
+        request.headers.append({name, value});
+        const auto result = HttpClient().perform(request);
+        QVERIFY(!result);
+        QVERIFY(!result.error().cancelled());
+        QCOMPARE(server.requests().size(), 0);
+    }
+
     void everyStatusIsAnAnswer()
     {
         FakeServer server;
