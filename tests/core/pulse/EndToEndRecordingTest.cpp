@@ -145,7 +145,7 @@ QString describe(const Window &w)
 } // namespace
 
 // The whole capture path against the test daemon: the real PulseAudio sources
-// feed a CaptureSession, which mixes and encodes chunk files that are then
+// feed the production CaptureSession, which mixes and encodes chunk files that are then
 // decoded and searched for the tones played into each device.
 class EndToEndRecordingTest : public QObject
 {
@@ -189,8 +189,10 @@ private Q_SLOTS:
             QVERIFY2(!error, qPrintable(error ? error->message : QString()));
         }
 
+        // The production session: PulseAudio sources and the logind lid (open
+        // where there is no system bus).
         CaptureLog log;
-        CaptureSession session(makePulseSource);
+        CaptureSession session;
         session.start(dir, 1000, captured, log.events());
         const auto systemTone =
             play(writeTone(m_dir.path(), u"system.wav"_qs, 48000, 12, amplitude, amplitude, systemHz), u"spk"_qs);
