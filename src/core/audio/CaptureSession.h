@@ -4,6 +4,7 @@
 #include "audio/AudioSource.h"
 #include "audio/CaptureEvents.h"
 #include "audio/CaptureSource.h"
+#include "audio/SystemSignals.h"
 
 #include <QString>
 #include <QThread>
@@ -12,7 +13,6 @@
 #include <memory>
 
 class CaptureEngine;
-class SystemSignals;
 
 // Runs one recording at a time: starts the chosen sources, resamples each to
 // 16 kHz mono, mixes them every 100 ms, writes the mix as AAC chunk files into
@@ -32,6 +32,9 @@ public:
     // Milliseconds of a clock that never jumps and counts suspend time.
     using Clock = std::function<qint64()>;
 
+    // The production session: microphone and computer audio from PulseAudio,
+    // the lid state from logind on the system bus (lid open without one).
+    CaptureSession();
     // `systemSignals` (lid state; may be null: lid open) must outlive the
     // session and be callable from the capture thread. `clock` defaults to
     // CaptureClock::nowMs.
@@ -53,6 +56,10 @@ public:
     void stop();
 
 private:
+    CaptureSession(SourceFactory makeSource, std::unique_ptr<SystemSignals> ownSignals);
+    void launch();
+
     QThread m_thread;
+    std::unique_ptr<SystemSignals> m_ownSignals; // outlives the engine, which reads it
     CaptureEngine *m_engine = nullptr;
 };

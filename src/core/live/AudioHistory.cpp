@@ -1,5 +1,7 @@
 #include "live/AudioHistory.h"
 
+#include "live/Saturating.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -55,11 +57,12 @@ void AudioHistory::copyOut(qint64 offset, qint64 length, char *out) const
 
 std::optional<QByteArray> AudioHistory::pcm(qint64 fromMs, qint64 toMs, qint64 padMs) const
 {
-    const qint64 from = std::max<qint64>(0, (fromMs - padMs) * bytesPerMs);
+    using namespace Saturating;
+    const qint64 from = std::max<qint64>(0, mul(sub(fromMs, padMs), bytesPerMs));
     if (from < m_start)
         return std::nullopt;
-    const qint64 endByte = std::min(end(), (toMs + padMs) * bytesPerMs);
-    if (endByte - from < minBytes)
+    const qint64 endByte = std::min(end(), mul(add(toMs, padMs), bytesPerMs));
+    if (endByte < from || endByte - from < minBytes)
         return std::nullopt;
     const qint64 a = (from - m_start) & ~qint64(1);
     const qint64 b = (endByte - m_start) & ~qint64(1);

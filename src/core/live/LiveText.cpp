@@ -1,6 +1,7 @@
 #include "live/LiveText.h"
 
 #include "live/Graphemes.h"
+#include "live/Saturating.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -157,8 +158,8 @@ bool shouldCloseBefore(const QList<LiveLine> &open, const LiveLine &next)
         return false;
     const LiveLine &first = open.first();
     const LiveLine &last = open.last();
-    const qint64 gap = next.startMs - last.endMs;
-    const qint64 span = last.endMs - first.startMs;
+    const qint64 gap = Saturating::sub(next.startMs, last.endMs);
+    const qint64 span = Saturating::sub(last.endMs, first.startMs);
     const qsizetype chars = Graphemes::count(joinLines(open));
     const bool ends = endsSentence(last.text);
     using namespace LiveRules;
@@ -241,7 +242,7 @@ LiveUi LiveUi::groupingSections(bool force) const
         for (qsizetype i = 0; i < rest.size(); ++i) {
             if (!force && !::isSettled(rest.at(i).refine))
                 break;
-            const qint64 span = rest.at(i).endMs - rest.first().startMs;
+            const qint64 span = Saturating::sub(rest.at(i).endMs, rest.first().startMs);
             if (chars >= 0) {
                 chars += Graphemes::count(rest.at(i).text);
             } else if (span >= LiveRules::sectionMinMs) {

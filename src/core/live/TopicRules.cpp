@@ -1,6 +1,7 @@
 #include "live/TopicRules.h"
 
 #include "live/Graphemes.h"
+#include "live/Saturating.h"
 
 namespace TopicRules {
 
@@ -18,7 +19,7 @@ QList<Block> blocks(const QList<Segment> &segments)
             open->text += u' ' + text;
         }
         const qsizetype openChars = Graphemes::count(open->text);
-        const qint64 span = segment.endMs - open->startMs;
+        const qint64 span = Saturating::sub(segment.endMs, open->startMs);
         if (span >= blockMinMs && openChars >= blockMinChars
             && (endsSentence(text) || openChars >= blockForceChars)) {
             open->endMs = segment.endMs;
@@ -67,8 +68,8 @@ QSet<qint64> paragraphStarts(const QList<Segment> &segments)
     for (qsizetype i = 1; i < segments.size(); ++i) {
         const Segment &p = segments.at(i - 1);
         const Segment &s = segments.at(i);
-        const bool begins = p.speakerId != s.speakerId || s.startMs - p.endMs >= pauseMs
-            || (s.startMs - paragraphStart >= paragraphMs && endsSentence(p.text));
+        const bool begins = p.speakerId != s.speakerId || Saturating::sub(s.startMs, p.endMs) >= pauseMs
+            || (Saturating::sub(s.startMs, paragraphStart) >= paragraphMs && endsSentence(p.text));
         if (begins) {
             starts.insert(s.idx);
             paragraphStart = s.startMs;

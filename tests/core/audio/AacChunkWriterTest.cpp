@@ -136,6 +136,34 @@ private Q_SLOTS:
         QVERIFY(!f.writer->append(AudioFiles::sine(0.1, 16000)));
     }
 
+    // A chunk holds the fewest whole 64 ms frames that reach its length, so a
+    // length that is a multiple of 64 ms (600 000 ms: 9375 frames) is met exactly.
+    void chunkLengthInWholeFrames_data()
+    {
+        QTest::addColumn<qint64>("chunkMillis");
+        QTest::addColumn<qint64>("frames");
+        QTest::newRow("640 ms: exactly 10 frames") << 640ll << 10ll;
+        QTest::newRow("641 ms: 11 frames") << 641ll << 11ll;
+        QTest::newRow("64 ms: one frame") << 64ll << 1ll;
+    }
+
+    void chunkLengthInWholeFrames()
+    {
+        QFETCH(qint64, chunkMillis);
+        QFETCH(qint64, frames);
+        Fixture f(chunkMillis);
+        QVERIFY(f.writer);
+        QVERIFY(f.feed(AudioFiles::sine(2.0, 16000)).isEmpty());
+        f.writer->finish();
+        QVERIFY(f.closed.size() >= 3);
+        for (int i = 0; i + 1 < f.closed.size(); ++i) {
+            QCOMPARE(f.closed[i].durationMs, frames * 64);
+            QFile file(f.file(i));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(AudioFiles::adtsFrames(file.readAll()), frames);
+        }
+    }
+
     void neverFedStillReportsChunkZero()
     {
         Fixture f(600'000);

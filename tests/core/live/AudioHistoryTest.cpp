@@ -54,6 +54,10 @@ private Q_SLOTS:
                                                         << qint64(22'400) << qint64(57'600);
         QTest::newRow("clipped end under a second") << qint64(50'000) << qint64(1000) << qint64(5000) << qint64(-1)
                                                     << qint64(0);
+        // 2^59 ms is past the 64-bit byte range: such times are not held, and must not
+        // wrap round into the first seconds of the recording.
+        QTest::newRow("times beyond the byte range") << qint64(64'000) << (qint64(1) << 59) << (qint64(1) << 59) + 1700
+                                                     << qint64(-1) << qint64(0);
     }
 
     void cut()

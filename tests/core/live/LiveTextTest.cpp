@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 Q_DECLARE_METATYPE(QList<LiveMessage>)
 Q_DECLARE_METATYPE(QList<LiveParagraph>)
 
@@ -195,6 +197,10 @@ private Q_SLOTS:
                    m.startMs.reset();
                    return m;
                }()}
+            << QStringList{} << QStringList{u"a"_qs, u"b"_qs} << QString();
+        QTest::newRow("a start at the 64-bit limit is no pause")
+            << QList{fin(u"a"_qs, chars(100), 0, 20'000),
+                     fin(u"b"_qs, u"x"_qs, std::numeric_limits<qint64>::min(), 21'000)}
             << QStringList{} << QStringList{u"a"_qs, u"b"_qs} << QString();
         QTest::newRow("sentence end after 45 s closes without a pause")
             << QList{fin(u"a"_qs, u"x"_qs, 0, 20'000), fin(u"b"_qs, u"End."_qs, 20'000, 45'000),

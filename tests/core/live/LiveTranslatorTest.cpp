@@ -175,8 +175,8 @@ private Q_SLOTS:
     void catchUpOnlyTheNewestThree()
     {
         FakeTranslate fake;
+        Calls calls; // outlives the translator, whose last callbacks may still be running
         LiveTranslator t(10, fake.send());
-        Calls calls;
         calls.attach(t);
         t.begin(u"meeting"_qs);
         t.update(paras(10));
@@ -251,8 +251,8 @@ private Q_SLOTS:
         QFETCH(int, state);
         FakeTranslate fake;
         fake.answer = [answers](const Request &, int call) { return answers.value(call, Answer(u"extra"_qs)); };
+        Calls events; // outlives the translator, whose last callbacks may still be running
         LiveTranslator t(20, fake.send());
-        Calls events;
         events.attach(t);
         t.begin(u"lecture"_qs);
         t.setTarget(u"en"_qs);
@@ -332,7 +332,10 @@ private Q_SLOTS:
         QTRY_COMPARE(fake.inFlightNow(), 2);
         QCOMPARE(fake.count(), 2);
         fake.release();
-        QTRY_COMPARE(t.state().items.value(u"p-4"_qs), done(u"T:text 4"_qs));
+        // Jobs leave the queue in order, but their threads may reach the server in
+        // any order: wait for every answer, not just the last paragraph's.
+        for (const LiveParagraph &p : five)
+            QTRY_COMPARE(t.state().items.value(p.id), done(u"T:"_qs + p.text));
         QCOMPARE(fake.count(), 5);
         QCOMPARE(fake.maxInFlight, 2);
     }

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 Q_DECLARE_METATYPE(QList<Segment>)
 
 namespace {
@@ -139,6 +141,9 @@ private Q_SLOTS:
         QTest::newRow("pause 2999 no, 3000 yes")
             << SegmentsBuilder().add(0, 1000, u"a"_qs).add(3999, 5000, u"b"_qs).add(8000, 9000, u"c"_qs).list
             << QList<qint64>{0, 2};
+        QTest::newRow("a start at the 64-bit limit is no pause")
+            << SegmentsBuilder().add(0, 1000, u"a"_qs).add(std::numeric_limits<qint64>::min(), 2000, u"b"_qs).list
+            << QList<qint64>{0};
         QTest::newRow("after 30 s the first segment after a sentence end")
             << SegmentsBuilder()
                    .add(0, 10'000, u"시작했다."_qs)

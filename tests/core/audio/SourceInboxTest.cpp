@@ -1,0 +1,156 @@
+#include "audio/SourceInbox.h"
+#include "support/TestRegistry.h"
+
+#include <QTest>
+
+#include <atomic>
+#include <random>
+#include <thread>
+
+namespace {
+
+// Blocks whose samples count on from one block to the next, so that a sample
+// taken out of place, or a torn block, shows.
+struct Producer
+{
+    float next = 0.0f;
+    std::vector<float> scratch;
+
+    const float *block(qsizetype frames)
+    {
+        scratch.resize(size_t(frames));
+        for (float &x : scratch)
+            x = next++;
+        return scratch.data();
+    }
+};
+
+struct Taken
+{
+    int sampleRate;
+    qint64 atMs;
+    std::vector<float> samples;
+};
+
+void takeInto(SourceInbox &inbox, std::vector<Taken> &out)
+{
+    for (const SourceInbox::Block &b : inbox.take())
+        out.push_back({b.sampleRate, b.atMs, std::vector<float>(b.samples.begin(), b.samples.end())});
+}
+
+} // namespace
+
+class SourceInboxTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Blocks that cross the end of the sample ring come out whole, in order,
+    // with their own headers.
+    void blocksCrossTheRingEnd()
+    {
+        SourceInbox inbox(10, 4);
+        Producer p;
+        std::vector<Taken> taken;
+        QVERIFY(inbox.push(p.block(7), 7, 48000, 1));
+        takeInto(inbox, taken);
+        QVERIFY(inbox.push(p.block(6), 6, 44100, 2)); // 3 at the end, 3 at the start
+        QVERIFY(inbox.push(p.block(4), 4, 16000, 3));
+        takeInto(inbox, taken);
+
+        QCOMPARE(taken.size(), size_t(3));
+        const std::vector<qsizetype> sizes{7, 6, 4};
+        const std::vector<int> rates{48000, 44100, 16000};
+        float expected = 0.0f;
+        for (size_t i = 0; i < taken.size(); ++i) {
+            QCOMPARE(taken[i].sampleRate, rates[i]);
+            QCOMPARE(taken[i].atMs, qint64(i + 1));
+            QCOMPARE(qsizetype(taken[i].samples.size()), sizes[i]);
+            for (float x : taken[i].samples)
+                QCOMPARE(x, expected++);
+        }
+    }
+
+    // A block that does not fit (samples or headers) is dropped whole; the
+    // blocks before it stay, and room comes back with the next take.
+    void fullInboxDropsWholeBlocks()
+    {
+        SourceInbox inbox(10, 2);
+        Producer p;
+        QVERIFY(inbox.push(p.block(6), 6, 16000, 0));
+        QVERIFY(!inbox.push(p.block(5), 5, 16000, 0));
+        QVERIFY(inbox.push(p.block(4), 4, 16000, 0));
+        QVERIFY(!inbox.push(p.block(1), 1, 16000, 0)); // no header left
+        QCOMPARE(inbox.dropped(), qint64(2));
+
+        std::vector<Taken> taken;
+        takeInto(inbox, taken);
+        QCOMPARE(taken.size(), size_t(2));
+        QCOMPARE(taken[0].samples.front(), 0.0f);
+        QCOMPARE(taken[1].samples.front(), 11.0f);
+        QVERIFY(inbox.push(p.block(10), 10, 16000, 0));
+
+        inbox.clear();
+        QVERIFY(inbox.take().empty());
+    }
+
+    // A source thread pushing blocks of random sizes while the capture thread
+    // takes: every accepted block arrives exactly once, whole and in order.
+    void concurrentPushAndTake()
+    {
+        SourceInbox inbox(4096, 64);
+        constexpr int blocks = 20000;
+        std::vector<char> accepted(blocks, 0);
+        std::vector<qsizetype> sizes(blocks);
+        std::mt19937 random(20240305);
+        std::uniform_int_distribution<int> size(1, 700);
+        for (qsizetype &s : sizes)
+            s = size(random);
+
+        std::atomic<bool> done{false};
+        std::thread producer([&] {
+            Producer p;
+            for (int i = 0; i < blocks; ++i) {
+                accepted[size_t(i)] = inbox.push(p.block(sizes[size_t(i)]), sizes[size_t(i)], 8000 + i % 7, i);
+                if (i % 97 == 0)
+                    std::this_thread::yield();
+            }
+            done = true;
+        });
+        std::vector<Taken> taken;
+        while (!done.load())
+            takeInto(inbox, taken);
+        producer.join();
+        takeInto(inbox, taken);
+
+        // The producer's counter ran over every block, accepted or not.
+        std::vector<float> firstSample(blocks);
+        float at = 0.0f;
+        for (int i = 0; i < blocks; ++i) {
+            firstSample[size_t(i)] = at;
+            at += float(sizes[size_t(i)]);
+        }
+        size_t next = 0;
+        qint64 droppedBlocks = 0;
+        for (int i = 0; i < blocks; ++i) {
+            if (!accepted[size_t(i)]) {
+                ++droppedBlocks;
+                continue;
+            }
+            QVERIFY(next < taken.size());
+            const Taken &t = taken[next++];
+            QCOMPARE(t.atMs, qint64(i));
+            QCOMPARE(t.sampleRate, 8000 + i % 7);
+            QCOMPARE(qsizetype(t.samples.size()), sizes[size_t(i)]);
+            for (size_t k = 0; k < t.samples.size(); ++k) {
+                if (t.samples[k] != firstSample[size_t(i)] + float(k))
+                    QFAIL(qPrintable(u"block %1 sample %2"_qs.arg(i).arg(k)));
+            }
+        }
+        QCOMPARE(next, taken.size());
+        QCOMPARE(inbox.dropped(), droppedBlocks);
+    }
+};
+
+OSTREL_TEST(SourceInboxTest)
+#include "SourceInboxTest.moc"
