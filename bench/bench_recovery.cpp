@@ -9,6 +9,7 @@
 //
 // bench/recovery.sh drives it with hyperfine and /usr/bin/time; see bench/README.md.
 
+#include "audio/AacChunkWriter.h"
 #include "store/LocalStore.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,8 @@
 #include <QFile>
 
 #include <cstdio>
+#include <algorithm>
+#include <array>
 #include <random>
 
 namespace {
@@ -28,13 +31,8 @@ const QByteArray cutTail(100, 0x21); // part of a frame the crash cut off
 QByteArray frame(int length)
 {
     QByteArray bytes(length, 0x21);
-    bytes[0] = char(0xFF);
-    bytes[1] = char(0xF1);
-    bytes[2] = char(0x60);
-    bytes[3] = char(0x40 | (length >> 11));
-    bytes[4] = char((length >> 3) & 0xFF);
-    bytes[5] = char(((length & 7) << 5) | 0x1F);
-    bytes[6] = char(0xFC);
+    const std::array<unsigned char, 7> header = AacChunkWriter::adtsHeader(length);
+    std::copy(header.begin(), header.end(), bytes.begin());
     return bytes;
 }
 

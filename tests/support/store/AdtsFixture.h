@@ -1,10 +1,14 @@
 #pragma once
 
+#include "audio/AacChunkWriter.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QList>
 #include <QString>
 
+#include <algorithm>
+#include <array>
 #include <random>
 
 // Synthetic chunk-file content: ADTS frames with the headers the chunk writer
@@ -17,13 +21,8 @@ namespace AdtsFixture {
 inline QByteArray frame(int length, char filler = 0x21)
 {
     QByteArray bytes(length, filler);
-    bytes[0] = char(0xFF);
-    bytes[1] = char(0xF1);
-    bytes[2] = char(0x60);
-    bytes[3] = char(0x40 | (length >> 11));
-    bytes[4] = char((length >> 3) & 0xFF);
-    bytes[5] = char(((length & 7) << 5) | 0x1F);
-    bytes[6] = char(0xFC);
+    const std::array<unsigned char, 7> header = AacChunkWriter::adtsHeader(length);
+    std::copy(header.begin(), header.end(), bytes.begin());
     return bytes;
 }
 
