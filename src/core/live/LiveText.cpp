@@ -1,7 +1,7 @@
 #include "live/LiveText.h"
 
+#include "base/Saturating.h"
 #include "live/Graphemes.h"
-#include "live/Saturating.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "base/CancelToken.h"
+#include "base/Result.h"
 #include "documents/Names.h"
-#include "records/APIError.h"
 #include "records/AccountRecords.h"
+#include "records/APIError.h"
 #include "records/DocumentRecords.h"
 #include "records/JsonReading.h"
 #include "records/LibraryRecords.h"
@@ -10,9 +12,7 @@
 #include "records/TemplateRecords.h"
 #include "records/TranscriptRecords.h"
 #include "server/AccessTokenProvider.h"
-#include "server/CancelToken.h"
 #include "server/HttpClient.h"
-#include "server/Result.h"
 
 #include <QByteArray>
 #include <QJsonArray>
