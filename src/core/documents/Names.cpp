@@ -1,8 +1,9 @@
 #include "documents/Names.h"
 
-#include "documents/TextChars.h"
 #include "store/LocalStore.h"
+#include "text/Graphemes.h"
 #include "text/Lang.h"
+#include "text/TextTrim.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,10 +114,10 @@ VocabularyMerge mergeVocabulary(const QStringList &current, const QStringList &a
     VocabularyMerge merge;
     merge.terms = current;
     for (const QString &raw : adding) {
-        const QString term = TextChars::trimSpacesTabs(raw);
+        const QString term = trimSpacesTabs(raw);
         if (term.isEmpty() || merge.terms.contains(term))
             continue;
-        if (TextChars::count(term) > Vocabulary::maxTermChars) {
+        if (Graphemes::count(term) > Vocabulary::maxTermChars) {
             if (!merge.tooLong.contains(term))
                 merge.tooLong.append(term);
             continue;

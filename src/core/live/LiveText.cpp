@@ -1,7 +1,7 @@
 #include "live/LiveText.h"
 
 #include "base/Saturating.h"
-#include "live/Graphemes.h"
+#include "text/Graphemes.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #include "live/TopicRules.h"
 
 #include "base/Saturating.h"
-#include "live/Graphemes.h"
+#include "text/Graphemes.h"
 
 namespace TopicRules {
 
