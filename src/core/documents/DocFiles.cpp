@@ -60,17 +60,17 @@ void dropImages(QTextDocument &document)
     }
 }
 
-CaptureError formatError()
+ExportError formatError()
 {
     return {T(u"문서를 서식으로 바꾸지 못했습니다."_s, u"Couldn't format the document."_s)};
 }
 
-CaptureError pdfError()
+ExportError pdfError()
 {
     return {T(u"PDF를 만들지 못했습니다."_s, u"Couldn't create the PDF."_s)};
 }
 
-CaptureError saveError(const QString &reason)
+ExportError saveError(const QString &reason)
 {
     return {T(u"파일을 저장하지 못했습니다: %1"_s, u"Couldn't save the file: %1"_s).arg(reason)};
 }
@@ -144,7 +144,7 @@ DocFileResult writeWord(const QString &html, const QString &path)
     }
     const std::optional<QByteArray> bytes = DocxWriter::package(*document, fontFamily());
     if (!bytes) {
-        result.error = CaptureError{T(u"Word 문서를 만들지 못했습니다."_s, u"Couldn't create the Word document."_s)};
+        result.error = ExportError{T(u"Word 문서를 만들지 못했습니다."_s, u"Couldn't create the Word document."_s)};
         return result;
     }
     QSaveFile file(path);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/CaptureError.h"
+#include "documents/ExportError.h"
 
 #include <QString>
 
@@ -12,7 +12,7 @@ class QTextDocument;
 // The outcome of writing a Word or PDF file.
 struct DocFileResult
 {
-    std::optional<CaptureError> error; // when set, nothing was written (any earlier file stays)
+    std::optional<ExportError> error; // when set, nothing was written (any earlier file stays)
     int pages = 0;                     // PDF pages written
     int pagesLeftOut = 0;              // PDF pages past the page limit
     QString notice;                    // ready to show when something was left out; empty otherwise
