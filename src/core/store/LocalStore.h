@@ -32,7 +32,6 @@ class LocalStore
 {
 public:
     using Change = std::function<void(LocalRecording &)>;
-    enum class Cache { topics, names };
 
     // Creates the root with its parents and loads every valid recording folder.
     explicit LocalStore(const QString &root);
@@ -54,8 +53,6 @@ public:
     QString dir(const QString &clientId) const;
     // root/<id>/<seq as "%05d.aac">; empty for an id that is not a valid client id.
     QString chunkFile(const QString &clientId, qint64 seq) const;
-    // root/topics/<id>.json or root/names/<id>.json, every "/" of the id made "_".
-    QString cacheFile(Cache cache, const QString &id) const;
 
     // Every cached record, sorted stably by the `startedAt` text (code-point order).
     QList<LocalRecording> all() const;
