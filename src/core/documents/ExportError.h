@@ -6,8 +6,12 @@
 // in the UI language that was current when it was made.
 struct ExportError
 {
-    QString message;
+    ExportError() = default;
+    ExportError(QString message) : m_message(std::move(message)) {}
 
-    QString description() const { return message; }
+    const QString &message() const { return m_message; }
     bool operator==(const ExportError &) const = default;
+
+private:
+    QString m_message;
 };

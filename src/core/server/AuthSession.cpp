@@ -364,7 +364,9 @@ void AuthSession::signOut()
         tokens = m_store->load();
     }
     if (tokens)
-        makeClient(tokens->region, tokens->clientId).revoke(tokens->refreshToken);
+        // Signing out never fails: the tokens go from this machine whether or not the
+        // service heard the revocation.
+        (void)makeClient(tokens->region, tokens->clientId).revoke(tokens->refreshToken);
     {
         std::lock_guard lock(m_mutex);
         m_store->clear();

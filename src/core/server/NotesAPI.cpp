@@ -64,7 +64,7 @@ APIError NotesAPI::badResponse(int status)
 
 APIError NotesAPI::decodeError(int status, const DecodeError &error)
 {
-    return APIError(status, QStringLiteral("decode_error"), error.message);
+    return APIError(status, QStringLiteral("decode_error"), error.message());
 }
 
 Result<HttpResponse, APIError> NotesAPI::send(HttpRequest request, const QString &token,
