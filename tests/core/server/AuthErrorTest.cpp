@@ -63,7 +63,6 @@ private Q_SLOTS:
         const AuthError error = AuthError::from(type, refreshing);
         QCOMPARE(AuthError::toString(error.code), code);
         QCOMPARE(error.message(), message);
-        QCOMPARE(error.message(), message);
     }
 
     void messageKeepsItsLanguage()
