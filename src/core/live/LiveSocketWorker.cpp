@@ -24,8 +24,13 @@ LiveTranscriber::Worker::Worker(LiveTranscriber &owner)
 
     connect(&m_retry, &QTimer::timeout, this, [this] { openNext(); });
     connect(&m_connectTimeout, &QTimer::timeout, this, [this] { onSocketGone(m_serial); });
-    // The server did not answer the end message: close, and the run ends normally.
-    connect(&m_watchdog, &QTimer::timeout, this, [this] { onSocketGone(m_serial); });
+    // The server did not answer the end message, or never took the socket that
+    // should carry it: close, and the run ends normally.
+    connect(&m_watchdog, &QTimer::timeout, this, [this] {
+        if (m_run && m_run->phase == Phase::streaming && !m_accepted)
+            m_run->ended = true;
+        onSocketGone(m_serial);
+    });
     connect(&m_idle, &QTimer::timeout, this, [this] {
         if (m_run)
             m_owner.change(m_run->id, [](LiveUi &ui) { ui = ui.idleClosed(); });
@@ -69,8 +74,10 @@ void LiveTranscriber::Worker::wake()
         return;
     if (m_run->phase == Phase::waitingForAudio)
         openNext();
-    else if (m_run->phase == Phase::streaming)
+    else if (m_run->phase == Phase::streaming) {
+        boundTheHold();
         drain();
+    }
 }
 
 void LiveTranscriber::Worker::retryIn(int ms)
@@ -168,6 +175,13 @@ void LiveTranscriber::Worker::onConnected(quint64 serial)
     }
     m_nextByte = m_first.startByte + m_first.bytes.size();
     m_run->phase = Phase::streaming;
+    boundTheHold();
+}
+
+void LiveTranscriber::Worker::boundTheHold()
+{
+    if (!m_accepted && !m_watchdog.isActive() && m_owner.audioEnded(m_run->id))
+        m_watchdog.start();
 }
 
 void LiveTranscriber::Worker::onAccepted()
@@ -177,6 +191,7 @@ void LiveTranscriber::Worker::onAccepted()
     m_accepted = true;
     m_first = Pcm();
     m_run->attempts = 0;
+    m_watchdog.stop();
     drain();
 }
 

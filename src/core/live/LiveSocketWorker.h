@@ -49,6 +49,9 @@ private:
     // The server took the current socket ("ready", or text on it): its first block
     // counts as delivered, the backlog may follow, and the back-off starts afresh.
     void onAccepted();
+    // Once the audio has ended, a socket the server has not taken gets as long as
+    // the end handshake would; then the run ends as after an unanswered end message.
+    void boundTheHold();
     void drain();
     void onText(quint64 serial, const QString &text);
     void onSocketGone(quint64 serial);

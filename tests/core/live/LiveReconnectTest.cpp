@@ -98,6 +98,24 @@ private Q_SLOTS:
         QVERIFY(c.gotEnd);
     }
 
+    // A server that never says "ready" and sends no text holds the audio after the
+    // first block; once the audio has ended it gets the end handshake's time, and
+    // the run ends instead of waiting for ever.
+    void silentServerAtStop()
+    {
+        Harness h;
+        h.server.setAutoReady(false);
+        h.live->start(u"ko-KR"_qs);
+        h.pushBlocks(0, 3);
+        QTRY_COMPARE(h.server.count(), 1);
+        QTRY_COMPARE(h.server.at(0).blocks, 1);
+        h.live->stop();
+        QTRY_COMPARE(h.status(), LiveStatus::off);
+        QTRY_COMPARE(h.server.at(0).closeCode, 1000);
+        QCOMPARE(h.server.handshakes(), 1);
+        QCOMPARE(h.server.at(0).blocks, 1);
+    }
+
     void attemptsStartAfreshOnAWorkingSocket_data()
     {
         QTest::addColumn<bool>("ready");         // else the server only sends text
