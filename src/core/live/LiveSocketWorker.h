@@ -16,6 +16,10 @@ class QWebSocket;
 // token or give up. Lives on the transcriber's thread and is only called there
 // (through queued calls); it changes the live state only through the
 // transcriber's change procedure, tagged with its run id.
+//
+// A new socket carries one block until the server takes it ("ready", or text on
+// it); when a socket ends before that, its block goes first on the next one. Only
+// then does the backlog follow and the attempt count start afresh.
 class LiveTranscriber::Worker : public QObject
 {
 public:
