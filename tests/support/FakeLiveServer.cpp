@@ -100,6 +100,7 @@ void FakeLiveServer::onWebSocket()
         Connection c = m_pending.take(ws->peerPort());
         const bool badToken = c.closeCode == -2;
         c.closeCode = -1;
+        c.refused = badToken || m_closeAccepted > 0;
         c.socket = ws;
         const int index = int(m_connections.size());
         m_connections.append(c);

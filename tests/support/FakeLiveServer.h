@@ -47,6 +47,7 @@ public:
         bool gotEnd = false;
         QList<QString> texts;  // every text message other than the end message
         int closeCode = -1;     // the close code the client sent, once it closed
+        bool refused = false;   // closed at once, without "ready" (bad token, closeAccepted)
     };
 
     explicit FakeLiveServer(QObject *parent = nullptr);

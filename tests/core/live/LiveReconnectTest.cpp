@@ -1,6 +1,7 @@
 #include "LiveHarness.h"
 #include "support/TestRegistry.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 #include <QTimer>
 
@@ -26,6 +27,16 @@ QString gaps(const QList<qint64> &times)
     for (qsizetype i = 1; i < times.size(); ++i)
         out.append(QString::number(times[i] - times[i - 1]));
     return out.join(u' ');
+}
+
+// The socket the server took last, while the client still holds it open.
+int lastTaker(const FakeLiveServer &server)
+{
+    for (int i = server.count() - 1; i >= 0; --i) {
+        if (!server.at(i).refused)
+            return server.at(i).closeCode == -1 ? i : -1;
+    }
+    return -1;
 }
 
 } // namespace
@@ -156,6 +167,59 @@ private Q_SLOTS:
         QVERIFY2(gap < t.retryMs / 2, qPrintable(QString::number(gap)));
         QTRY_VERIFY(h.server.at(1).blocks >= 1);
         QCOMPARE(h.server.at(1).pcm, stamped(h.server.at(1).offsetMs * 32, h.server.at(1).pcm.size()));
+    }
+
+    // Sockets refused before "ready" (closed at once, handshakes failing) and
+    // healthy sockets ended by "closed", at random while the audio flows: the
+    // sockets the server took hold the whole recording, each block once, in order.
+    void noAudioLostToRefusedSockets()
+    {
+        LiveTimings t = fast();
+        t.quickRetryMs = 10;
+        t.retryMs = 20;
+        t.slowRetryMs = 30;
+        Harness h(t);
+        QRandomGenerator rng(20261217);
+        constexpr int total = 150;
+        h.live->start(u"ko-KR"_qs);
+        for (int i = 0; i < total; ++i) {
+            h.live->push(block(i));
+            switch (rng.bounded(12)) {
+            case 0:
+                h.server.closeAccepted(1 + int(rng.bounded(3)));
+                break;
+            case 1:
+                h.server.rejectHandshakes(1 + int(rng.bounded(2)));
+                break;
+            case 2:
+            case 3:
+                if (const int taker = lastTaker(h.server); taker >= 0)
+                    h.server.closed(taker);
+                break;
+            default:
+                break;
+            }
+            QTest::qWait(5); // the capture's pace, shortened
+        }
+        h.live->stop();
+        QTRY_COMPARE_WITH_TIMEOUT(h.status(), LiveStatus::off, 20'000);
+
+        QByteArray taken;
+        int takers = 0;
+        int refused = 0;
+        for (const FakeLiveServer::Connection &c : h.server.connections()) {
+            if (c.refused) {
+                QVERIFY(c.blocks <= 1);
+                ++refused;
+                continue;
+            }
+            QCOMPARE(c.offsetMs * 32, taken.size());
+            taken += c.pcm;
+            ++takers;
+        }
+        QCOMPARE(taken.size(), total * blockBytes);
+        QCOMPARE(taken, stamped(0, total * blockBytes));
+        QVERIFY2(takers > 1 && refused > 1, qPrintable(u"%1 taken, %2 refused"_qs.arg(takers).arg(refused)));
     }
 
     // The idle close comes no earlier than its time after the last transcript. A
