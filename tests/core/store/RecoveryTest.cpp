@@ -1,4 +1,5 @@
 #include "store/Adts.h"
+#include "store/ChunkFiles.h"
 #include "store/LocalStore.h"
 #include "support/TestRegistry.h"
 #include "support/store/AdtsFixture.h"
@@ -45,7 +46,7 @@ class RecoveryTest : public QObject
         QDir().mkpath(folder);
         for (int seq = 0; seq < files.size(); ++seq) {
             if (!files.at(seq).isNull())
-                write(folder + QString::asprintf("/%05d.aac", seq), files.at(seq));
+                write(folder + u'/' + ChunkFiles::fileName(seq), files.at(seq));
         }
         write(folder + u"/meta.json"_qs, *record.encode());
         return std::make_unique<LocalStore>(m_root);
