@@ -316,6 +316,28 @@ private Q_SLOTS:
         QCOMPARE(rig->chunkFiles(id), 2);
     }
 
+    // A chunk file that could not be deleted after the upload is deleted by the next run.
+    void owedDeletionIsFinishedByTheNextRun()
+    {
+        std::atomic<int> refusals{1};
+        LocalStore::Options options;
+        options.removeFile = [&refusals](const QString &path) {
+            return refusals.fetch_sub(1) > 0 ? false : QFile::remove(path);
+        };
+        rig->store = std::make_shared<LocalStore>(rig->dir.path(), options);
+        rig->makeEngine();
+        const QString id = rig->addRecording(2);
+        QCOMPARE(rig->sync(), SyncOutcome::done());
+        QVERIFY(rig->onDisk(id).uploaded);
+        QCOMPARE(rig->chunkFiles(id), 1);
+        QVERIFY(rig->onDisk(id).audioToDelete);
+
+        QCOMPARE(rig->sync(), SyncOutcome::done());
+        QCOMPARE(rig->chunkFiles(id), 0);
+        QVERIFY(!rig->onDisk(id).audioToDelete);
+        QCOMPARE(rig->server.requests(Step::complete), 1); // nothing sent again
+    }
+
     void aFailureDoesNotStopTheOthers()
     {
         const QString first = rig->addRecording(1);
