@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <thread>
 
 using Reply = FakeServer::Reply;
 using Screen = AccountModel::Screen;
@@ -385,6 +386,20 @@ private Q_SLOTS:
         model->applyAccountState(AuthState::unknown());
         QCOMPARE(model->accountKind(), Kind::unknown);
         QCOMPARE(cleared.size(), 1);
+    }
+
+    // Reports of the sign-in service from another thread reach the model on its
+    // thread; after the model is gone they are dropped.
+    void serviceReportsFromAnyThread()
+    {
+        signInWorks();
+        auth->setOnChange(model->changeHandler());
+        std::thread([this] { QVERIFY(auth->signIn(email, password)); }).join();
+        QTRY_COMPARE(model->accountKind(), Kind::signedIn);
+        QCOMPARE(model->accountEmail(), email);
+        model.reset();
+        std::thread([this] { auth->signOut(); }).join();
+        QCoreApplication::processEvents();
     }
 
     void openingScreenFollowsStoredFlag_data()

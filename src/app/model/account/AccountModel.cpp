@@ -8,6 +8,8 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <mutex>
+
 namespace {
 
 // A boolean setting as the INI file keeps it; anything that is not a boolean reads as false.
@@ -34,11 +36,28 @@ QString messageOf(const AuthError &error)
 
 } // namespace
 
+// Carries the sign-in service's reports to the main thread. Detached by the
+// model's destructor under the lock the reports are posted under.
+struct AccountModel::Relay
+{
+    std::mutex lock;
+    AccountModel *model = nullptr;
+
+    void post(const AuthState &state)
+    {
+        std::lock_guard guard(lock);
+        if (model)
+            QMetaObject::invokeMethod(
+                model, [target = model, state] { target->applyAccountState(state); }, Qt::QueuedConnection);
+    }
+};
+
 AccountModel::AccountModel(std::shared_ptr<AuthSession> auth, QSettings *settings, Hooks hooks, QThreadPool *pool,
                            QObject *parent)
-    : QObject(parent), m_auth(std::move(auth)), m_settings(settings), m_hooks(std::move(hooks)), m_pool(pool)
+    : QObject(parent), m_auth(std::move(auth)), m_relay(std::make_shared<Relay>()), m_settings(settings), m_hooks(std::move(hooks)), m_pool(pool)
 {
     Q_ASSERT(m_auth && m_settings);
+    m_relay->model = this;
     if (!m_pool) {
         m_ownPool = std::make_unique<QThreadPool>();
         m_ownPool->setMaxThreadCount(2);
@@ -48,6 +67,10 @@ AccountModel::AccountModel(std::shared_ptr<AuthSession> auth, QSettings *setting
 
 AccountModel::~AccountModel()
 {
+    {
+        std::lock_guard guard(m_relay->lock);
+        m_relay->model = nullptr;
+    }
     wipePassword();
     if (m_ownPool)
         m_ownPool->waitForDone();
@@ -175,6 +198,11 @@ void AccountModel::resetForm(const QString &email)
     setError(std::nullopt);
     setInfo(std::nullopt);
     setBusy(false);
+}
+
+AuthSession::OnChange AccountModel::changeHandler() const
+{
+    return [relay = m_relay](const AuthState &state) { relay->post(state); };
 }
 
 void AccountModel::setInitialAccount(const AuthState &state)

@@ -88,6 +88,11 @@ public:
     // The sheet's password field; the text is held only until the call that uses it ends.
     Q_INVOKABLE void setPassword(const QString &password);
 
+    // The subscriber to install with AuthSession::setOnChange: hands every reported
+    // state to applyAccountState on the main thread, from whichever thread reported
+    // it; does nothing once the model is gone. Holds no reference to the model.
+    AuthSession::OnChange changeHandler() const;
+
     // Publishes the state as it is at start-up, without the reactions of applyAccountState.
     void setInitialAccount(const AuthState &state);
     // The one place a new account state is applied: the sign-in service's reports
@@ -120,6 +125,7 @@ Q_SIGNALS:
     void accountDataCleared();
 
 private:
+    struct Relay;
     enum class Op { login, signUp, confirm, forgot, reset };
 
     void checkThread() const;
@@ -141,6 +147,7 @@ private:
     QCoro::Task<AuthState> readState();
 
     std::shared_ptr<AuthSession> m_auth;
+    std::shared_ptr<Relay> m_relay;
     QSettings *m_settings;
     Hooks m_hooks;
     std::unique_ptr<QThreadPool> m_ownPool;
