@@ -272,6 +272,29 @@ private Q_SLOTS:
         QCOMPARE(model->info(), u"We sent a new code. Please check your email."_qs);
     }
 
+    // Switching screens while a call runs: its outcome is not shown on the new
+    // screen, and the form does not stay busy.
+    void screenSwitchedWhileBusy()
+    {
+        Reply slow = Reply::raw(200, "{}");
+        slow.delayMs = 300;
+        server->onCognito(u"ResendConfirmationCode"_qs, [slow](const auto &) { return slow; });
+        server->onCognito(u"ForgotPassword"_qs, [slow](const auto &) { return slow; });
+        model->openLogin();
+        model->setEmail(email);
+        model->showAuth(Screen::confirm);
+        model->resendCode();
+        model->showAuth(Screen::login);
+        QTRY_VERIFY(!model->busy());
+        QCOMPARE(model->info(), QString());
+
+        model->showAuth(Screen::forgot);
+        model->submitAuth();
+        model->showAuth(Screen::signUp);
+        QTRY_VERIFY(!model->busy());
+        QCOMPARE(model->screen(), Screen::signUp); // not moved on to the reset screen
+    }
+
     void formProblems_data()
     {
         QTest::addColumn<Screen>("screen");

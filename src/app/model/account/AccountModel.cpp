@@ -180,6 +180,19 @@ void AccountModel::setBusy(bool busy)
     Q_EMIT busyChanged();
 }
 
+quint64 AccountModel::beginBusy()
+{
+    setBusy(true);
+    return ++m_busyToken;
+}
+
+void AccountModel::endBusy(quint64 token)
+{
+    // A form reset meanwhile has cleared it already, and a newer call may own it now.
+    if (token == m_busyToken)
+        setBusy(false);
+}
+
 void AccountModel::setAccount(const AuthState &state)
 {
     checkThread();
@@ -197,6 +210,7 @@ void AccountModel::resetForm(const QString &email)
     setAgreed(false);
     setError(std::nullopt);
     setInfo(std::nullopt);
+    ++m_busyToken;
     setBusy(false);
 }
 
@@ -333,9 +347,9 @@ void AccountModel::submitAuth()
         op = Op::reset;
         break;
     }
-    setBusy(true);
+    const quint64 token = beginBusy();
     setError(std::nullopt);
-    runOperation(op, m_email, op == Op::forgot ? QString() : m_password, m_code);
+    runOperation(op, token, m_email, op == Op::forgot ? QString() : m_password, m_code);
 }
 
 QCoro::Task<AuthState> AccountModel::readState()
@@ -347,7 +361,7 @@ QCoro::Task<AuthState> AccountModel::readState()
     co_return co_await state;
 }
 
-QCoro::Task<> AccountModel::runOperation(Op op, QString email, QString password, QString code)
+QCoro::Task<> AccountModel::runOperation(Op op, quint64 busyToken, QString email, QString password, QString code)
 {
     const QPointer<AccountModel> self(this);
     const quint64 generation = m_generation;
@@ -374,24 +388,26 @@ QCoro::Task<> AccountModel::runOperation(Op op, QString email, QString password,
     const bool signsIn = op == Op::login || op == Op::confirm || op == Op::reset;
     if (outcome && signsIn) {
         // Signed in even when the sheet was closed meanwhile: the account has changed.
-        co_await finishSignIn();
+        co_await finishSignIn(busyToken);
         co_return;
     }
     // The sheet was closed, reopened or moved on while the call ran: the outcome no longer belongs to it.
-    if (generation != m_generation)
+    if (generation != m_generation) {
+        endBusy(busyToken);
         co_return;
+    }
     if (outcome) {
         if (op == Op::signUp) {
             m_settings->setValue(QLatin1String(signupConsentEmailKey), AuthInput::normalizeEmail(email));
-            setBusy(false);
+            endBusy(busyToken);
             showAuth(Screen::confirm);
         } else {
-            setBusy(false);
+            endBusy(busyToken);
             showAuth(Screen::reset);
         }
         co_return;
     }
-    setBusy(false);
+    endBusy(busyToken);
     const AuthError error = outcome.error();
     if (error.code == AuthError::Code::notConfirmed) {
         showAuth(Screen::confirm);
@@ -410,10 +426,10 @@ QCoro::Task<> AccountModel::runOperation(Op op, QString email, QString password,
     setError(messageOf(error));
 }
 
-QCoro::Task<> AccountModel::finishSignIn()
+QCoro::Task<> AccountModel::finishSignIn(quint64 busyToken)
 {
     const QPointer<AccountModel> self(this);
-    setBusy(false);
+    endBusy(busyToken);
     m_loginDismissed = false;
     closeAuth();
     const AuthState state = co_await readState();
@@ -429,11 +445,10 @@ void AccountModel::resendCode()
     checkThread();
     if (m_busy)
         return;
-    setBusy(true);
-    runResend(m_screen == Screen::reset, m_email);
+    runResend(beginBusy(), m_screen == Screen::reset, m_email);
 }
 
-QCoro::Task<> AccountModel::runResend(bool resetCode, QString email)
+QCoro::Task<> AccountModel::runResend(quint64 busyToken, bool resetCode, QString email)
 {
     const QPointer<AccountModel> self(this);
     const quint64 generation = m_generation;
@@ -441,8 +456,12 @@ QCoro::Task<> AccountModel::runResend(bool resetCode, QString email)
     QFuture<Result<void, AuthError>> call = QtConcurrent::run(
         m_pool, [auth, resetCode, email] { return resetCode ? auth->forgotPassword(email) : auth->resendCode(email); });
     const Result<void, AuthError> outcome = co_await call;
-    if (!self || generation != m_generation)
+    if (!self)
         co_return;
+    if (generation != m_generation) {
+        endBusy(busyToken);
+        co_return;
+    }
     if (outcome) {
         setError(std::nullopt);
         setInfo(T(QStringLiteral("코드를 다시 보냈습니다. 이메일을 확인해 주세요."),
@@ -451,7 +470,7 @@ QCoro::Task<> AccountModel::runResend(bool resetCode, QString email)
         setError(messageOf(outcome.error()));
         setInfo(std::nullopt);
     }
-    setBusy(false);
+    endBusy(busyToken);
 }
 
 void AccountModel::signOut()

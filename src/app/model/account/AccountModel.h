@@ -133,15 +133,18 @@ private:
     void setError(const std::optional<QString> &error);
     void setInfo(const std::optional<QString> &info);
     void setBusy(bool busy);
+    // Sets busy for one call; only that call's end (or a form reset) clears it.
+    quint64 beginBusy();
+    void endBusy(quint64 token);
     void setAccount(const AuthState &state);
     void wipePassword();
     // A fresh form that keeps `email`.
     void resetForm(const QString &email);
     std::optional<QString> formProblem(Screen screen) const;
 
-    QCoro::Task<> runOperation(Op op, QString email, QString password, QString code);
-    QCoro::Task<> finishSignIn();
-    QCoro::Task<> runResend(bool resetCode, QString email);
+    QCoro::Task<> runOperation(Op op, quint64 busyToken, QString email, QString password, QString code);
+    QCoro::Task<> finishSignIn(quint64 busyToken);
+    QCoro::Task<> runResend(quint64 busyToken, bool resetCode, QString email);
     QCoro::Task<> runSignOut();
     // The AuthSession's state, read on the pool.
     QCoro::Task<AuthState> readState();
@@ -166,4 +169,5 @@ private:
     // Bumped whenever the sheet is closed, opened or switched: an operation that
     // ends after that leaves the form alone.
     quint64 m_generation = 0;
+    quint64 m_busyToken = 0;
 };
