@@ -72,6 +72,7 @@ AccountModel::~AccountModel()
         m_relay->model = nullptr;
     }
     wipePassword();
+    m_cancel.cancel();
     if (m_ownPool)
         m_ownPool->waitForDone();
 }
@@ -366,21 +367,23 @@ QCoro::Task<> AccountModel::runOperation(Op op, quint64 busyToken, QString email
     const QPointer<AccountModel> self(this);
     const quint64 generation = m_generation;
     const std::shared_ptr<AuthSession> auth = m_auth;
-    QFuture<Result<void, AuthError>> call = QtConcurrent::run(m_pool, [auth, op, email, password, code]() -> Result<void, AuthError> {
+    const CancelToken cancel = m_cancel;
+    auto job = [auth, op, email, password, code, cancel]() -> Result<void, AuthError> {
         switch (op) {
         case Op::login:
-            return auth->signIn(email, password);
+            return auth->signIn(email, password, cancel);
         case Op::signUp:
-            return auth->signUp(email, password);
+            return auth->signUp(email, password, cancel);
         case Op::confirm:
-            return auth->confirmSignUp(email, code, password);
+            return auth->confirmSignUp(email, code, password, cancel);
         case Op::forgot:
-            return auth->forgotPassword(email);
+            return auth->forgotPassword(email, cancel);
         case Op::reset:
-            return auth->confirmForgotPassword(email, code, password);
+            return auth->confirmForgotPassword(email, code, password, cancel);
         }
         return AuthError::other();
-    });
+    };
+    QFuture<Result<void, AuthError>> call = QtConcurrent::run(m_pool, std::move(job));
     const Result<void, AuthError> outcome = co_await call;
     password.fill(QChar(u'\0'));
     if (!self)
@@ -412,7 +415,8 @@ QCoro::Task<> AccountModel::runOperation(Op op, quint64 busyToken, QString email
     if (error.code == AuthError::Code::notConfirmed) {
         showAuth(Screen::confirm);
         const quint64 onConfirm = m_generation;
-        QFuture<void> resend = QtConcurrent::run(m_pool, [auth, email] { (void)auth->resendCode(email); });
+        QFuture<void> resend =
+            QtConcurrent::run(m_pool, [auth, email, cancel] { (void)auth->resendCode(email, cancel); });
         co_await resend;
         if (!self || onConfirm != m_generation)
             co_return;
@@ -453,8 +457,10 @@ QCoro::Task<> AccountModel::runResend(quint64 busyToken, bool resetCode, QString
     const QPointer<AccountModel> self(this);
     const quint64 generation = m_generation;
     const std::shared_ptr<AuthSession> auth = m_auth;
-    QFuture<Result<void, AuthError>> call = QtConcurrent::run(
-        m_pool, [auth, resetCode, email] { return resetCode ? auth->forgotPassword(email) : auth->resendCode(email); });
+    const CancelToken cancel = m_cancel;
+    QFuture<Result<void, AuthError>> call = QtConcurrent::run(m_pool, [auth, resetCode, email, cancel] {
+        return resetCode ? auth->forgotPassword(email, cancel) : auth->resendCode(email, cancel);
+    });
     const Result<void, AuthError> outcome = co_await call;
     if (!self)
         co_return;

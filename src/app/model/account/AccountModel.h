@@ -153,6 +153,8 @@ private:
     std::shared_ptr<Relay> m_relay;
     QSettings *m_settings;
     Hooks m_hooks;
+    // Cancels the calls still out when the model goes.
+    const CancelToken m_cancel = CancelToken::create();
     std::unique_ptr<QThreadPool> m_ownPool;
     QThreadPool *m_pool;
 
