@@ -5,6 +5,10 @@
 
 #include <optional>
 
+namespace Json {
+class Fields;
+}
+
 // A stretch of a recording in which the watched source delivered no sound.
 // Positions (`startMs`, `endMs`) count recorded audio; `wallMs` counts real time,
 // so during a sleep it can exceed the recorded length.
@@ -20,8 +24,10 @@ struct InputGap
     // Its form inside meta.json: "endMs" is left out while absent and may be
     // missing or null on read; every other key is required and typed, else the
     // object is unreadable (nullopt).
+    // Read through the shared JSON rules with exact keys.
     static std::optional<InputGap> fromJson(const QJsonObject &object);
     QJsonObject toJson() const;
+    bool readFields(Json::Fields &f);
 
     bool operator==(const InputGap &) const = default;
 };
