@@ -171,15 +171,23 @@ std::optional<WriterError> AacChunkWriter::openChunk()
     return std::nullopt;
 }
 
-void AacChunkWriter::closeChunk()
+AacChunkWriter::FileCalls AacChunkWriter::fileCalls{&::fdatasync, &::close};
+
+// The chunk is reported closed even when the disk refused the last sync: its
+// frames were written, and the recording goes on in the next chunk.
+std::optional<WriterError> AacChunkWriter::closeChunk()
 {
     if (m_fd < 0)
-        return;
-    ::fdatasync(m_fd);
-    ::close(m_fd);
+        return std::nullopt;
+    std::optional<WriterError> failed;
+    if (fileCalls.sync(m_fd) != 0)
+        failed = syncFailed(errno);
+    if (fileCalls.close(m_fd) != 0 && !failed)
+        failed = syncFailed(errno);
     m_fd = -1;
     if (m_onChunkClosed)
         m_onChunkClosed(m_seq, m_chunkBytes, m_chunkFrames * frameSamples * 1000 / sampleRate);
+    return failed;
 }
 
 std::optional<WriterError> AacChunkWriter::append(const float *interleaved, qint64 frames, int channels, int rate)
@@ -311,10 +319,15 @@ std::optional<WriterError> AacChunkWriter::writeFrame(const unsigned char *paylo
 
     // A chunk closes lazily, when the first frame of the next one arrives.
     if (m_fd >= 0 && m_chunkFrames > 0 && m_chunkFrames * frameSamples * 1000 / sampleRate >= m_chunkMillis) {
-        closeChunk();
+        std::optional<WriterError> closed = closeChunk();
         ++m_seq;
         if (std::optional<WriterError> failed = openChunk())
             return failed;
+        if (closed) {
+            // The new chunk is open: this frame still goes into it.
+            keepFirst(closed, writeFrame(payload, size));
+            return closed;
+        }
     } else if (m_fd < 0 && m_needsOpen) {
         // The last try at this number failed: try the same number again, so
         // that the chunk numbers stay without holes.
@@ -356,15 +369,15 @@ std::optional<WriterError> AacChunkWriter::syncIfDue()
     if (m_sinceSync.elapsed() <= syncEveryMs)
         return std::nullopt;
     m_sinceSync.restart();
-    if (m_fd >= 0 && ::fdatasync(m_fd) != 0)
+    if (m_fd >= 0 && fileCalls.sync(m_fd) != 0)
         return syncFailed(errno);
     return std::nullopt;
 }
 
-void AacChunkWriter::finish()
+std::optional<WriterError> AacChunkWriter::finish()
 {
     if (m_finished)
-        return;
+        return std::nullopt;
     m_finished = true;
     if (m_resampler) {
         // What the converter's filter still holds: the last few milliseconds.
@@ -379,6 +392,8 @@ void AacChunkWriter::finish()
             m_pending.insert(m_pending.end(), m_converted.begin(), m_converted.end());
         }
     }
-    encodePending(true); // a failed flush still closes and reports the chunk
-    closeChunk();
+    // A failed flush still closes and reports the chunk.
+    std::optional<WriterError> first = encodePending(true);
+    keepFirst(first, closeChunk());
+    return first;
 }

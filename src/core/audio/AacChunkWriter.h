@@ -68,8 +68,19 @@ public:
     }
 
     // Flushes the converter and the encoder and closes the open chunk, which is
-    // reported even when it is empty. Never fails; nothing may be appended afterwards.
-    void finish();
+    // reported even when it is empty; nothing may be appended afterwards. The
+    // first failure on the way (a write, or forcing the chunk to disk or closing
+    // it) is returned; the chunk is reported all the same.
+    std::optional<WriterError> finish();
+
+    // The calls that force a chunk to disk and close it; a test swaps them for
+    // failing ones (the disk errors they stand for cannot be made on demand).
+    struct FileCalls
+    {
+        int (*sync)(int fd);
+        int (*close)(int fd);
+    };
+    static FileCalls fileCalls;
 
     qint64 encoderBitRate() const;
     int currentSeq() const { return m_seq; }
@@ -85,7 +96,7 @@ private:
 
     std::optional<WriterError> openEncoder();
     std::optional<WriterError> openChunk();
-    void closeChunk();
+    std::optional<WriterError> closeChunk();
     std::optional<WriterError> convertInput(const float *interleaved, qint64 frames, int channels, int rate);
     std::optional<WriterError> encodePending(bool flush);
     std::optional<WriterError> drainPackets();

@@ -216,7 +216,9 @@ ImportResult importAudioFile(const QString &path, const QString &dir, qint64 chu
         });
     if (!failed)
         failed = flush();
-    writer->finish(); // also on failure: the last chunk is closed whole and listed
+    // Also on failure: the last chunk is closed whole and listed.
+    if (std::optional<WriterError> closed = writer->finish(); closed && !failed)
+        failed = CaptureError{closed->message};
     result.error = failed;
     return result;
 }
