@@ -32,7 +32,20 @@ std::vector<float> AudioMixer::drain()
 
     const qsizetype a = qsizetype(m_queues[0].size());
     const qsizetype b = qsizetype(m_queues[1].size());
-    const qsizetype n = std::abs(a - b) > maxLag ? std::max(a, b) - maxLag / 2 : std::min(a, b);
+    return mix(std::abs(a - b) > maxLag ? std::max(a, b) - maxLag / 2 : std::min(a, b));
+}
+
+std::vector<float> AudioMixer::drainAll()
+{
+    if (m_enabled[0] != m_enabled[1])
+        return drain();
+    return mix(qsizetype(std::max(m_queues[0].size(), m_queues[1].size())));
+}
+
+// The first `n` samples of both queues summed (a queue shorter than `n` counts
+// as silence past its end) and taken off them.
+std::vector<float> AudioMixer::mix(qsizetype n)
+{
     if (n <= 0)
         return {};
 

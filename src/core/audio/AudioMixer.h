@@ -37,10 +37,15 @@ public:
     // one source comes out exactly as fed.
     std::vector<float> drain();
 
+    // Everything still queued, the shorter queue padded with silence: the end
+    // of a recording, when no more samples will come to match the longer one.
+    std::vector<float> drainAll();
+
     // Empties both queues; the enabled sources stay.
     void clear();
 
 private:
+    std::vector<float> mix(qsizetype n);
     static size_t index(Source source) { return source == Source::mic ? 0 : 1; }
 
     std::array<std::vector<float>, 2> m_queues;

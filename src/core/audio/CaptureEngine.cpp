@@ -114,14 +114,16 @@ void CaptureEngine::start(const QString &dir, qint64 chunkMillis, CaptureSource 
     m_mixer = AudioMixer(started);
     const qint64 t = now();
     m_written = 0;
-    m_micOn = started.contains(Source::mic);
-    m_micKickWait = watchdogQuietMs;
-    m_micBufferAt = t;
-    m_micKickAt = t + watchdogQuietMs;
+    for (Source s : bothSources) {
+        Input &in = input(s);
+        in.on = started.contains(s);
+        in.bufferAt = t;
+        rearmWatchdog(in, t);
+    }
     m_tickedAt = t;
     m_lidClosed = m_systemSignals && m_systemSignals->lidClosed();
     m_lidCheckedAt = t;
-    m_watch.emplace(m_micOn ? Source::mic : Source::system, t);
+    m_watch.emplace(input(Source::mic).on ? Source::mic : Source::system, t);
     if (!failures.isEmpty())
         m_events.onError(failures.first()
                          + T(QStringLiteral(" 남은 소리만 녹음합니다."), QStringLiteral(" Recording the remaining source only.")));
@@ -166,11 +168,19 @@ void CaptureEngine::takeBlocks()
 
 void CaptureEngine::feed(Source source, const SourceInbox::Block &block)
 {
-    if (source == Source::mic)
-        m_micBufferAt = block.atMs;
+    input(source).bufferAt = block.atMs;
     if (!m_running || m_paused)
         return;
 
+    if (block.lostBefore > 0) {
+        // The capture thread fell so far behind that the inbox overflowed:
+        // silence of the lost length keeps this source in step with the other
+        // and with the clock, and the user learns that audio is missing.
+        feedSilence(source, block.lostBefore, block.sampleRate);
+        reportOnce(QStringLiteral("lost"),
+                   T(QStringLiteral("컴퓨터가 바빠 소리 일부를 놓쳤습니다. 놓친 부분은 무음으로 남습니다."),
+                     QStringLiteral("The computer was too busy and some audio was missed; the missed part is left silent.")));
+    }
     scrubNonFinite(block.samples);
     Input &in = input(source);
     in.resampler.convert(block.samples, double(block.sampleRate), m_resampled);
@@ -179,6 +189,14 @@ void CaptureEngine::feed(Source source, const SourceInbox::Block &block)
     m_mixer.feed(source, m_resampled);
     if (m_watch)
         m_watch->heard(source, level, block.atMs, positionMs());
+}
+
+void CaptureEngine::feedSilence(Source source, qint64 frames, int sampleRate)
+{
+    Input &in = input(source);
+    const std::vector<float> silence(size_t(frames), 0.0f);
+    in.resampler.convert(silence, double(sampleRate), m_resampled);
+    m_mixer.feed(source, m_resampled);
 }
 
 void CaptureEngine::tick()
@@ -199,14 +217,22 @@ void CaptureEngine::tick()
 
     if (m_paused || !m_writer)
         return;
-    const std::vector<float> mix = m_mixer.drain();
+    write(m_mixer.drain());
+}
+
+// The writer takes in the whole mix even when writing it to disk fails (the
+// live PCM has it, and the encoder went on), so the recording position moves
+// by all of it: marks and gaps stay on the audio's own timeline.
+void CaptureEngine::write(const std::vector<float> &mix)
+{
     if (mix.empty())
         return;
-    if (std::optional<WriterError> failed = m_writer->append(mix)) {
+    const std::optional<WriterError> failed = m_writer->append(mix);
+    m_written += qint64(mix.size());
+    if (failed) {
         reportWriteError(*failed);
         return;
     }
-    m_written += qint64(mix.size());
     m_cleanMs += qint64(mix.size()) * 1000 / AudioMixer::sampleRate;
     if (m_cleanMs >= errorRearmMs)
         m_reportedErrors.clear();
@@ -217,11 +243,17 @@ void CaptureEngine::tick()
 void CaptureEngine::reportWriteError(const WriterError &error)
 {
     m_cleanMs = 0;
-    if (m_reportedErrors.contains(error.message))
+    reportOnce(error.message,
+               T(QStringLiteral("녹음 중 문제가 생겼습니다: "), QStringLiteral("A problem occurred while recording: "))
+                   + error.description());
+}
+
+void CaptureEngine::reportOnce(const QString &key, const QString &message)
+{
+    if (m_reportedErrors.contains(key))
         return;
-    m_reportedErrors.insert(error.message);
-    m_events.onError(T(QStringLiteral("녹음 중 문제가 생겼습니다: "), QStringLiteral("A problem occurred while recording: "))
-                     + error.description());
+    m_reportedErrors.insert(key);
+    m_events.onError(message);
 }
 
 void CaptureEngine::watchInput()
@@ -232,11 +264,12 @@ void CaptureEngine::watchInput()
         m_lidCheckedAt = t;
     }
     if (t - m_tickedAt > sleepResetMs) {
-        // The ticks stopped (the computer slept): the microphone gets a fresh
+        // The ticks stopped (the computer slept): the sources get a fresh
         // schedule instead of an immediate restart.
-        m_micKickWait = watchdogQuietMs;
-        m_micBufferAt = t;
-        m_micKickAt = t + watchdogQuietMs;
+        for (Source s : bothSources) {
+            input(s).bufferAt = t;
+            rearmWatchdog(input(s), t);
+        }
     }
     m_tickedAt = t;
 
@@ -246,18 +279,34 @@ void CaptureEngine::watchInput()
             m_events.onInput(event);
     }
 
-    // A closed lid switches the built-in microphone off: the watchdog rests.
-    if (m_micOn && !m_lidClosed) {
-        if (t - m_micBufferAt < watchdogQuietMs) {
-            m_micKickWait = watchdogQuietMs;
-            m_micKickAt = t + watchdogQuietMs;
-        } else if (t >= m_micKickAt) {
-            if (AudioSource *mic = input(Source::mic).source.get())
-                mic->kick();
-            m_micKickWait = std::min(2 * m_micKickWait, watchdogMaxWaitMs);
-            m_micKickAt = t + m_micKickWait;
-        }
+    // A closed lid switches the built-in microphone off: its watchdog rests.
+    if (!m_lidClosed)
+        watchdog(Source::mic, t);
+    watchdog(Source::system, t);
+}
+
+// Either source can stall (a device that hangs, a stream that never recovered
+// on its own): it is kicked once it has been quiet for a while, then at
+// doubling waits.
+void CaptureEngine::watchdog(Source source, qint64 t)
+{
+    Input &in = input(source);
+    if (!in.on)
+        return;
+    if (t - in.bufferAt < watchdogQuietMs) {
+        rearmWatchdog(in, t);
+    } else if (t >= in.kickAt) {
+        if (in.source)
+            in.source->kick();
+        in.kickWait = std::min(2 * in.kickWait, watchdogMaxWaitMs);
+        in.kickAt = t + in.kickWait;
     }
+}
+
+void CaptureEngine::rearmWatchdog(Input &in, qint64 t)
+{
+    in.kickWait = watchdogQuietMs;
+    in.kickAt = t + watchdogQuietMs;
 }
 
 void CaptureEngine::pause()
@@ -265,6 +314,8 @@ void CaptureEngine::pause()
     if (!m_running)
         return;
     tick();
+    if (m_writer)
+        write(m_mixer.drainAll()); // what came before the pause is kept whole
     m_paused = true;
     m_mixer.clear();
 }
@@ -278,11 +329,27 @@ void CaptureEngine::resume()
     m_paused = false;
 }
 
+// The sources stop first, so that every block they delivered is in the inboxes;
+// then the last tick, and the mixer gives out all it holds: a source that lagged
+// the other is padded with silence instead of cutting the other one short.
 void CaptureEngine::stop()
 {
     if (!m_running)
         return;
+    const bool paused = m_paused;
+    for (Source s : bothSources) {
+        if (AudioSource *source = input(s).source.get())
+            source->stop();
+    }
     tick();
+    if (!paused && m_writer) {
+        for (Source s : bothSources) {
+            Input &in = input(s);
+            if (in.on && in.resampler.inputRate() > 0)
+                feedSilence(s, in.resampler.lookahead(), in.resampler.inputRate());
+        }
+        write(m_mixer.drainAll());
+    }
     m_running = false;
     finish();
 }
@@ -296,7 +363,8 @@ void CaptureEngine::finish()
         m_watch.reset();
     }
     if (m_writer) {
-        m_writer->finish();
+        if (std::optional<WriterError> failed = m_writer->finish())
+            reportWriteError(*failed);
         m_writer.reset();
     }
     const CaptureEvents ended = std::exchange(m_events, CaptureEvents());
@@ -312,8 +380,8 @@ void CaptureEngine::stopSources()
             in.source->stop();
         in.inbox.clear();
         in.level = 0.0f;
+        in.on = false;
     }
-    m_micOn = false;
 }
 
 void CaptureEngine::shutdown()

@@ -50,6 +50,11 @@ private:
         SourceInbox inbox;
         MonoResampler resampler;
         float level = 0.0f;
+        // Watchdog: a started source that delivers no block for a while is kicked.
+        bool on = false;
+        qint64 bufferAt = 0;
+        qint64 kickAt = 0;
+        qint64 kickWait = watchdogQuietMs;
     };
 
     Input &input(AudioMixer::Source source) { return m_inputs[source == AudioMixer::Source::mic ? 0 : 1]; }
@@ -59,8 +64,13 @@ private:
     void failStart(const QString &description);
     void takeBlocks();
     void feed(AudioMixer::Source source, const SourceInbox::Block &block);
+    void feedSilence(AudioMixer::Source source, qint64 frames, int sampleRate);
     void tick();
+    void write(const std::vector<float> &mix);
+    void reportOnce(const QString &key, const QString &message);
     void watchInput();
+    void watchdog(AudioMixer::Source source, qint64 t);
+    void rearmWatchdog(Input &in, qint64 t);
     void reportWriteError(const WriterError &error);
     void scheduleTick();
     void finish();
@@ -80,15 +90,11 @@ private:
     bool m_paused = false;
     std::optional<InputWatch> m_watch;
     qint64 m_written = 0; // 16 kHz samples written into the recording
-    bool m_micOn = false;
-    qint64 m_micBufferAt = 0;
-    qint64 m_micKickAt = 0;
-    qint64 m_micKickWait = watchdogQuietMs;
     bool m_lidClosed = false;
     qint64 m_lidCheckedAt = 0;
     qint64 m_tickedAt = 0;
 
-    QSet<QString> m_reportedErrors; // write failures already told during this recording
+    QSet<QString> m_reportedErrors; // failures already told during this recording
     qint64 m_cleanMs = 0;           // audio written without failure since the last one
 
     std::vector<float> m_resampled;

@@ -27,6 +27,9 @@ public:
     void convert(std::span<const float> samples, double sampleRate, std::vector<float> &out);
 
     int inputRate() const { return m_rate; }
+    // Input samples the filter holds back for lookahead: that many samples of
+    // silence after the last block release every output it is owed.
+    int lookahead() const { return m_half; }
 
 private:
     void configure(int rate);

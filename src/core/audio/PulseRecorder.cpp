@@ -1,6 +1,8 @@
 #include "audio/PulseRecorder.h"
 #include "text/Lang.h"
 
+#include <algorithm>
+
 namespace {
 
 // Blocks of about 50 ms: short enough for the 100 ms capture tick.
@@ -280,10 +282,13 @@ void PulseRecorder::finishOpen(std::optional<Failure> failure)
     }
     if (!failure)
         m_restarting = false;
-    else if (m_attempt < maxAttempts - 1 && m_handler)
-        scheduleRetry(m_attempt + 1);
+    else if (m_handler)
+        // Past the series the attempts go on at the longest wait: a sound
+        // server that is away for minutes must still be picked up on its
+        // return, without anyone having to kick.
+        scheduleRetry(std::min(m_attempt + 1, maxAttempts));
     else
-        m_restarting = false; // given up: silent until a kick, a device change or a new start
+        m_restarting = false;
 }
 
 // --- restarts (mainloop lock held) ---
@@ -505,31 +510,40 @@ void PulseRecorder::onStreamState(pa_stream *stream, void *self)
     }
 }
 
+void PulseRecorder::foldAndHandOn(const void *data, size_t bytes, int channels, int rate, float *scratch,
+                                  const Handler &handler)
+{
+    if (channels <= 0 || !handler)
+        return;
+    const auto *in = static_cast<const float *>(data);
+    qsizetype left = qsizetype(bytes / (sizeof(float) * size_t(channels)));
+    while (left > 0) {
+        const qsizetype n = std::min(left, foldFrames);
+        if (!in) {
+            std::fill_n(scratch, n, 0.0f);
+        } else {
+            for (qsizetype i = 0; i < n; ++i) {
+                float sum = 0;
+                for (int c = 0; c < channels; ++c)
+                    sum += in[i * channels + c];
+                scratch[i] = sum / float(channels);
+            }
+            in += n * channels;
+        }
+        handler(scratch, n, rate);
+        left -= n;
+    }
+}
+
 void PulseRecorder::onRead(pa_stream *stream, size_t, void *self)
 {
     auto *r = static_cast<PulseRecorder *>(self);
-    const int channels = r->m_spec.channels;
     while (stream == r->m_stream && pa_stream_readable_size(stream) > 0) {
         const void *data = nullptr;
         size_t bytes = 0;
         if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0)
             return;
-        // data is null for a hole in the stream: nothing to deliver, just drop it.
-        if (data && r->m_handler && channels > 0) {
-            const auto *in = static_cast<const float *>(data);
-            const qsizetype frames = qsizetype(bytes / (sizeof(float) * size_t(channels)));
-            if (size_t(frames) > r->m_mono.size())
-                r->m_mono.resize(size_t(frames));
-            float *out = r->m_mono.data();
-            for (qsizetype i = 0; i < frames; ++i) {
-                float sum = 0;
-                for (int c = 0; c < channels; ++c)
-                    sum += in[i * channels + c];
-                out[i] = sum / float(channels);
-            }
-            if (frames > 0)
-                r->m_handler(out, frames, int(r->m_spec.rate));
-        }
+        foldAndHandOn(data, bytes, r->m_spec.channels, int(r->m_spec.rate), r->m_mono.data(), r->m_handler);
         pa_stream_drop(stream);
     }
 }

@@ -6,6 +6,7 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,10 +17,13 @@
 //
 // It reopens itself when the stream is lost or the relevant default device
 // changes, and when kicked: one restart series at a time, an attempt at once and
-// then every retry delay (2 s), at most 31 attempts; a change during a series
-// begins the series again instead of starting a second one beside it. After a
-// failed start nothing is followed and nothing stays connected; only a kick (or
-// a new start) tries again.
+// then every retry delay (2 s). After `maxAttempts` the series does not end: it
+// goes on at the retry delay until an open succeeds or the recorder is stopped,
+// so a sound server that comes back after any absence is picked up again (a new
+// connection reads the default devices afresh). A change during a series begins
+// the series again instead of starting a second one beside it. After a failed
+// start nothing is followed and nothing stays connected; only a kick (or a new
+// start) tries again.
 //
 // Threads: start, stop and kick are called from the owner's thread (never from
 // the handler). Everything else, the handler included, runs on the libpulse
@@ -38,7 +42,16 @@ public:
     };
     using Describe = std::function<CaptureError(const Failure &)>;
 
-    static constexpr int maxAttempts = 31;
+    static constexpr int maxAttempts = 31; // the series; later attempts keep its last wait
+    static constexpr qsizetype foldFrames = 2048; // most frames handed on per handler call
+
+    // Folds a block peeked from a stream to mono and hands it on in pieces of
+    // at most `foldFrames`, through `scratch` (that many floats). Without data
+    // (a hole the server reports in the stream) silence of the block's length
+    // is handed on, so the source keeps its place on the timeline. Allocates
+    // nothing: it runs in the stream's read callback.
+    static void foldAndHandOn(const void *data, size_t bytes, int channels, int rate, float *scratch,
+                              const Handler &handler);
 
     // `ko` / `en` followed by the sound server's error number and where to look.
     static QString withServerHint(const QString &ko, const QString &en, int error);
@@ -118,5 +131,5 @@ private:
     bool m_pendingMonitor = false;
     std::string m_deviceName;   // device of the open stream
     pa_sample_spec m_spec{};
-    std::vector<float> m_mono;  // scratch for the mono fold; grows only when a larger block comes
+    std::array<float, foldFrames> m_mono{}; // scratch for the mono fold
 };
