@@ -52,7 +52,8 @@ public:
     void start(const QString &dir, qint64 chunkMillis, CaptureSource source, CaptureEvents events);
     void pause();
     void resume();
-    // The last tick, then a gap still open, the last chunk and onStopped; then the sources stop.
+    // The sources stop, then the last tick writes everything they delivered;
+    // then a gap still open, the last chunk and onStopped.
     void stop();
 
 private:
