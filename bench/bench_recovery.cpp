@@ -9,7 +9,7 @@
 //
 // bench/recovery.sh drives it with hyperfine and /usr/bin/time; see bench/README.md.
 
-#include "audio/AacChunkWriter.h"
+#include "audio/capture/AacChunkWriter.h"
 #include "store/LocalStore.h"
 
 #include <QCoreApplication>

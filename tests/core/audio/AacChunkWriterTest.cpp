@@ -1,4 +1,4 @@
-#include "audio/AacChunkWriter.h"
+#include "audio/capture/AacChunkWriter.h"
 #include "support/TestRegistry.h"
 #include "support/audio/AudioFiles.h"
 #include "text/Lang.h"

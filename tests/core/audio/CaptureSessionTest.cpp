@@ -1,5 +1,5 @@
-#include "audio/CaptureClock.h"
-#include "audio/CaptureSession.h"
+#include "audio/capture/CaptureClock.h"
+#include "audio/capture/CaptureSession.h"
 #include "support/TestRegistry.h"
 #include "support/audio/AudioFiles.h"
 #include "support/audio/CaptureLog.h"

@@ -1,5 +1,5 @@
-#include "audio/PulseRecorder.h"
-#include "audio/SourceInbox.h"
+#include "audio/pulse/PulseRecorder.h"
+#include "audio/capture/SourceInbox.h"
 #include "support/TestRegistry.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "audio/InputGap.h"
+#include "audio/gaps/InputGap.h"
 #include "support/TestRegistry.h"
 
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "audio/SourceInbox.h"
+#include "audio/capture/SourceInbox.h"
 #include "support/TestRegistry.h"
 
 #include <QTest>

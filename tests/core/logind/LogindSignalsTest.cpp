@@ -1,4 +1,4 @@
-#include "audio/LogindSignals.h"
+#include "system/LogindSignals.h"
 #include "support/TestRegistry.h"
 #include "support/audio/FakeLogind.h"
 

@@ -1,5 +1,5 @@
-#include "audio/MicCapture.h"
-#include "audio/SystemAudioCapture.h"
+#include "audio/pulse/MicCapture.h"
+#include "audio/pulse/SystemAudioCapture.h"
 #include "support/TestRegistry.h"
 #include "text/Lang.h"
 

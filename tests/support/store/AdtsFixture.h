@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/AacChunkWriter.h"
+#include "audio/capture/AacChunkWriter.h"
 
 #include <QByteArray>
 #include <QFile>
