@@ -260,6 +260,8 @@ APIError cancelled();
 APIError signedOut();
 // The upload's own failures.
 APIError badUploadURL();
+// A plain-http storage address that is not on this computer would carry the audio unprotected.
+APIError insecureUploadURL();
 APIError badUploadTarget();
 APIError uploadFailed(int status);
 APIError connectionLost();
