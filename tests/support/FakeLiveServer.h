@@ -121,7 +121,7 @@ public:
 
     Result<QString, APIError> accessToken(const CancelToken &cancel = {}) override;
     std::optional<QString> renew(const QString &rejected, const CancelToken &cancel = {}) override;
-    void rejectedTwice() override {}
+    void rejectedTwice(const QString &) override {}
 
     void setToken(const QString &token);
     // What the next renewal gives; none: no token can be had.

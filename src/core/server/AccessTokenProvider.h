@@ -22,8 +22,9 @@ public:
     // Given the token the server just refused (401): a token worth exactly one more
     // attempt (it may equal the refused one), or none, meaning no retry. Never fails.
     virtual std::optional<QString> renew(const QString &rejected, const CancelToken &cancel = {}) = 0;
-    // The retried request was refused as well; awaited before the caller fails.
-    virtual void rejectedTwice() = 0;
+    // The retried request was refused as well, with `rejected` (the token renew gave);
+    // awaited before the caller fails.
+    virtual void rejectedTwice(const QString &rejected) = 0;
 };
 
 // A fixed token source: the function is asked afresh for every request, never renews.
@@ -34,7 +35,7 @@ public:
 
     Result<QString, APIError> accessToken(const CancelToken & = {}) override { return m_value(); }
     std::optional<QString> renew(const QString &, const CancelToken & = {}) override { return std::nullopt; }
-    void rejectedTwice() override {}
+    void rejectedTwice(const QString &) override {}
 
 private:
     std::function<QString()> m_value;

@@ -3,6 +3,7 @@
 #include "server/ServerAddress.h"
 #include "text/Lang.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace APIErrors {
@@ -42,6 +43,13 @@ APIError signedOut()
                       QStringLiteral("Sign in required. Uploads after you sign in.")));
 }
 
+APIError keyringUnavailable()
+{
+    return APIError(0, QStringLiteral("keyring_unavailable"),
+                    T(QStringLiteral("키링에서 로그인 정보를 읽지 못했습니다. 잠시 뒤 다시 시도해 주세요."),
+                      QStringLiteral("Couldn't read your sign-in from the keyring. Please try again in a moment.")));
+}
+
 } // namespace APIErrors
 
 NotesAPI::NotesAPI(BaseURL baseURL, std::shared_ptr<AccessTokenProvider> auth,
@@ -60,6 +68,17 @@ APIError NotesAPI::badResponse(int status)
 {
     return APIError(status, QStringLiteral("bad_response"),
                     T(QStringLiteral("서버의 답을 읽지 못했습니다."), QStringLiteral("Couldn't read the server response.")));
+}
+
+bool NotesAPI::isEmptyOrJson(const QByteArray &body)
+{
+    if (body.trimmed().isEmpty())
+        return true;
+    // QJsonDocument reads only objects and arrays at the top: wrapped in a list, any
+    // single JSON value (a number, a text, null) reads as a list of one.
+    QJsonParseError error;
+    const QJsonDocument wrapped = QJsonDocument::fromJson('[' + body + ']', &error);
+    return error.error == QJsonParseError::NoError && wrapped.isArray() && wrapped.array().size() == 1;
 }
 
 APIError NotesAPI::decodeError(int status, const DecodeError &error)
@@ -116,7 +135,7 @@ Result<NotesAPI::Answer, APIError> NotesAPI::exchange(const QByteArray &method, 
             if (!response)
                 return response.error();
             if (response->status == 401) {
-                m_auth->rejectedTwice();
+                m_auth->rejectedTwice(*renewed);
                 return APIErrors::signedOut();
             }
         }
