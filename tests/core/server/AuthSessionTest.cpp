@@ -535,6 +535,7 @@ private Q_SLOTS:
         caller.join();
 
         QCOMPARE(me->error(), AuthSession::signedOutError());
+        QVERIFY(store->tokens());
         QCOMPARE(store->tokens()->accessToken, u"lee-acc"_qs);
         QCOMPARE(session->state(), AuthState::signedIn(u"lee@example.com"_qs));
         QCOMPARE(session->accessToken().value(), u"lee-acc"_qs);
@@ -884,13 +885,14 @@ private Q_SLOTS:
         useCognitoServer();
         store->put(tokens(u"acc"_qs, 3000));
         store->stall();
-        session = makeSession(std::make_shared<TimedTokenStore>(store, 100ms));
+        session = makeSession(std::make_shared<TimedTokenStore>(store, 500ms));
         const auto token = session->accessToken();
         QCOMPARE(token.error(), APIErrors::keyringUnavailable());
         QCOMPARE(token.error().message(), u"Couldn't read your sign-in from the keyring. Please try again in a moment."_qs);
         QCOMPARE(session->renew(u"acc"_qs), std::nullopt);
         QCOMPARE(session->state(), AuthState::signedOut());
         store->release();
+        QTRY_VERIFY(store->loads() > 0); // the read that was held has ended
         QCOMPARE(session->accessToken().value(), u"acc"_qs);
         QCOMPARE(session->state(), AuthState::signedIn(u"kim@example.com"_qs));
     }

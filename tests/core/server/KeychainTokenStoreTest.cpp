@@ -1,4 +1,5 @@
 #include "server/KeychainTokenStore.h"
+#include "server/TimedTokenStore.h"
 #include "support/TestRegistry.h"
 
 #include <QDBusArgument>
@@ -79,6 +80,17 @@ private Q_SLOTS:
         QCOMPARE(store.load().value(), std::nullopt);
         QVERIFY(store.clear()); // no item: nothing happens
         QVERIFY(!store.readData());
+    }
+
+    // The way the application reaches the keyring: calls from a thread of the time
+    // limit's own, not a Qt one.
+    void throughTheTimeLimit()
+    {
+        TimedTokenStore store(std::make_shared<KeychainTokenStore>(service, u"login"_qs));
+        QVERIFY(store.save(tokens(u"timed"_qs)));
+        QCOMPARE(store.load().value(), std::optional(tokens(u"timed"_qs)));
+        QVERIFY(store.clear());
+        QCOMPARE(store.load().value(), std::nullopt);
     }
 
     void accountsAreIndependent()

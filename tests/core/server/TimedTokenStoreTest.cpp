@@ -53,8 +53,8 @@ private Q_SLOTS:
 
         inner->release();
         QTRY_COMPARE(inner->writes(), (QStringList{u"save b"_qs, u"clear"_qs}));
-        QCOMPARE(store.load().value(), std::nullopt);
-        QCOMPARE(inner->loads(), 2); // the first read ran; the second was dropped
+        QCOMPARE(inner->loads(), 1); // the first read ran; the second was dropped
+        QCOMPARE(inner->tokens(), std::nullopt);
     }
 
     void goneWhileTheKeyringIsStuck()
