@@ -101,11 +101,9 @@ void AuthSession::writeTokens()
         const quint64 version = m_tokensVersion;
         const std::optional<AuthTokens> tokens = m_tokens;
         lock.unlock();
-        const TokenStore::Written written = tokens ? m_store->save(*tokens) : m_store->clear();
-        // The tokens in memory stay right for this run; the keyring catches up with
-        // the next change.
-        if (!written)
-            qWarning("Couldn't write the sign-in to the keyring.");
+        // A failed write is not retried: the tokens in memory stay right for this run,
+        // and the keyring receives the latest tokens with the next change.
+        [[maybe_unused]] const TokenStore::Written written = tokens ? m_store->save(*tokens) : m_store->clear();
         lock.lock();
         m_storedVersion = version;
     }

@@ -1,7 +1,5 @@
 #include "server/TimedTokenStore.h"
 
-#include <QtGlobal>
-
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -57,7 +55,6 @@ R TimedTokenStore::runWithin(std::function<R()> operation, bool skipWhenAbandone
     if (answer.wait_for(m_deadline) != std::future_status::ready) {
         if (abandoned)
             abandoned->store(true);
-        qWarning("The keyring did not answer within %lld ms.", qlonglong(m_deadline.count()));
         return TokenStoreError::timedOut;
     }
     return answer.get();
