@@ -854,6 +854,43 @@ private Q_SLOTS:
         QCOMPARE(store->loads() - loadsBefore, 1);
     }
 
+    // Callers that arrive while the first read is held by the keyring share it.
+    // Fixed-seed start jitter.
+    void concurrentFirstCallsShareOneRead()
+    {
+        useCognitoServer();
+        seed(tokens(u"acc"_qs, 3000));
+        const int loadsBefore = store->loads();
+        store->stall();
+        std::mt19937 random(20240917);
+        std::uniform_int_distribution<int> jitter(0, 30);
+        std::mutex resultsMutex;
+        QStringList results;
+        std::vector<std::thread> callers;
+        for (int i = 0; i < 8; ++i) {
+            callers.emplace_back([&, delay = jitter(random), i] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+                QString got;
+                if (i % 2) {
+                    got = session->state().signedInEmail().value_or(QString());
+                } else {
+                    const auto token = session->accessToken();
+                    got = token ? token.value() : token.error().code();
+                }
+                std::lock_guard lock(resultsMutex);
+                results.append(got);
+            });
+        }
+        const bool held = store->waitForHeld(1);
+        store->release();
+        for (std::thread &caller : callers)
+            caller.join();
+        QVERIFY(held);
+        QCOMPARE(store->loads() - loadsBefore, 1);
+        results.sort();
+        QCOMPARE(results, QStringList(4, u"acc"_qs) + QStringList(4, u"kim@example.com"_qs));
+    }
+
     // A keyring write that hangs holds up only the operation that wrote: token
     // requests and the state are answered from memory meanwhile.
     void stalledKeyringWriteHoldsUpNoOtherCall()
