@@ -129,8 +129,9 @@ class TestTokens : public AccessTokenProvider
 public:
     explicit TestTokens(const QString &token = QStringLiteral("tok-1")) : m_token(token) {}
 
-    Result<QString, APIError> accessToken(const CancelToken &cancel = {}) override;
-    std::optional<QString> renew(const QString &rejected, const CancelToken &cancel = {}) override;
+    Result<QString, APIError> accessToken(const QString &server, const CancelToken &cancel = {}) override;
+    std::optional<QString> renew(const QString &rejected, const QString &server,
+                                 const CancelToken &cancel = {}) override;
     void rejectedTwice(const QString &) override {}
 
     void setToken(const QString &token);

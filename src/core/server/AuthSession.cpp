@@ -259,6 +259,16 @@ void AuthSession::forgetRefusedLocked(const AuthTokens &refused)
 
 Result<QString, APIError> AuthSession::accessToken(const CancelToken &cancel)
 {
+    return accessToken(ServerAddress::trimmed(m_baseURL()), cancel);
+}
+
+std::optional<QString> AuthSession::renew(const QString &rejected, const CancelToken &cancel)
+{
+    return renew(rejected, ServerAddress::trimmed(m_baseURL()), cancel);
+}
+
+Result<QString, APIError> AuthSession::accessToken(const QString &server, const CancelToken &cancel)
+{
     bool askServer = false;
     {
         std::lock_guard lock(m_mutex);
@@ -291,6 +301,10 @@ Result<QString, APIError> AuthSession::accessToken(const CancelToken &cancel)
     const std::optional<AuthTokens> found = tokensForLocked(config);
     if (!found)
         return config ? signedOutError() : APIErrors::offline();
+    // The tokens belong to the current server; a request built for another one
+    // before the address changed gets none.
+    if (found->server != ServerAddress::trimmed(server))
+        return APIErrors::offline();
     if (found->expiresAt > m_now().addSecs(refreshMargin))
         return found->accessToken;
     const AuthTokens tokens = *found;
@@ -311,7 +325,7 @@ Result<QString, APIError> AuthSession::accessToken(const CancelToken &cancel)
     return APIErrors::offline();
 }
 
-std::optional<QString> AuthSession::renew(const QString &rejected, const CancelToken &)
+std::optional<QString> AuthSession::renew(const QString &rejected, const QString &server, const CancelToken &)
 {
     std::unique_lock lock(m_mutex);
     if (const std::optional<AuthConfig> config = currentConfigLocked(); config && !config->isCognito())
@@ -322,7 +336,7 @@ std::optional<QString> AuthSession::renew(const QString &rejected, const CancelT
     if (config && !config->isCognito())
         return std::nullopt;
     const std::optional<AuthTokens> found = tokensForLocked(config);
-    if (!found)
+    if (!found || found->server != ServerAddress::trimmed(server))
         return std::nullopt;
     if (found->accessToken != rejected)
         return found->accessToken; // renewed meanwhile

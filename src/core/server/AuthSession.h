@@ -91,9 +91,15 @@ public:
     // Never fails: without an answer the cached configuration (or none) stays.
     AuthState loadConfig(const CancelToken &cancel = {});
 
-    // Fails with "keyring_unavailable" when the tokens could not be read yet.
-    Result<QString, APIError> accessToken(const CancelToken &cancel = {}) override;
-    std::optional<QString> renew(const QString &rejected, const CancelToken &cancel = {}) override;
+    // Fails with "keyring_unavailable" when the tokens could not be read yet, and
+    // with "offline" when `server` is no longer the current server (the address
+    // changed while the caller built its request).
+    Result<QString, APIError> accessToken(const QString &server, const CancelToken &cancel = {}) override;
+    std::optional<QString> renew(const QString &rejected, const QString &server,
+                                 const CancelToken &cancel = {}) override;
+    // The same for whatever server is current.
+    Result<QString, APIError> accessToken(const CancelToken &cancel = {});
+    std::optional<QString> renew(const QString &rejected, const CancelToken &cancel = {});
     // Forgets the tokens only while they are still the refused ones.
     void rejectedTwice(const QString &rejected) override;
 

@@ -101,7 +101,9 @@ Result<NotesAPI::Answer, APIError> NotesAPI::exchange(const QByteArray &method, 
                                                       const std::optional<QByteArray> &raw,
                                                       std::optional<double> timeout, const CancelToken &cancel) const
 {
-    const std::optional<QUrl> url = ServerAddress::parse(ServerAddress::trimmed(m_baseURL()) + path);
+    // Read once: the token is asked for the server the request goes to.
+    const QString server = ServerAddress::trimmed(m_baseURL());
+    const std::optional<QUrl> url = ServerAddress::parse(server + path);
     if (!url)
         return APIErrors::badURL();
     // Checked before the token is fetched: a token never goes out unprotected.
@@ -121,7 +123,7 @@ Result<NotesAPI::Answer, APIError> NotesAPI::exchange(const QByteArray &method, 
         request.body = *raw;
     }
 
-    const Result<QString, APIError> token = m_auth->accessToken(cancel);
+    const Result<QString, APIError> token = m_auth->accessToken(server, cancel);
     if (!token)
         return token.error();
     Result<HttpResponse, APIError> response = send(request, token.value(), cancel);
@@ -129,7 +131,7 @@ Result<NotesAPI::Answer, APIError> NotesAPI::exchange(const QByteArray &method, 
         return response.error();
 
     if (response->status == 401) {
-        const std::optional<QString> renewed = m_auth->renew(token.value(), cancel);
+        const std::optional<QString> renewed = m_auth->renew(token.value(), server, cancel);
         if (renewed) {
             response = send(request, *renewed, cancel);
             if (!response)
@@ -167,13 +169,14 @@ Result<ParagraphTranslation, APIError> NotesAPI::translateParagraph(const QStrin
 Result<QNetworkRequest, APIError> NotesAPI::liveRequest(const QString &language, qint64 offsetMs,
                                                         const CancelToken &cancel) const
 {
-    const std::optional<QUrl> url = ServerAddress::parse(ServerAddress::liveURL(m_baseURL(), language, offsetMs));
+    const QString server = ServerAddress::trimmed(m_baseURL());
+    const std::optional<QUrl> url = ServerAddress::parse(ServerAddress::liveURL(server, language, offsetMs));
     if (!url)
         return APIErrors::badURL();
     // Live audio and the token travel together: only over wss, or ws on this computer.
     if (!ServerAddress::carriesSecrets(*url))
         return APIErrors::insecureURL();
-    const Result<QString, APIError> token = m_auth->accessToken(cancel);
+    const Result<QString, APIError> token = m_auth->accessToken(server, cancel);
     if (!token)
         return token.error();
     QNetworkRequest request(*url);
@@ -189,5 +192,6 @@ bool NotesAPI::renewAfterRejected(const QNetworkRequest &refused, const CancelTo
     const QByteArray value = refused.rawHeader("Authorization");
     if (!value.startsWith("Bearer "))
         return false;
-    return m_auth->renew(QString::fromUtf8(value.mid(7)), cancel).has_value();
+    // The renewed token is not sent from here: the reconnect asks for it again.
+    return m_auth->renew(QString::fromUtf8(value.mid(7)), ServerAddress::trimmed(m_baseURL()), cancel).has_value();
 }

@@ -796,6 +796,26 @@ private Q_SLOTS:
         QCOMPARE(session->state(), AuthState::signedIn(u"kim@example.com"_qs));
     }
 
+    // The address changes between a client building its request for the other server
+    // and asking for the token: the token still goes only to its own server.
+    void addressChangeWhileARequestIsBuilt()
+    {
+        useCognitoServer();
+        seed(tokens(u"a-token"_qs, 3000));
+        otherServer = std::make_unique<FakeServer>();
+        otherServer->reply("GET", u"/v1/me"_qs, Reply::json(QJsonObject{{u"id"_qs, u"u1"_qs}}));
+        std::shared_ptr<AuthSession> shared(session.get(), [](AuthSession *) {});
+        // The client read the other address just before the session's address went back.
+        const NotesAPI api([this] { return otherServer->baseURL(); }, shared);
+        const auto me = api.me();
+        QVERIFY(!me);
+        QCOMPARE(me.error(), APIErrors::offline());
+        QVERIFY(!api.liveRequest(u"ko"_qs, 0));
+        QCOMPARE(otherServer->requests().size(), 0);
+        QCOMPARE(session->renew(u"stale"_qs, otherServer->baseURL()), std::nullopt);
+        QCOMPARE(session->renew(u"stale"_qs, server->baseURL() + u"/"_qs), std::optional(u"a-token"_qs));
+    }
+
     // Tokens stored before they were bound to a server belong to none: they are
     // never sent, so the user signs in again; sign-out still revokes them.
     void tokensFromBeforeBindingAreSentNowhere()

@@ -20,16 +20,17 @@ namespace {
 class ScriptedProvider : public AccessTokenProvider
 {
 public:
-    Result<QString, APIError> accessToken(const CancelToken &) override
+    Result<QString, APIError> accessToken(const QString &server, const CancelToken &) override
     {
         std::lock_guard lock(mutex);
         ++tokenCalls;
+        askedFor.append(server);
         if (tokenError)
             return *tokenError;
         return token;
     }
 
-    std::optional<QString> renew(const QString &rejected, const CancelToken &) override
+    std::optional<QString> renew(const QString &rejected, const QString &, const CancelToken &) override
     {
         std::lock_guard lock(mutex);
         renewedAfter.append(rejected);
@@ -53,6 +54,7 @@ public:
     QStringList renewedAfter;
     int tokenCalls = 0;
     QStringList rejectedAgain;
+    QStringList askedFor; // the servers tokens were asked for
 };
 
 QJsonObject meBody()
@@ -210,6 +212,8 @@ private Q_SLOTS:
         server->reply("GET", u"/v1/me"_qs, Reply::json(meBody()));
         QVERIFY(api().me());
         QCOMPARE(server->requests().value(0).target, u"/v1/me"_qs);
+        // The token is asked for the server the request goes to.
+        QCOMPARE(provider->askedFor, QStringList{server->baseURL()});
     }
 
     void refusesBadAndInsecureAddressesBeforeTheToken_data()

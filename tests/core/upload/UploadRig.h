@@ -21,8 +21,11 @@
 class RenewingToken final : public AccessTokenProvider
 {
 public:
-    Result<QString, APIError> accessToken(const CancelToken &) override { return u"user-token"_qs; }
-    std::optional<QString> renew(const QString &, const CancelToken &) override { return u"user-token-2"_qs; }
+    Result<QString, APIError> accessToken(const QString &, const CancelToken &) override { return u"user-token"_qs; }
+    std::optional<QString> renew(const QString &, const QString &, const CancelToken &) override
+    {
+        return u"user-token-2"_qs;
+    }
     void rejectedTwice(const QString &) override {}
 };
 
