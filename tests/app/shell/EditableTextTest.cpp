@@ -7,7 +7,7 @@
 
 namespace {
 
-QByteArray scene(const QString &firstText)
+QByteArray scene(const QString &firstText, const QString &openKey = {})
 {
     QByteArray qml = R"(
 import QtQuick
@@ -20,7 +20,7 @@ Window {
     visible: true
     color: Look.bg
 
-    InlineEdits { id: theEdits; objectName: "edits" }
+    InlineEdits { id: theEdits; objectName: "edits"; key: OPEN }
     EndsInlineEdit { objectName: "background"; anchors.fill: parent; z: -1; edits: theEdits }
 
     Column {
@@ -43,6 +43,7 @@ Window {
     QString literal = firstText;
     literal.replace(QLatin1String("\n"), QLatin1String("\\n"));
     qml.replace("FIRST", ("\"" + literal + "\"").toUtf8());
+    qml.replace("OPEN", ("\"" + openKey + "\"").toUtf8());
     return qml;
 }
 
@@ -154,6 +155,20 @@ private Q_SLOTS:
         QTRY_VERIFY(field->hasActiveFocus());
         QCOMPARE(field->property("cursorPosition").toInt(), 6);
         qml.shoot(QStringLiteral("editable-open"));
+        QVERIFY_NO_QML_WARNINGS(warnings);
+    }
+
+    // A key set before the element is made opens it once made, with its text.
+    void openBeforeMade()
+    {
+        QmlWarnings warnings;
+        QmlScene qml(scene(QStringLiteral("First"), QStringLiteral("seg:2")));
+        QVERIFY2(qml.window(), qPrintable(qml.errors()));
+        QQuickItem *field = fieldOf(qml.find(QStringLiteral("second")));
+        QVERIFY(field->isVisible());
+        QCOMPARE(field->property("text").toString(), QStringLiteral("Second"));
+        QVERIFY(QTest::qWaitForWindowExposed(qml.window()));
+        QTRY_VERIFY(field->hasActiveFocus());
         QVERIFY_NO_QML_WARNINGS(warnings);
     }
 

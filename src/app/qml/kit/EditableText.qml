@@ -82,7 +82,5 @@ Item {
         onCancelled: editor.cancel()
     }
 
-    // An edit already open when the element is made (its key was set first).
-    Component.onCompleted: if (editor.editing) root.openField()
     Component.onDestruction: editor.leave()
 }

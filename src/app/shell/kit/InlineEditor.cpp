@@ -119,8 +119,16 @@ void InlineEditor::leave()
         m_edits->end();
 }
 
+void InlineEditor::componentComplete()
+{
+    m_ready = true;
+    follow();
+}
+
 void InlineEditor::follow()
 {
+    if (!m_ready)
+        return;
     const bool editing = m_edits && !m_key.isEmpty() && m_edits->key() == m_key;
     if (editing == m_editing)
         return;

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
@@ -15,9 +16,10 @@
 // way of closing it commits the draft, and commit() decides whether that
 // saves. A saved value shows as pending until the owner's `text` changes or
 // the edit queue stops working. Main thread only.
-class InlineEditor : public QObject
+class InlineEditor : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
 
     Q_PROPERTY(InlineEdits *edits READ edits WRITE setEdits NOTIFY editsChanged)
@@ -72,6 +74,11 @@ public:
     // The element goes away (its view is destroyed): commit, then no edit is open.
     Q_INVOKABLE void leave();
 
+    // Made from QML: an edit that is already open is taken up once every
+    // property (the text among them) has its first value.
+    void classBegin() override { m_ready = false; }
+    void componentComplete() override;
+
 Q_SIGNALS:
     void editsChanged();
     void editKeyChanged();
@@ -98,5 +105,6 @@ private:
     std::optional<QString> m_pending;
     bool m_focused = false;
     bool m_editing = false;
+    bool m_ready = true;
     QTimer m_focusGrace;
 };
