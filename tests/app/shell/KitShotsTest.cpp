@@ -44,7 +44,7 @@ import Ostrel
 
 Window {
     width: 560
-    height: 420
+    height: 560
     visible: true
     color: Look.bg
 
@@ -56,6 +56,24 @@ Window {
         width: 512
         spacing: 14
 
+        Rectangle {
+            width: parent.width
+            height: bar.implicitHeight
+            color: Look.paper
+            border.color: Look.outline
+            PanelTopBar {
+                id: bar
+                anchors.fill: parent
+                Chip { ChipText { text: LangStore.t("녹음 중 · 12:04", "Recording · 12:04") } }
+            }
+        }
+        Row {
+            spacing: 18
+            TabUnderline { text: LangStore.t("실시간", "Live"); selected: true }
+            TabUnderline { text: LangStore.t("번역", "Translation") }
+            TabUnderline { text: LangStore.t("메모", "Memo"); disabled: true }
+        }
+        PillPicker { mode: "script" }
         Text {
             text: LangStore.t("회의 노트", "Meeting notes")
             font: Look.display

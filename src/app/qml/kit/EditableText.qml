@@ -59,7 +59,6 @@ Item {
             id: area
             anchors.fill: parent
             hoverEnabled: true
-            cursorShape: Qt.IBeamCursor
             onClicked: editor.open()
             ToolTip.visible: area.containsMouse
             ToolTip.delay: 800

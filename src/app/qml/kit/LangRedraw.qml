@@ -6,11 +6,11 @@ import Ostrel
 Loader {
     id: redraw
 
-    Connections {
-        target: LangStore
-        function onLangChanged() {
-            redraw.active = false
-            redraw.active = true
-        }
+    // The language the content was last built in.
+    property string builtFor: LangStore.lang
+
+    onBuiltForChanged: {
+        redraw.active = false
+        redraw.active = true
     }
 }
