@@ -4,7 +4,6 @@
 
 #include <QSettings>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 
 // The observable UI language: a change publishes once and the texts switch;
@@ -16,7 +15,6 @@ class LangStoreTest : public QObject
     QByteArray m_envLang;
 
 private Q_SLOTS:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void init()
     {
