@@ -19,6 +19,32 @@ private Q_SLOTS:
         LangStore::instance()->apply(QStringLiteral("ko"));
     }
 
+    // A switch of the desktop's look recolours an open window at once.
+    void lookSwitchesLive()
+    {
+        Look::instance()->forceDark(false);
+        QmlWarnings warnings;
+        QmlScene qml(R"(
+import QtQuick
+import Ostrel
+
+LookWindow {
+    width: 200
+    height: 80
+    visible: true
+    content: Text { objectName: "label"; text: "Aa"; color: Look.text; textFormat: Text.PlainText }
+}
+)");
+        QVERIFY2(qml.window(), qPrintable(qml.errors()));
+        QQuickItem *label = qml.find<QQuickItem>(QStringLiteral("content"))->property("item").value<QQuickItem *>();
+        QCOMPARE(qml.window()->color(), QColor(0xFFFFFF));
+        QCOMPARE(label->property("color").value<QColor>(), QColor(0x111113));
+        Look::instance()->forceDark(true);
+        QCOMPARE(qml.window()->color(), QColor(0x0D0D0E));
+        QCOMPARE(label->property("color").value<QColor>(), QColor(0xF2F2F3));
+        QVERIFY_NO_QML_WARNINGS(warnings);
+    }
+
     void shots_data()
     {
         QTest::addColumn<bool>("dark");

@@ -7,7 +7,7 @@
 #include <QTest>
 
 // The observable UI language: a change publishes once and the texts switch;
-// a root under LangRedraw is built again in the new language.
+// a window's content is built again in the new language.
 class LangStoreTest : public QObject
 {
     Q_OBJECT
@@ -95,17 +95,13 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Ostrel
 
-Window {
+LookWindow {
     width: 300
     height: 120
     visible: true
-    LangRedraw {
-        objectName: "redraw"
-        anchors.fill: parent
-        sourceComponent: Column {
-            Text { objectName: "label"; text: LangStore.t("소리", "Sound"); textFormat: Text.PlainText }
-            TextField { objectName: "typing"; width: 200 }
-        }
+    content: Column {
+        Text { objectName: "label"; text: LangStore.t("소리", "Sound"); textFormat: Text.PlainText }
+        TextField { objectName: "typing"; width: 200 }
     }
 }
 )");
@@ -116,7 +112,7 @@ Window {
         qml.find(QStringLiteral("typing"))->setProperty("text", QStringLiteral("half-typed"));
 
         LangStore::instance()->apply(QStringLiteral("en"));
-        auto *root = qml.find(QStringLiteral("redraw"))->property("item").value<QQuickItem *>();
+        auto *root = qml.find(QStringLiteral("content"))->property("item").value<QQuickItem *>();
         QVERIFY(root);
         QCOMPARE(root->findChild<QQuickItem *>(u"label"_qs)->property("text").toString(), QStringLiteral("Sound"));
         QCOMPARE(root->findChild<QQuickItem *>(u"typing"_qs)->property("text").toString(), QString());
