@@ -63,16 +63,19 @@ protected:
 
     void setItems(QList<Item> next)
     {
-        dropDuplicates(next);
         const qsizetype countBefore = m_items.size();
-        QHash<QString, qsizetype> wanted;
-        wanted.reserve(next.size());
-        for (qsizetype i = 0; i < next.size(); ++i)
-            wanted.insert(keyOf(next[i]), i);
-
         m_touched = false;
-        removeGone(wanted);
-        reorderKept(next, wanted);
+        // The usual poll: the same keys in the same order. Nothing to remove, move or
+        // insert, and the keys are unique as the shown ones are.
+        if (!sameKeys(next)) {
+            dropDuplicates(next);
+            QHash<QString, qsizetype> wanted;
+            wanted.reserve(next.size());
+            for (qsizetype i = 0; i < next.size(); ++i)
+                wanted.insert(keyOf(next[i]), i);
+            removeGone(wanted);
+            reorderKept(next, wanted);
+        }
         const QSet<QString> changed = insertAndUpdate(next);
 
         if (m_items.size() != countBefore)
@@ -85,6 +88,16 @@ protected:
 
 private:
     bool m_touched = false; // some row was removed, moved, inserted or changed
+
+    bool sameKeys(const QList<Item> &next) const
+    {
+        if (next.size() != m_items.size())
+            return false;
+        for (qsizetype i = 0; i < next.size(); ++i)
+            if (keyOf(next[i]) != keyOf(m_items[i]))
+                return false;
+        return true;
+    }
 
     void dropDuplicates(QList<Item> &next) const
     {
