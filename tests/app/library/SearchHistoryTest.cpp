@@ -215,6 +215,51 @@ private Q_SLOTS:
         QCOMPARE(SearchJump::segmentFor(segments, snippetMs).value_or(-1), segment);
     }
 
+    // The jump waits for the opened result's transcript, and only ever marks that note.
+    void markWhenLoaded_data()
+    {
+        QTest::addColumn<int>("loadedAtLook"); // 0: never
+        QTest::addColumn<bool>("otherNoteOpen");
+        QTest::addColumn<int>("looks");
+        QTest::addColumn<qint64>("marked"); // -1: nothing
+        QTest::newRow("loaded already") << 1 << false << 1 << qint64(1);
+        QTest::newRow("loaded at the fifth look") << 5 << false << 5 << qint64(1);
+        QTest::newRow("never loaded: gives up") << 0 << false << 40 << qint64(-1);
+        QTest::newRow("another note opened meanwhile") << 3 << true << 40 << qint64(-1);
+    }
+
+    void markWhenLoaded()
+    {
+        QFETCH(int, loadedAtLook);
+        QFETCH(bool, otherNoteOpen);
+        QFETCH(int, looks);
+        QFETCH(qint64, marked);
+        QObject context;
+        int seen = 0;
+        QList<qint64> marks;
+        std::optional<int> result;
+        const QList<Segment> segments{Segment(0, std::nullopt, 0, 3900, u"a"_qs),
+                                      Segment(1, std::nullopt, 4000, 7900, u"b"_qs)};
+        auto segmentsIfOpen = [&](const QString &id) -> std::optional<QList<Segment>> {
+            ++seen;
+            const QString open = otherNoteOpen ? u"B"_qs : u"A"_qs;
+            if (id != open || loadedAtLook == 0 || seen < loadedAtLook)
+                return std::nullopt;
+            return segments;
+        };
+        [](QPointer<QObject> ctx, SearchJump::SegmentsIfOpen look, QList<qint64> *marks,
+           std::optional<int> *result) -> QCoro::Task<> {
+            // Named before the co_await: GCC 12 destroys a temporary of a co_await expression twice.
+            std::function<void(qint64)> mark = [marks](qint64 idx) { marks->append(idx); };
+            QCoro::Task<int> task = SearchJump::markWhenLoaded(ctx, u"A"_qs, 5000, look, mark, 1);
+            *result = co_await task;
+        }(&context, segmentsIfOpen, &marks, &result);
+        QTRY_VERIFY(result.has_value());
+        QCOMPARE(*result, looks);
+        QCOMPARE(seen, looks);
+        QCOMPARE(marks, marked >= 0 ? QList<qint64>{marked} : QList<qint64>());
+    }
+
     void leavesFilter_data()
     {
         QTest::addColumn<std::optional<QString>>("filter");

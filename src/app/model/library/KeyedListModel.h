@@ -57,6 +57,9 @@ protected:
     virtual QString keyOf(const Item &item) const = 0;
     // Whether a kept row shows the same as before; member-wise equality by default.
     virtual bool sameRow(const Item &a, const Item &b) const { return a == b; }
+    // A kept row that shows the same: a model whose sameRow() looks at part of the
+    // item takes the rest over here, so items() is the new list.
+    virtual void keepRow(qsizetype /*row*/, const Item & /*next*/) {}
     // Called after the rows followed a new list that changed something, to announce
     // rows whose derived data changed (neighbours of an inserted or removed row).
     virtual void afterUpdate(const QSet<QString> & /*changedKeys*/) {}
@@ -218,6 +221,7 @@ private:
                     if (changedFirst < 0)
                         changedFirst = row;
                 } else {
+                    keepRow(row, next[i]);
                     flush(row);
                 }
                 ++row;

@@ -3,6 +3,7 @@
 #include "records/TextTrim.h"
 
 #include <QCoroFuture>
+#include <QCoroTimer>
 #include <QThreadPool>
 #include <QtConcurrent>
 
@@ -69,6 +70,24 @@ std::optional<qint64> segmentFor(const QList<Segment> &segments, qint64 snippetM
         if (segment.startMs <= snippetMs)
             found = segment.idx;
     return found;
+}
+
+QCoro::Task<int> markWhenLoaded(QPointer<QObject> context, QString id, qint64 snippetMs,
+                                SegmentsIfOpen segmentsIfOpen, std::function<void(qint64 segmentIdx)> mark,
+                                int pauseMs)
+{
+    for (int look = 1; look <= tries; ++look) {
+        if (!context)
+            co_return look - 1;
+        if (const std::optional<QList<Segment>> segments = segmentsIfOpen(id)) {
+            if (const std::optional<qint64> line = segmentFor(*segments, snippetMs))
+                mark(*line);
+            co_return look;
+        }
+        if (look < tries)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(pauseMs));
+    }
+    co_return tries;
 }
 
 } // namespace SearchJump

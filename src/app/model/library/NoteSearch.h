@@ -72,4 +72,14 @@ std::optional<qint64> segmentFor(const QList<Segment> &segments, qint64 snippetM
 constexpr int tries = 40;
 constexpr int retryMs = 150;
 
+// After a result opened: looks for its transcript at once and then every
+// `pauseMs`, `tries` times at most. `segmentsIfOpen` gives the open transcript's
+// segments only while note `id` is the open one and its transcript is loaded.
+// The first look that finds them ends the task: it calls `mark` with the line
+// for `snippetMs` when there is one. Returns the number of looks. Ends early when
+// `context` goes. Main thread.
+using SegmentsIfOpen = std::function<std::optional<QList<Segment>>(const QString &id)>;
+QCoro::Task<int> markWhenLoaded(QPointer<QObject> context, QString id, qint64 snippetMs, SegmentsIfOpen segmentsIfOpen,
+                                std::function<void(qint64 segmentIdx)> mark, int pauseMs = retryMs);
+
 } // namespace SearchJump
