@@ -126,6 +126,30 @@ private Q_SLOTS:
         QCOMPARE(rig.syncs, 0);
     }
 
+    // Past midnight the group headers are read again ("today" becomes "yesterday"),
+    // and only theirs.
+    void midnightRelabelsTheDays()
+    {
+        SyncRig rig;
+        const QDateTime evening = QDateTime(QDate(2023, 11, 14), QTime(23, 59, 59, 500));
+        rig.nowMs = evening.toMSecsSinceEpoch();
+        rig.library.add(FakeLibrary::makeNote(u"b"_qs, evening.addDays(-1)));
+        rig.library.add(FakeLibrary::makeNote(u"a2"_qs, evening.addSecs(-3600)));
+        rig.library.add(FakeLibrary::makeNote(u"a1"_qs, evening.addSecs(-60)));
+        QVERIFY(rig.run(&LibrarySync::refreshList));
+        rig.sync.tick();
+        auto label = [&](int row) { return rig.sync.notes()->index(row).data(RecordingListModel::DayLabelRole).toString(); };
+        QVERIFY(label(0).startsWith(u"오늘"_qs));
+        QSignalSpy changed(rig.sync.notes(), &QAbstractItemModel::dataChanged);
+        rig.nowMs += 500; // the next tick is on the next day
+        rig.sync.tick();
+        QCOMPARE(changed.count(), 2); // the two group headers, not the row between
+        QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 0);
+        QCOMPARE(changed.at(1).at(0).toModelIndex().row(), 2);
+        QVERIFY(label(0).startsWith(u"어제"_qs));
+        QTRY_COMPARE(rig.sync.running(), 0);
+    }
+
     // A note whose processing failed stops the polling, also while its upload
     // would still be timed.
     void failedNoteStopsThePolling()

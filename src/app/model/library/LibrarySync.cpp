@@ -41,8 +41,14 @@ LibrarySync::LibrarySync(std::shared_ptr<const NotesAPI> api, QThreadPool *pool,
 
 void LibrarySync::tick()
 {
+    const qint64 now = m_clock();
+    const QDate today = QDateTime::fromMSecsSinceEpoch(now).date();
+    if (m_today.isValid() && today != m_today)
+        m_notes.relabelDays();
+    m_today = today;
+
     const QList<LocalRecording> local = m_hooks.localRecords();
-    switch (m_policy.tick(m_clock(), m_notes.items(), local, m_hooks.activeClientId())) {
+    switch (m_policy.tick(now, m_notes.items(), local, m_hooks.activeClientId())) {
     case SyncPolicy::Action::none:
         break;
     case SyncPolicy::Action::watchApps:

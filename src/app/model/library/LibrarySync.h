@@ -48,7 +48,8 @@ public:
     LibrarySync(std::shared_ptr<const NotesAPI> api, QThreadPool *pool, Hooks hooks, Clock clock = {},
                 QObject *parent = nullptr);
 
-    // The 0.5 s tick: starts at most one task and returns.
+    // The 0.5 s tick: starts at most one task and returns. Also re-reads the day
+    // labels when the date changed ("today" becomes "yesterday").
     void tick();
 
     QCoro::Task<> refreshList();
@@ -81,5 +82,6 @@ private:
     FolderListModel m_folders;
     TemplateListModel m_templates;
     std::optional<QString> m_folder;
+    QDate m_today;
     int m_running = 0;
 };
