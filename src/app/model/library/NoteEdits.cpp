@@ -1,6 +1,6 @@
 #include "model/library/NoteEdits.h"
 
-#include "records/TextTrim.h"
+#include "text/TextTrim.h"
 #include "text/Lang.h"
 
 #include <QCoroFuture>

@@ -1,6 +1,6 @@
 #include "model/library/NoteSearch.h"
 
-#include "records/TextTrim.h"
+#include "text/TextTrim.h"
 
 #include <QCoroFuture>
 #include <QCoroTimer>

@@ -3,7 +3,7 @@
 #include "model/library/RecordingListModel.h"
 
 #include "records/TranscriptRecords.h"
-#include "server/CancelToken.h"
+#include "base/CancelToken.h"
 #include "server/NotesAPI.h"
 
 #include <QCoroTask>
