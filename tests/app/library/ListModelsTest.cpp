@@ -5,6 +5,7 @@
 #include "text/Lang.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <random>
@@ -108,6 +109,9 @@ private Q_SLOTS:
         QTest::newRow("both empty") << QString() << QString() << QStringList();
         QTest::newRow("first fill") << QString() << u"a b"_qs << QStringList{u"insert 0-1"_qs};
         QTest::newRow("new note on top") << u"a b c"_qs << u"n a b c"_qs << QStringList{u"insert 0-0"_qs};
+        QTest::newRow("appended") << u"a b"_qs << u"a b c d"_qs << QStringList{u"insert 2-3"_qs};
+        QTest::newRow("oldest dropped, one added") << u"a b c"_qs << u"b c d"_qs
+                                                   << QStringList{u"remove 0-0"_qs, u"insert 2-2"_qs};
         QTest::newRow("one renamed") << u"a b c"_qs << u"a b* c"_qs << QStringList{u"change 1-1"_qs};
         QTest::newRow("two runs changed") << u"a b c d"_qs << u"a* b c* d*"_qs
                                           << QStringList{u"change 0-0"_qs, u"change 2-3"_qs};
@@ -138,6 +142,8 @@ private Q_SLOTS:
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setRecordings(recordings(from));
         SignalLog log(&model);
+        QSignalSpy countChanged(&model, &KeyedListBase::countChanged);
+        const int countBefore = model.count();
         model.setRecordings(recordings(to));
 
         QCOMPARE(log.entries, signals_);
@@ -145,7 +151,12 @@ private Q_SLOTS:
         if (QTest::currentDataTag() == QByteArray("duplicate id kept once"))
             expected.removeLast();
         QCOMPARE(model.items(), expected);
-        QCOMPARE(shownIds(model).size(), model.count());
+        QStringList expectedIds;
+        for (const Recording &r : std::as_const(expected))
+            expectedIds.append(r.id);
+        QCOMPARE(shownIds(model), expectedIds);
+        QCOMPARE(model.count(), int(expected.size()));
+        QCOMPARE(countChanged.size(), model.count() == countBefore ? 0 : 1);
     }
 
     // Shuffles of a large list end in the new order with row signals only.

@@ -55,9 +55,7 @@ QHash<int, QByteArray> CompareRowList::roleNames() const
 
 void CompareRowList::setRows(const QList<CompareDisplayRow> &rows)
 {
-    replaceItems(
-        rows, [](const CompareDisplayRow &row) { return QString::number(row.id); },
-        [](const CompareDisplayRow &a, const CompareDisplayRow &b) { return a == b; });
+    setItems(rows);
 }
 
 void CompareRowList::setHighlight(const QColor &colour)
@@ -65,8 +63,7 @@ void CompareRowList::setHighlight(const QColor &colour)
     if (m_highlight == colour)
         return;
     m_highlight = colour;
-    if (!m_items.isEmpty())
-        rowsChanged(0, m_items.size() - 1, {OursStyledRole, OtherStyledRole});
+    announceRows([](const CompareDisplayRow &) { return true; }, {OursStyledRole, OtherStyledRole});
 }
 
 CompareModel::CompareModel(std::shared_ptr<LocalStore> store, Hooks hooks, QObject *parent)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/lists/IdListModel.h"
+#include "model/lists/KeyedListModel.h"
 
 #include "documents/Compare.h"
 #include "records/TranscriptRecords.h"
@@ -33,7 +33,7 @@ struct CompareDisplayRow
     bool operator==(const CompareDisplayRow &) const = default;
 };
 
-class CompareRowList : public IdListModel<CompareDisplayRow>
+class CompareRowList : public KeyedListModel<CompareDisplayRow>
 {
     Q_OBJECT
 
@@ -48,13 +48,16 @@ public:
     };
     Q_ENUM(Role)
 
-    using IdListModel::IdListModel;
+    using KeyedListModel::KeyedListModel;
 
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
     void setRows(const QList<CompareDisplayRow> &rows);
     void setHighlight(const QColor &colour);
+
+protected:
+    QString keyOf(const CompareDisplayRow &row) const override { return QString::number(row.id); }
 
 private:
     QColor m_highlight;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/library/KeyedListModel.h"
+#include "model/lists/KeyedListModel.h"
 
 #include "records/LibraryRecords.h"
 

@@ -44,28 +44,21 @@ QHash<int, QByteArray> LiveParagraphList::roleNames() const
 
 void LiveParagraphList::setParagraphs(const QList<LiveParagraph> &paragraphs)
 {
-    replaceItems(
-        paragraphs, [](const LiveParagraph &p) { return p.id; },
-        [](const LiveParagraph &a, const LiveParagraph &b) { return a == b; });
+    setItems(paragraphs);
 }
 
 void LiveParagraphList::setTranslation(const TranslateUi &translation)
 {
     const TranslateUi previous = std::exchange(m_translation, translation);
-    qsizetype first = -1;
-    for (qsizetype row = 0; row <= m_items.size(); ++row) {
-        const bool differs = row < m_items.size()
-                             && previous.items.value(m_items[row].id) != translation.items.value(m_items[row].id);
-        const bool presence = row < m_items.size()
-                              && previous.items.contains(m_items[row].id) != translation.items.contains(m_items[row].id);
-        if (differs || presence) {
-            if (first < 0)
-                first = row;
-        } else if (first >= 0) {
-            rowsChanged(first, row - 1, {TranslationRole, TranslationStateRole});
-            first = -1;
-        }
-    }
+    announceRows(
+        [&](const LiveParagraph &p) {
+            const auto was = previous.items.constFind(p.id);
+            const auto now = translation.items.constFind(p.id);
+            const bool hadOne = was != previous.items.constEnd();
+            const bool hasOne = now != translation.items.constEnd();
+            return hadOne != hasOne || (hadOne && *was != *now);
+        },
+        {TranslationRole, TranslationStateRole});
 }
 
 QVariant LiveSectionList::data(const QModelIndex &index, int role) const
@@ -103,7 +96,5 @@ QHash<int, QByteArray> LiveSectionList::roleNames() const
 
 void LiveSectionList::setSections(const QList<LiveSection> &sections)
 {
-    replaceItems(
-        sections, [](const LiveSection &s) { return s.id; },
-        [](const LiveSection &a, const LiveSection &b) { return a == b; });
+    setItems(sections);
 }

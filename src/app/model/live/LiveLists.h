@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/lists/IdListModel.h"
+#include "model/lists/KeyedListModel.h"
 
 #include "live/LiveText.h"
 #include "live/TranslateRules.h"
@@ -8,7 +8,7 @@
 
 // The live paragraphs of the running recording, oldest first, each with its
 // translation when one is chosen. Main thread only.
-class LiveParagraphList : public IdListModel<LiveParagraph>
+class LiveParagraphList : public KeyedListModel<LiveParagraph>
 {
     Q_OBJECT
 
@@ -27,7 +27,7 @@ public:
     };
     Q_ENUM(Role)
 
-    using IdListModel::IdListModel;
+    using KeyedListModel::KeyedListModel;
 
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
@@ -36,12 +36,15 @@ public:
     // Announces the rows whose translation differs between the two states.
     void setTranslation(const TranslateUi &translation);
 
+protected:
+    QString keyOf(const LiveParagraph &p) const override { return p.id; }
+
 private:
     TranslateUi m_translation;
 };
 
 // The sections of the live text with their summaries, oldest first.
-class LiveSectionList : public IdListModel<LiveSection>
+class LiveSectionList : public KeyedListModel<LiveSection>
 {
     Q_OBJECT
 
@@ -57,10 +60,13 @@ public:
     };
     Q_ENUM(Role)
 
-    using IdListModel::IdListModel;
+    using KeyedListModel::KeyedListModel;
 
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
     void setSections(const QList<LiveSection> &sections);
+
+protected:
+    QString keyOf(const LiveSection &s) const override { return s.id; }
 };

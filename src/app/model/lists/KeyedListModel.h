@@ -27,12 +27,13 @@ Q_SIGNALS:
 // A list model of items that carry a unique text key, brought up to date with a
 // whole new list by rows: rows whose key went away are removed, kept rows that
 // came in another order are moved (as few as possible), new keys are inserted
-// where they stand and kept rows whose value changed get dataChanged. A new list
-// equal to the shown one emits nothing, so a view keeps its scroll position and
-// its current item across the periodic polls. Main thread only.
+// where they stand and kept rows whose value changed get dataChanged. The model
+// is never reset, and a new list equal to the shown one emits nothing, so a view
+// keeps its scroll position and its current item across polls and live updates.
+// Main thread only.
 //
 // Duplicate keys in a new list would make rows ambiguous: only the first of them
-// is kept (the server never sends two, but a view must not be led astray if it did).
+// is kept (the sources never send two, but a view must not be led astray if one did).
 template <typename Item>
 class KeyedListModel : public KeyedListBase
 {
@@ -85,6 +86,23 @@ protected:
             Q_EMIT countChanged();
         if (m_touched)
             afterUpdate(changed);
+    }
+
+    // Announces `roles` of the rows whose item is unchanged but whose derived data
+    // (what a row shows beside its item) changed, one dataChanged for each run.
+    template <typename Differs>
+    void announceRows(Differs differs, const QList<int> &roles)
+    {
+        qsizetype first = -1;
+        for (qsizetype row = 0; row <= m_items.size(); ++row) {
+            if (row < m_items.size() && differs(m_items[row])) {
+                if (first < 0)
+                    first = row;
+            } else if (first >= 0) {
+                Q_EMIT dataChanged(index(int(first)), index(int(row - 1)), roles);
+                first = -1;
+            }
+        }
     }
 
     QList<Item> m_items;
