@@ -7,6 +7,7 @@
 #include <QAudioOutput>
 #include <QCoroFuture>
 #include <QMediaPlayer>
+#include <QPointer>
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent>

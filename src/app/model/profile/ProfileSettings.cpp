@@ -1,6 +1,7 @@
 #include "model/profile/ProfileSettings.h"
 
 #include "documents/Names.h"
+#include "documents/TextChars.h"
 #include "server/NotesAPI.h"
 
 #include <QCoroFuture>
@@ -9,21 +10,6 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent>
-
-namespace {
-
-QString trimSpacesTabs(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.mid(start, end - start);
-}
-
-} // namespace
 
 ProfileSettings::ProfileSettings(std::shared_ptr<const NotesAPI> api, Hooks hooks, QThreadPool *pool,
                                  QObject *parent)
@@ -50,7 +36,7 @@ QStringList ProfileSettings::termsFrom(const QString &text)
     static const QRegularExpression breaks(QStringLiteral("\\r\\n|[\\n\\r\\x{0B}\\x{0C}\\x{85}\\x{2028}\\x{2029}]"));
     QStringList terms;
     for (const QString &line : text.split(breaks)) {
-        const QString term = trimSpacesTabs(line);
+        const QString term = TextChars::trimSpacesTabs(line);
         if (!term.isEmpty())
             terms.append(term);
     }
