@@ -1,6 +1,6 @@
 #include "model/player/AudioPlayer.h"
 
-#include "audio/AacChunkWriter.h"
+#include "audio/capture/AacChunkWriter.h"
 #include "server/NotesAPI.h"
 #include "support/FakeServer.h"
 #include "support/TestRegistry.h"
