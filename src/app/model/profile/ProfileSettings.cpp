@@ -1,7 +1,7 @@
 #include "model/profile/ProfileSettings.h"
 
 #include "documents/Names.h"
-#include "documents/TextChars.h"
+#include "text/TextTrim.h"
 #include "server/NotesAPI.h"
 
 #include <QCoroFuture>
@@ -36,7 +36,7 @@ QStringList ProfileSettings::termsFrom(const QString &text)
     static const QRegularExpression breaks(QStringLiteral("\\r\\n|[\\n\\r\\x{0B}\\x{0C}\\x{85}\\x{2028}\\x{2029}]"));
     QStringList terms;
     for (const QString &line : text.split(breaks)) {
-        const QString term = TextChars::trimSpacesTabs(line);
+        const QString term = trimSpacesTabs(line);
         if (!term.isEmpty())
             terms.append(term);
     }

@@ -64,7 +64,7 @@ std::optional<QString> failureOf(const DocFileResult &result)
 {
     if (result.ok())
         return std::nullopt;
-    return result.error->message;
+    return result.error().message();
 }
 
 // The writing of one export, run on a worker thread; the error's message when it failed.
