@@ -1,5 +1,6 @@
 #include "audio/AacChunkWriter.h"
 #include "audio/CaptureSession.h"
+#include "audio/LogindSignals.h"
 #include "audio/PulseSources.h"
 #include "support/TestRegistry.h"
 #include "support/audio/AudioFiles.h"
@@ -192,7 +193,8 @@ private Q_SLOTS:
         // The production session: PulseAudio sources and the logind lid (open
         // where there is no system bus).
         CaptureLog log;
-        CaptureSession session;
+        const std::unique_ptr<LogindSignals> logind = LogindSignals::forSystemBus();
+        CaptureSession session(&makePulseSource, logind.get());
         session.start(dir, 1000, captured, log.events());
         const auto systemTone =
             play(writeTone(m_dir.path(), u"system.wav"_qs, 48000, 12, amplitude, amplitude, systemHz), u"spk"_qs);
