@@ -28,7 +28,7 @@ private Q_SLOTS:
     {
         ModelRig rig;
         withoutConsent(rig);
-        AppModel &model = rig.start();
+        AppModel &model = rig.ready();
         QCoro::waitFor(model.startRecording(u"meeting"_qs, CaptureSource::mic, false, false, true));
         QVERIFY(!model.session()->active());
         QVERIFY(model.window()->consentAsked());
@@ -53,7 +53,7 @@ private Q_SLOTS:
     {
         ModelRig rig;
         withoutConsent(rig);
-        AppModel &model = rig.start();
+        AppModel &model = rig.ready();
         QCoro::waitFor(model.startRecording(u"lecture"_qs, std::nullopt, false, false, false));
         QVERIFY(model.window()->consentAsked());
         model.recordWithoutConsent();
@@ -73,7 +73,7 @@ private Q_SLOTS:
     {
         ModelRig rig;
         withoutConsent(rig);
-        AppModel &model = rig.start();
+        AppModel &model = rig.ready();
         model.settings()->setFollowTiro(true);
         rig.procs->append({u"io.plato.tiro.app"_qs, {}, 42, true});
         QCoro::waitFor(model.watchTiro());
@@ -90,7 +90,7 @@ private Q_SLOTS:
         ModelRig rig;
         withoutConsent(rig);
         rig.server.http().reply("POST", u"/v1/me/consent"_qs, FakeServer::Reply::error(500, u"boom"_qs, u"Down."_qs));
-        AppModel &model = rig.start();
+        AppModel &model = rig.ready();
         QCoro::waitFor(model.startRecording(u"lecture"_qs, std::nullopt, false, false, false));
         QCoro::waitFor(model.agreeTask());
         QVERIFY(!model.window()->consentAsked());
@@ -102,7 +102,7 @@ private Q_SLOTS:
     void importUploadsAndSelects()
     {
         ModelRig rig;
-        AppModel &model = rig.start();
+        AppModel &model = rig.ready();
         const QString file = PulseTestEnv::writeTone(rig.dir.path(), u"Weekly sync.wav"_qs, 44100, 3, 0.3, 0.3);
         QCoro::waitFor(model.importFileTask(file, u"meeting"_qs));
         QVERIFY(!model.window()->importing());
@@ -121,7 +121,7 @@ private Q_SLOTS:
     void importOfUnreadableFileLeavesNothing()
     {
         ModelRig rig;
-        AppModel &model = rig.start();
+        AppModel &model = rig.ready();
         const QString file = rig.dir.filePath(u"notes.txt"_qs);
         QFile text(file);
         QVERIFY(text.open(QIODevice::WriteOnly));
@@ -138,7 +138,7 @@ private Q_SLOTS:
     {
         ModelRig rig;
         withoutConsent(rig);
-        AppModel &model = rig.start();
+        AppModel &model = rig.ready();
         const QString file = PulseTestEnv::writeTone(rig.dir.path(), u"a.wav"_qs, 16000, 1, 0.3, 0.3);
         QCoro::waitFor(model.importFileTask(file, u"lecture"_qs));
         QVERIFY(model.window()->consentAsked());

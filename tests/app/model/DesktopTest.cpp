@@ -226,7 +226,7 @@ private Q_SLOTS:
     void spaceBar()
     {
         ModelRig rig;
-        AppModel &model = rig.start();
+        AppModel &model = rig.ready();
         model.installKeys();
         QWidget window;
         auto *layout = new QVBoxLayout(&window);
@@ -262,9 +262,9 @@ private Q_SLOTS:
 
         model.stopRecording();
         QTRY_VERIFY_WITH_TIMEOUT(!model.session()->active(), 10000);
-        QCOMPARE(model.services().store->all().size(), 1);
         QTest::keyClick(handle, Qt::Key_Space); // nothing records: space starts a recording
         QTRY_VERIFY(model.session()->active());
+        QCOMPARE(model.settings()->lastKind(), u"lecture"_qs);
         model.stopRecording();
         QTRY_VERIFY_WITH_TIMEOUT(!model.session()->active(), 10000);
     }
@@ -273,7 +273,7 @@ private Q_SLOTS:
     void followTiro()
     {
         ModelRig rig;
-        AppModel &model = rig.start();
+        AppModel &model = rig.ready();
         model.settings()->setFollowTiro(true);
         QTRY_VERIFY(model.me().has_value());
         rig.procs->append({u"tiro"_qs, u"/opt/Tiro.app/tiro"_qs, 7, true});

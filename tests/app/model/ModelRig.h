@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <atomic>
 #include <memory>
@@ -86,6 +87,14 @@ struct ModelRig
         services.chunkMillis = chunkMillis;
         auto now = this->now;
         model = std::make_unique<AppModel>(std::move(services), [now] { return now->load(); });
+        return *model;
+    }
+
+    // start(), then waits for the start-up refresh to have loaded the profile.
+    AppModel &ready(bool pulse = false, qint64 chunkMillis = 1000)
+    {
+        start(pulse, chunkMillis);
+        (void)QTest::qWaitFor([this] { return model->me().has_value(); }, 10000);
         return *model;
     }
 

@@ -46,7 +46,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("before");
         QTest::addColumn<QStringList>("after");
-        QTest::addColumn<QString>("signals");
+        QTest::addColumn<QString>("expected");
 
         QTest::newRow("same list") << QStringList{u"a"_qs, u"b"_qs} << QStringList{u"a"_qs, u"b"_qs}
                                    << u"+0 -0 ~0 *0 reset 0"_qs;

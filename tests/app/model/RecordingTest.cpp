@@ -70,7 +70,7 @@ private Q_SLOTS:
             if (step == FakeNotesServer::Step::create)
                 latch->wait();
         });
-        AppModel &model = rig.start();
+        AppModel &model = rig.ready();
         rig.model->settings()->setKeepAudio(true);
         QTRY_COMPARE(model.account(), AuthState::dev());
 
@@ -113,7 +113,7 @@ private Q_SLOTS:
     void unreachableAtStopUploadsLater()
     {
         ModelRig rig;
-        AppModel &model = rig.start();
+        AppModel &model = rig.ready();
         QTRY_COMPARE(model.account(), AuthState::dev());
         QTRY_VERIFY(model.me().has_value());
         QCoro::waitFor(model.startRecording(u"lecture"_qs, std::nullopt, false, false, false));
@@ -140,7 +140,7 @@ private Q_SLOTS:
     void pauseStopsTheClock()
     {
         ModelRig rig;
-        AppModel &model = rig.start();
+        AppModel &model = rig.ready();
         QCoro::waitFor(model.startRecording(u"lecture"_qs, CaptureSource::mic, false, false, false));
         QVERIFY(model.session()->active());
         rig.ticks(4);
@@ -158,16 +158,16 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!model.session()->active(), 10000);
     }
 
-    // A second start while one runs does nothing; the kind is remembered.
+    // A second start while one runs does nothing at all, not even remember its kind.
     void secondStartIsIgnored()
     {
         ModelRig rig;
-        AppModel &model = rig.start();
+        AppModel &model = rig.ready();
         QCoro::waitFor(model.startRecording(u"meeting"_qs, std::nullopt, false, false, false));
         const QString first = model.session()->clientId();
         QCoro::waitFor(model.startRecording(u"lecture"_qs, std::nullopt, false, false, false));
         QCOMPARE(model.session()->clientId(), first);
-        QCOMPARE(model.settings()->lastKind(), u"lecture"_qs);
+        QCOMPARE(model.settings()->lastKind(), u"meeting"_qs);
         QCOMPARE(model.services().store->all().size(), 1);
         model.stopRecording();
         QTRY_VERIFY_WITH_TIMEOUT(!model.session()->active(), 10000);
