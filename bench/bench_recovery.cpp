@@ -9,7 +9,7 @@
 //
 // bench/recovery.sh drives it with hyperfine and /usr/bin/time; see bench/README.md.
 
-#include "audio/AacChunkWriter.h"
+#include "store/ChunkFiles.h"
 #include "store/LocalStore.h"
 
 #include <QCoreApplication>
@@ -31,7 +31,7 @@ const QByteArray cutTail(100, 0x21); // part of a frame the crash cut off
 QByteArray frame(int length)
 {
     QByteArray bytes(length, 0x21);
-    const std::array<unsigned char, 7> header = AacChunkWriter::adtsHeader(length);
+    const std::array<unsigned char, 7> header = ChunkFiles::adtsHeader(length);
     std::copy(header.begin(), header.end(), bytes.begin());
     return bytes;
 }
@@ -43,7 +43,7 @@ LocalRecording interrupted()
 
 QString chunkPath(const QString &root, int seq)
 {
-    return root + u'/' + clientId + QString::asprintf("/%05d.aac", seq);
+    return root + u'/' + clientId + u'/' + ChunkFiles::fileName(seq);
 }
 
 bool writeMeta(const QString &root)

@@ -22,9 +22,12 @@ hyperfine --warmup 3 --runs 30 --export-json "$DATA/times.json" \
 python3 - "$DATA/times.json" <<'PY'
 import json, sys
 r = {x["command"]: x for x in json.load(open(sys.argv[1]))["results"]}
-rec, cat, start = r["recovery"]["mean"], r["cat"]["mean"], r["start"]["mean"]
-print(f"recovery {rec*1000:.1f} ms, cat {cat*1000:.1f} ms, ratio {rec/cat:.2f}")
-print(f"without the process start-up ({start*1000:.1f} ms): {(rec-start)*1000:.1f} ms, ratio {(rec-start)/cat:.2f}")
+for name in ("recovery", "cat", "start"):
+    x = r[name]
+    print(f"{name}: min {x['min']*1000:.1f} ms, median {x['median']*1000:.1f} ms, max {x['max']*1000:.1f} ms")
+rec, cat, start = r["recovery"]["median"], r["cat"]["median"], r["start"]["median"]
+print(f"ratio of medians, recovery / cat: {rec/cat:.2f}")
+print(f"without the process start-up: {(rec-start)*1000:.1f} ms, ratio {(rec-start)/cat:.2f}")
 PY
 
 "$BIN" reset "$DATA"

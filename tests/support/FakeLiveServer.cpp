@@ -13,6 +13,7 @@ FakeLiveServer::FakeLiveServer(QObject *parent)
     connect(&m_tcp, &QTcpServer::newConnection, this, &FakeLiveServer::onTcpConnection);
     connect(&m_ws, &QWebSocketServer::newConnection, this, &FakeLiveServer::onWebSocket);
     m_tcp.listen(QHostAddress::LocalHost, 0);
+    m_clock.start();
 }
 
 FakeLiveServer::~FakeLiveServer()
@@ -63,6 +64,7 @@ void FakeLiveServer::onHandshakeData(QTcpSocket *tcp)
     const qint64 offset = query.queryItemValue(QStringLiteral("offset_ms")).toLongLong(&ok);
     c.offsetMs = ok ? offset : -1;
     m_handshakeOffsets.append(c.offsetMs);
+    m_handshakeTimes.append(now());
     for (const QByteArray &line : lines) {
         const qsizetype colon = line.indexOf(':');
         if (colon > 0 && line.left(colon).trimmed().toLower() == "authorization") {
@@ -98,6 +100,7 @@ void FakeLiveServer::onWebSocket()
         Connection c = m_pending.take(ws->peerPort());
         const bool badToken = c.closeCode == -2;
         c.closeCode = -1;
+        c.refused = badToken || m_closeAccepted > 0;
         c.socket = ws;
         const int index = int(m_connections.size());
         m_connections.append(c);
@@ -134,6 +137,9 @@ void FakeLiveServer::onWebSocket()
         if (badToken) {
             error(index, QStringLiteral("unauthorized"));
             closed(index);
+            ws->close();
+        } else if (m_closeAccepted > 0) {
+            --m_closeAccepted;
             ws->close();
         } else if (m_autoReady) {
             ready(index);

@@ -3,6 +3,7 @@
 #include "server/AccessTokenProvider.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -46,6 +47,7 @@ public:
         bool gotEnd = false;
         QList<QString> texts;  // every text message other than the end message
         int closeCode = -1;     // the close code the client sent, once it closed
+        bool refused = false;   // closed at once, without "ready" (bad token, closeAccepted)
     };
 
     explicit FakeLiveServer(QObject *parent = nullptr);
@@ -65,12 +67,17 @@ public:
     void setAnswerEnd(bool on) { m_answerEnd = on; }
     // Refuse the next `count` handshakes with HTTP 503.
     void rejectHandshakes(int count) { m_rejectHandshakes = count; }
+    // Accept the next `count` sockets, then close them at once without "ready".
+    void closeAccepted(int count) { m_closeAccepted = count; }
     // Echo every PCM block as a final transcript line whose text is the socket's
     // language, so a test can tell which run a line belongs to.
     void setEchoLanguage(bool on) { m_echoLanguage = on; }
 
     int handshakes() const { return int(m_handshakeOffsets.size()); } // refused ones included
     QList<qint64> handshakeOffsets() const { return m_handshakeOffsets; }
+    // When each handshake arrived, in milliseconds on the server's clock (now()).
+    QList<qint64> handshakeTimes() const { return m_handshakeTimes; }
+    qint64 now() const { return m_clock.elapsed(); }
     const QList<Connection> &connections() const { return m_connections; }
     int count() const { return int(m_connections.size()); }
     const Connection &at(int i) const { return m_connections.at(i); }
@@ -106,7 +113,10 @@ private:
     bool m_answerEnd = true;
     bool m_echoLanguage = false;
     int m_rejectHandshakes = 0;
+    int m_closeAccepted = 0;
     QList<qint64> m_handshakeOffsets;
+    QList<qint64> m_handshakeTimes;
+    QElapsedTimer m_clock;
     int m_echoSeq = 0;
 };
 

@@ -67,19 +67,12 @@ void keepFirst(std::optional<WriterError> &first, std::optional<WriterError> nex
 
 std::array<unsigned char, 7> AacChunkWriter::adtsHeader(int frameLength)
 {
-    const int L = frameLength;
-    return {0xFF,
-            0xF1,
-            0x60,
-            static_cast<unsigned char>(0x40 | ((L >> 11) & 0x03)),
-            static_cast<unsigned char>((L >> 3) & 0xFF),
-            static_cast<unsigned char>(((L & 7) << 5) | 0x1F),
-            0xFC};
+    return ChunkFiles::adtsHeader(frameLength);
 }
 
 QString AacChunkWriter::chunkFileName(int seq)
 {
-    return QString::asprintf("%05d.aac", seq);
+    return ChunkFiles::fileName(seq);
 }
 
 AacChunkWriter::AacChunkWriter(const QString &dir, qint64 chunkMillis, ChunkClosed onChunkClosed)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/ChunkFiles.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
@@ -40,9 +42,9 @@ public:
     using ChunkClosed = std::function<void(int seq, qint64 bytes, qint64 durationMs)>;
     using PcmTap = std::function<void(const QByteArray &pcm16)>;
 
-    static constexpr int sampleRate = 16000;
+    static constexpr int sampleRate = ChunkFiles::sampleRate;
     static constexpr int bitRate = 64000;
-    static constexpr int frameSamples = 1024;   // samples per AAC frame: 64 ms
+    static constexpr int frameSamples = ChunkFiles::frameSamples; // samples per AAC frame: 64 ms
     static constexpr qint64 syncEveryMs = 3000; // the open chunk is forced to disk at most this often
 
     // Makes `dir` (with missing parents) and opens chunk 00000 empty. Null with

@@ -12,8 +12,11 @@ constexpr int closeGraceMs = 2000;
 LiveTranscriber::Worker::Worker(LiveTranscriber &owner)
     : m_owner(owner), m_retry(this), m_watchdog(this), m_idle(this), m_connectTimeout(this)
 {
-    for (QTimer *t : {&m_retry, &m_watchdog, &m_idle, &m_connectTimeout})
+    // Precise: a coarse timer may fire up to 5 % early (an idle close after 3.8 s).
+    for (QTimer *t : {&m_retry, &m_watchdog, &m_idle, &m_connectTimeout}) {
         t->setSingleShot(true);
+        t->setTimerType(Qt::PreciseTimer);
+    }
     m_retry.setInterval(owner.m_timings.retryMs);
     m_watchdog.setInterval(owner.m_timings.endWatchdogMs);
     m_idle.setInterval(owner.m_timings.idleCloseMs);
@@ -21,8 +24,13 @@ LiveTranscriber::Worker::Worker(LiveTranscriber &owner)
 
     connect(&m_retry, &QTimer::timeout, this, [this] { openNext(); });
     connect(&m_connectTimeout, &QTimer::timeout, this, [this] { onSocketGone(m_serial); });
-    // The server did not answer the end message: close, and the run ends normally.
-    connect(&m_watchdog, &QTimer::timeout, this, [this] { onSocketGone(m_serial); });
+    // The server did not answer the end message, or never took the socket that
+    // should carry it: close, and the run ends normally.
+    connect(&m_watchdog, &QTimer::timeout, this, [this] {
+        if (m_run && m_run->phase == Phase::streaming && !m_accepted)
+            m_run->ended = true;
+        onSocketGone(m_serial);
+    });
     connect(&m_idle, &QTimer::timeout, this, [this] {
         if (m_run)
             m_owner.change(m_run->id, [](LiveUi &ui) { ui = ui.idleClosed(); });
@@ -66,8 +74,10 @@ void LiveTranscriber::Worker::wake()
         return;
     if (m_run->phase == Phase::waitingForAudio)
         openNext();
-    else if (m_run->phase == Phase::streaming)
+    else if (m_run->phase == Phase::streaming) {
+        boundTheHold();
         drain();
+    }
 }
 
 void LiveTranscriber::Worker::retryIn(int ms)
@@ -126,6 +136,7 @@ void LiveTranscriber::Worker::openNext()
     run.phase = Phase::connecting;
     m_request = request.value();
     m_first = std::move(first);
+    m_accepted = false;
     m_canRenew = !run.renewed;
     m_receiving = true;
     const quint64 serial = ++m_serial;
@@ -150,16 +161,43 @@ void LiveTranscriber::Worker::onConnected(quint64 serial)
     if (serial != m_serial || !m_run || m_run->phase != Phase::connecting)
         return;
     m_connectTimeout.stop();
-    // The first block goes out at once, without waiting for "ready".
-    m_socket->sendBinaryMessage(m_first.bytes);
+    // The first block goes out at once, without waiting for "ready"; the rest
+    // waits for it (onAccepted), so that a socket the server refuses takes only
+    // one block with it, and that one is sent again.
+    if (m_socket->state() != QAbstractSocket::ConnectedState
+        || m_socket->sendBinaryMessage(m_first.bytes) != m_first.bytes.size()) {
+        // Closed meanwhile: still `connecting`, so the first block is sent again.
+        // Whatever the socket received before it went (an "unauthorized", say) is
+        // still queued: let that be read first.
+        const quint64 serial = m_serial;
+        QMetaObject::invokeMethod(this, [this, serial] { onSocketGone(serial); }, Qt::QueuedConnection);
+        return;
+    }
     m_nextByte = m_first.startByte + m_first.bytes.size();
     m_run->phase = Phase::streaming;
+    boundTheHold();
+}
+
+void LiveTranscriber::Worker::boundTheHold()
+{
+    if (!m_accepted && !m_watchdog.isActive() && m_owner.audioEnded(m_run->id))
+        m_watchdog.start();
+}
+
+void LiveTranscriber::Worker::onAccepted()
+{
+    if (m_accepted || m_run->phase != Phase::streaming)
+        return;
+    m_accepted = true;
+    m_first = Pcm();
+    m_run->attempts = 0;
+    m_watchdog.stop();
     drain();
 }
 
 void LiveTranscriber::Worker::drain()
 {
-    while (m_run && m_run->phase == Phase::streaming && !m_unsent) {
+    while (m_run && m_run->phase == Phase::streaming && m_accepted && !m_unsent) {
         Pcm block;
         switch (m_owner.takeBlock(m_run->id, block)) {
         case Take::empty:
@@ -189,7 +227,8 @@ void LiveTranscriber::Worker::drain()
             openNext();
             return;
         }
-        if (m_socket->state() != QAbstractSocket::ConnectedState) {
+        if (m_socket->state() != QAbstractSocket::ConnectedState
+            || m_socket->sendBinaryMessage(block.bytes) != block.bytes.size()) {
             // The send fails. What the socket received before it went is still
             // queued (an "unauthorized", say): let that be read first, then fail.
             m_unsent = std::move(block);
@@ -197,7 +236,6 @@ void LiveTranscriber::Worker::drain()
             QMetaObject::invokeMethod(this, [this, serial] { onSocketGone(serial); }, Qt::QueuedConnection);
             return;
         }
-        m_socket->sendBinaryMessage(block.bytes);
         m_nextByte += block.bytes.size();
     }
 }
@@ -212,9 +250,12 @@ void LiveTranscriber::Worker::onText(quint64 serial, const QString &text)
     Run &run = *m_run;
     if (message->type == QLatin1String("ready")) {
         m_owner.change(run.id, [](LiveUi &ui) { ui.status = LiveStatus::on; });
+        onAccepted();
     } else if (message->type == QLatin1String("transcript")) {
         m_owner.noteTranscript(run.id, *message);
         m_idle.start();
+        // A server that never says "ready" is taken at its first text.
+        onAccepted();
     } else if (message->type == QLatin1String("error")) {
         if (!message->code)
             return;
@@ -227,14 +268,21 @@ void LiveTranscriber::Worker::onText(quint64 serial, const QString &text)
         if (run.phase == Phase::ending) {
             run.ended = true;
             afterSocket(std::nullopt, 0);
+        } else if (!m_accepted) {
+            afterFirstSendFailed();
         } else {
             // The server ended this socket in the middle of the run: nothing more
-            // would come back on it, so replace it rather than keep streaming into
-            // it. Counted like a failed first send, so a server that closes every
-            // socket at once is retried with a growing wait.
-            afterSocket(takeUnsent(), run.attempts);
+            // would come back on it, so replace it rather than keep streaming into it.
+            afterSocket(takeUnsent(), 0);
         }
     }
+}
+
+void LiveTranscriber::Worker::afterFirstSendFailed()
+{
+    std::optional<Pcm> first = std::move(m_first);
+    m_first = Pcm();
+    afterSocket(std::move(first), m_run->attempts);
 }
 
 std::optional<LiveTranscriber::Pcm> LiveTranscriber::Worker::takeUnsent()
@@ -250,10 +298,13 @@ void LiveTranscriber::Worker::onSocketGone(quint64 serial)
         return;
     switch (m_run->phase) {
     case Phase::connecting:
-        afterSocket(std::move(m_first), m_run->attempts);
+        afterFirstSendFailed();
         break;
     case Phase::streaming:
-        afterSocket(takeUnsent(), 0);
+        if (m_accepted)
+            afterSocket(takeUnsent(), 0);
+        else
+            afterFirstSendFailed();
         break;
     case Phase::ending:
         m_run->ended = true;

@@ -16,6 +16,10 @@ class QWebSocket;
 // token or give up. Lives on the transcriber's thread and is only called there
 // (through queued calls); it changes the live state only through the
 // transcriber's change procedure, tagged with its run id.
+//
+// A new socket carries one block until the server takes it ("ready", or text on
+// it); when a socket ends before that, its block goes first on the next one. Only
+// then does the backlog follow and the attempt count start afresh.
 class LiveTranscriber::Worker : public QObject
 {
 public:
@@ -46,9 +50,18 @@ private:
 
     void openNext();
     void onConnected(quint64 serial);
+    // The server took the current socket ("ready", or text on it): its first block
+    // counts as delivered, the backlog may follow, and the back-off starts afresh.
+    void onAccepted();
+    // Once the audio has ended, a socket the server has not taken gets as long as
+    // the end handshake would; then the run ends as after an unanswered end message.
+    void boundTheHold();
     void drain();
     void onText(quint64 serial, const QString &text);
     void onSocketGone(quint64 serial);
+    // A socket that ended before the server took it failed its first send: the
+    // first block goes first on the next socket, and the attempt count grows.
+    void afterFirstSendFailed();
     // After a socket ended: renew, give up, or wait and open the next one, which
     // starts with `failed` (when given) and continues the attempt count from `continueFrom`.
     void afterSocket(std::optional<Pcm> failed, int continueFrom);
@@ -64,7 +77,8 @@ private:
     QWebSocket *m_socket = nullptr;
     quint64 m_serial = 0;      // of the current socket; signals of older sockets are ignored
     QNetworkRequest m_request; // of the current socket, handed back when its token is refused
-    Pcm m_first;               // the current socket's first block
+    Pcm m_first;               // the current socket's first block, until the server took the socket
+    bool m_accepted = false;   // the server said "ready" or sent text on the current socket
     qint64 m_nextByte = 0;     // stream offset the next block on this socket must start at
     std::optional<Pcm> m_unsent; // taken for this socket after it had gone: the failed block
     bool m_canRenew = false;

@@ -177,6 +177,12 @@ LiveTranscriber::Take LiveTranscriber::takeBlock(quint64 run, Pcm &out)
     return Take::block;
 }
 
+bool LiveTranscriber::audioEnded(quint64 run) const
+{
+    QMutexLocker lock(&m_lock);
+    return run == m_run && m_streamEnded;
+}
+
 void LiveTranscriber::noteTranscript(quint64 run, const LiveMessage &message)
 {
     change(run, [&](LiveUi &ui) {

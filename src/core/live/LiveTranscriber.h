@@ -128,6 +128,8 @@ private:
     bool isCurrent(quint64 run) const;
     // The worker's side of the audio stream.
     Take takeBlock(quint64 run, Pcm &out);
+    // stop() was called for `run`, whether or not blocks are still queued.
+    bool audioEnded(quint64 run) const;
     void noteTranscript(quint64 run, const LiveMessage &message);
     void wakeWorker();
 

@@ -1,12 +1,14 @@
 #include "server/UploadEngine.h"
 
+#include "store/Adts.h"
+#include "store/ChunkFiles.h"
 #include "text/Lang.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QRegularExpression>
+#include <QTemporaryFile>
 
 #include <algorithm>
 
@@ -119,6 +121,8 @@ int UploadEngine::waitingCalls() const
 SyncOutcome UploadEngine::run(const std::optional<QString> &activeClientId, const CancelToken &cancel)
 {
     std::optional<SyncOutcome> outcome;
+    // Chunk files of uploaded recordings that could not be deleted last time.
+    m_store->retryAudioDeletion();
     // Recordings made after this snapshot wait for the next run.
     const QList<LocalRecording> snapshot = m_store->all();
     for (const LocalRecording &record : snapshot) {
@@ -154,18 +158,15 @@ void UploadEngine::recordFailure(const QString &clientId, const QString &message
 
 std::optional<APIError> UploadEngine::unlistedAudio(const QString &clientId) const
 {
-    static const QRegularExpression chunkName(u"\\A[0-9]{5,}\\.aac\\z"_s);
-    const QFileInfoList entries =
-        QDir(m_store->dir(clientId)).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    const bool holdsAudio = std::any_of(entries.cbegin(), entries.cend(), [](const QFileInfo &entry) {
-        return chunkName.match(entry.fileName()).hasMatch() && (!entry.isFile() || entry.size() > 0);
-    });
-    if (!holdsAudio)
-        return std::nullopt;
-    // Recovery lists chunks from 00000 up to the first it cannot use, so with none
-    // listed the first chunk is the one at fault.
-    qint64 bytes = 0;
-    return chunkFileProblem(m_store->chunkFile(clientId, 0), 0, bytes).value_or(APIErrors::chunkFileUnreadable(0));
+    // Only whole frames are audio: a file cut inside its first frame, or garbage,
+    // holds none, and the recording is empty as recovery found it.
+    const QFileInfoList entries = QDir(m_store->dir(clientId)).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries) {
+        const qint64 seq = ChunkFiles::seqOf(entry.fileName());
+        if (seq >= 0 && entry.size() > 0 && holdsAudio(entry.absoluteFilePath()))
+            return APIErrors::chunkFileUnreadable(seq); // recovery at the next launch lists it
+    }
+    return std::nullopt;
 }
 
 Result<void, APIError> UploadEngine::syncOne(const QString &clientId, bool active, const CancelToken &cancel)
@@ -203,14 +204,29 @@ Result<void, APIError> UploadEngine::syncOne(const QString &clientId, bool activ
     bool firstAttempt = true; // one missing-chunks repair per pass
     for (;;) {
         const QList<LocalChunk> chunks = record->chunks;
+        // A chunk whose file is lost holds up only itself: the ones after it are sent,
+        // and the pass then fails naming the first lost one (without it the server
+        // could not complete the recording).
+        std::optional<APIError> lost;
         for (const LocalChunk &chunk : chunks) {
             if (chunk.stored)
                 continue;
-            const QString path = m_store->chunkFile(clientId, chunk.seq);
-            qint64 bytes = 0;
-            if (const std::optional<APIError> problem = chunkFileProblem(path, chunk.seq, bytes))
-                return *problem;
-            const Result<void, APIError> sent = sendChunk(serverId, chunk, path, bytes, cancel);
+            Result<void, APIError> sent;
+            if (chunk.bytes == 0) {
+                // Listed without audio (recovery found none in its file, or the writer
+                // closed it empty): its number is sent with an empty body, so that the
+                // numbers the server holds run up to the chunk count.
+                sent = sendChunkWithoutAudio(serverId, chunk, cancel);
+            } else {
+                const QString path = m_store->chunkFile(clientId, chunk.seq);
+                qint64 bytes = 0;
+                if (const std::optional<APIError> problem = chunkFileProblem(path, chunk.seq, bytes)) {
+                    if (!lost)
+                        lost = problem;
+                    continue;
+                }
+                sent = sendChunk(serverId, chunk, path, bytes, cancel);
+            }
             // The server already holding the chunk is what sending it would achieve.
             if (!sent && sent.error().code() != u"already_completed"_s)
                 return sent.error();
@@ -224,6 +240,8 @@ Result<void, APIError> UploadEngine::syncOne(const QString &clientId, bool activ
             if (!record)
                 return {};
         }
+        if (lost)
+            return *lost;
 
         record = m_store->get(clientId);
         if (!record)
@@ -268,4 +286,13 @@ Result<void, APIError> UploadEngine::sendChunk(const QString &serverId, const Lo
     if (!put)
         return put.error();
     return m_api->chunkDone(serverId, chunk.seq, bytes, chunk.durationMs, cancel);
+}
+
+Result<void, APIError> UploadEngine::sendChunkWithoutAudio(const QString &serverId, const LocalChunk &chunk,
+                                                           const CancelToken &cancel)
+{
+    QTemporaryFile empty;
+    if (!empty.open())
+        return APIErrors::chunkFileUnreadable(chunk.seq);
+    return sendChunk(serverId, chunk, empty.fileName(), 0, cancel);
 }

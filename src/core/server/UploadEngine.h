@@ -107,8 +107,10 @@ private:
     Result<void, APIError> syncOne(const QString &clientId, bool active, const CancelToken &cancel);
     Result<void, APIError> sendChunk(const QString &serverId, const LocalChunk &chunk, const QString &path,
                                      qint64 bytes, const CancelToken &cancel);
-    // For a recording that lists no chunks: the error to report when its folder still
-    // holds chunk audio (so it must not be discarded), none when it holds none.
+    Result<void, APIError> sendChunkWithoutAudio(const QString &serverId, const LocalChunk &chunk,
+                                                 const CancelToken &cancel);
+    // For a recording that lists no chunks: the error to report when a chunk file in
+    // its folder still holds audio (so it must not be discarded), none when none does.
     std::optional<APIError> unlistedAudio(const QString &clientId) const;
     void recordFailure(const QString &clientId, const QString &message);
 

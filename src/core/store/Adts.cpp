@@ -130,6 +130,19 @@ QList<AdtsRun> adtsRuns(QByteArrayView data)
     return runs;
 }
 
+bool holdsAudio(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    if (size > readLimit) {
+        const uchar *mapped = file.map(0, size);
+        return mapped && !adtsRuns(QByteArrayView(reinterpret_cast<const char *>(mapped), size)).isEmpty();
+    }
+    return !adtsRuns(file.readAll()).isEmpty();
+}
+
 ChunkRepair repairChunkFile(const QString &path, QByteArray &scratch)
 {
     QFile file(path);

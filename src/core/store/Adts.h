@@ -40,6 +40,10 @@ struct AdtsRun
 // that a stray 0xFFF in damaged bytes is not taken for audio. Pure.
 QList<AdtsRun> adtsRuns(QByteArrayView data);
 
+// Whether the file holds at least one whole frame anywhere (as adtsRuns finds
+// them): what recovery would list. Reads the file; changes nothing.
+bool holdsAudio(const QString &path);
+
 // What the repair of one unlisted chunk file did.
 struct ChunkRepair
 {

@@ -6,147 +6,39 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-// Reads the fields of one JSON object and remembers whether any of them was
-// missing (when required) or of the wrong type; the record is readable only
-// when `ok` is still true after all reads.
-class Fields
+// tiroDocSeconds: any JSON number.
+struct Seconds
 {
-public:
-    explicit Fields(const QJsonObject &object) : m_object(object) {}
+    double value = 0;
 
-    bool ok() const { return m_ok; }
-
-    QString text(QStringView key)
+    static bool readJson(const QJsonValue &v, Seconds &out, Json::Reader &r)
     {
-        const QJsonValue v = m_object.value(key);
-        if (!v.isString())
-            return fail<QString>();
-        return v.toString();
-    }
-
-    std::optional<QString> optText(QStringView key)
-    {
-        const QJsonValue v = m_object.value(key);
-        if (absent(v))
-            return std::nullopt;
-        if (!v.isString())
-            return fail<std::optional<QString>>();
-        return v.toString();
-    }
-
-    qint64 integer(QStringView key)
-    {
-        const std::optional<qint64> n = whole(m_object.value(key));
-        if (!n)
-            return fail<qint64>();
-        return *n;
-    }
-
-    std::optional<qint64> optInteger(QStringView key)
-    {
-        const QJsonValue v = m_object.value(key);
-        if (absent(v))
-            return std::nullopt;
-        const std::optional<qint64> n = whole(v);
-        if (!n)
-            return fail<std::optional<qint64>>();
-        return n;
-    }
-
-    std::optional<double> optNumber(QStringView key)
-    {
-        const QJsonValue v = m_object.value(key);
-        if (absent(v))
-            return std::nullopt;
         if (!v.isDouble())
-            return fail<std::optional<double>>();
-        return v.toDouble();
+            return r.fail(DecodeError::Kind::wrongType);
+        out.value = v.toDouble();
+        return true;
     }
+};
 
-    bool flag(QStringView key)
-    {
-        const QJsonValue v = m_object.value(key);
-        if (!v.isBool())
-            return fail<bool>();
-        return v.toBool();
-    }
+// An input gap as it reads itself; a gap that does not read fails the whole file.
+struct StoredGap
+{
+    InputGap gap;
 
-    QJsonObject object(QStringView key)
+    static bool readJson(const QJsonValue &v, StoredGap &out, Json::Reader &r)
     {
-        const QJsonValue v = m_object.value(key);
         if (!v.isObject())
-            return fail<QJsonObject>();
-        return v.toObject();
+            return r.fail(DecodeError::Kind::wrongType);
+        const std::optional<InputGap> gap = InputGap::fromJson(v.toObject());
+        if (!gap)
+            return r.fail(DecodeError::Kind::wrongType);
+        out.gap = *gap;
+        return true;
     }
-
-    template<typename T>
-    QList<T> list(QStringView key)
-    {
-        const QJsonValue v = m_object.value(key);
-        if (!v.isArray())
-            return fail<QList<T>>();
-        return items<T>(v.toArray());
-    }
-
-    template<typename T>
-    std::optional<QList<T>> optList(QStringView key)
-    {
-        const QJsonValue v = m_object.value(key);
-        if (absent(v))
-            return std::nullopt;
-        if (!v.isArray())
-            return fail<std::optional<QList<T>>>();
-        return items<T>(v.toArray());
-    }
-
-    // A nested record that must decode, else the whole record fails.
-    template<typename T>
-    T record(const std::optional<T> &decoded)
-    {
-        if (!decoded)
-            return fail<T>();
-        return *decoded;
-    }
-
-private:
-    static bool absent(const QJsonValue &v) { return v.isUndefined() || v.isNull(); }
-
-    // A JSON number that is a whole qint64 (2 and 2.0 are; 2.5 is not).
-    static std::optional<qint64> whole(const QJsonValue &v)
-    {
-        if (!v.isDouble())
-            return std::nullopt;
-        const qint64 n = v.toInteger(0);
-        if (n != v.toInteger(1))
-            return std::nullopt;
-        return n;
-    }
-
-    template<typename T>
-    QList<T> items(const QJsonArray &array)
-    {
-        QList<T> out;
-        out.reserve(array.size());
-        for (const QJsonValue &item : array) {
-            std::optional<T> decoded = item.isObject() ? T::fromJson(item.toObject()) : std::nullopt;
-            if (!decoded)
-                return fail<QList<T>>();
-            out.append(*decoded);
-        }
-        return out;
-    }
-
-    template<typename T>
-    T fail()
-    {
-        m_ok = false;
-        return T();
-    }
-
-    QJsonObject m_object;
-    bool m_ok = true;
 };
 
 template<typename T>
@@ -172,15 +64,10 @@ void insertIf(QJsonObject &object, const QString &key, const std::optional<qint6
 
 } // namespace
 
-std::optional<LocalChunk> LocalChunk::fromJson(const QJsonObject &object)
+bool LocalChunk::readFields(Json::Fields &f)
 {
-    Fields f(object);
-    LocalChunk chunk;
-    chunk.seq = f.integer(u"seq");
-    chunk.bytes = f.integer(u"bytes");
-    chunk.durationMs = f.integer(u"durationMs");
-    chunk.stored = f.flag(u"stored");
-    return f.ok() ? std::optional(chunk) : std::nullopt;
+    return f.required("seq"_L1, seq) && f.required("bytes"_L1, bytes) && f.required("durationMs"_L1, durationMs)
+        && f.required("stored"_L1, stored);
 }
 
 QJsonObject LocalChunk::toJson() const
@@ -188,14 +75,9 @@ QJsonObject LocalChunk::toJson() const
     return {{u"seq"_qs, seq}, {u"bytes"_qs, bytes}, {u"durationMs"_qs, durationMs}, {u"stored"_qs, stored}};
 }
 
-std::optional<LocalMark> LocalMark::fromJson(const QJsonObject &object)
+bool LocalMark::readFields(Json::Fields &f)
 {
-    Fields f(object);
-    LocalMark mark;
-    mark.kind = f.text(u"kind");
-    mark.atMs = f.integer(u"atMs");
-    mark.text = f.optText(u"text");
-    return f.ok() ? std::optional(mark) : std::nullopt;
+    return f.required("kind"_L1, kind) && f.required("atMs"_L1, atMs) && f.optional("text"_L1, text);
 }
 
 QJsonObject LocalMark::toJson() const
@@ -205,14 +87,10 @@ QJsonObject LocalMark::toJson() const
     return object;
 }
 
-std::optional<Timings> Timings::fromJson(const QJsonObject &object)
+bool Timings::readFields(Json::Fields &f)
 {
-    Fields f(object);
-    Timings timings;
-    timings.liveFirstTextMs = f.optInteger(u"liveFirstTextMs");
-    timings.transcriptReadyMs = f.optInteger(u"transcriptReadyMs");
-    timings.documentReadyMs = f.optInteger(u"documentReadyMs");
-    return f.ok() ? std::optional(timings) : std::nullopt;
+    return f.optional("liveFirstTextMs"_L1, liveFirstTextMs) && f.optional("transcriptReadyMs"_L1, transcriptReadyMs)
+        && f.optional("documentReadyMs"_L1, documentReadyMs);
 }
 
 QJsonObject Timings::toJson() const
@@ -231,28 +109,37 @@ LocalRecording::LocalRecording(const QString &clientId, const QString &kind,
 {
 }
 
+bool LocalRecording::readFields(Json::Fields &f)
+{
+    std::optional<Seconds> seconds;
+    std::optional<QList<StoredGap>> storedGaps;
+    std::optional<bool> owed;
+    const bool ok = f.required("clientId"_L1, clientId) && f.required("kind"_L1, kind)
+        && f.optional("title"_L1, title) && f.required("source"_L1, source)
+        && f.required("startedAt"_L1, startedAt) && f.optional("endedAt"_L1, endedAt)
+        && f.required("chunks"_L1, chunks) && f.required("marks"_L1, marks) && f.optional("serverId"_L1, serverId)
+        && f.required("uploaded"_L1, uploaded) && f.optional("lastError"_L1, lastError)
+        && f.required("timings"_L1, timings) && f.optional("tiroText"_L1, tiroText)
+        && f.optional("tiroDocSeconds"_L1, seconds) && f.optional("folder"_L1, folder)
+        && f.optional("context"_L1, context) && f.optional("gaps"_L1, storedGaps)
+        && f.optional("audioToDelete"_L1, owed);
+    if (!ok)
+        return false;
+    tiroDocSeconds = seconds ? std::optional(seconds->value) : std::nullopt;
+    gaps.reset();
+    if (storedGaps) {
+        gaps.emplace();
+        gaps->reserve(storedGaps->size());
+        for (const StoredGap &stored : std::as_const(*storedGaps))
+            gaps->append(stored.gap);
+    }
+    audioToDelete = owed.value_or(false);
+    return true;
+}
+
 std::optional<LocalRecording> LocalRecording::fromJson(const QJsonObject &object)
 {
-    Fields f(object);
-    LocalRecording r;
-    r.clientId = f.text(u"clientId");
-    r.kind = f.text(u"kind");
-    r.title = f.optText(u"title");
-    r.source = f.text(u"source");
-    r.startedAt = f.text(u"startedAt");
-    r.endedAt = f.optText(u"endedAt");
-    r.chunks = f.list<LocalChunk>(u"chunks");
-    r.marks = f.list<LocalMark>(u"marks");
-    r.serverId = f.optText(u"serverId");
-    r.uploaded = f.flag(u"uploaded");
-    r.lastError = f.optText(u"lastError");
-    r.timings = f.record(Timings::fromJson(f.object(u"timings")));
-    r.tiroText = f.optText(u"tiroText");
-    r.tiroDocSeconds = f.optNumber(u"tiroDocSeconds");
-    r.folder = f.optText(u"folder");
-    r.context = f.optText(u"context");
-    r.gaps = f.optList<InputGap>(u"gaps");
-    return f.ok() ? std::optional(r) : std::nullopt;
+    return Json::fromJson<LocalRecording>(QJsonValue(object), Json::Keys::exact).toOptional();
 }
 
 std::optional<QJsonObject> LocalRecording::toJson() const
@@ -280,16 +167,15 @@ std::optional<QJsonObject> LocalRecording::toJson() const
         object.insert(u"tiroDocSeconds", *tiroDocSeconds);
     if (gaps)
         object.insert(u"gaps", arrayOf(*gaps));
+    if (audioToDelete)
+        object.insert(u"audioToDelete", true);
     return object;
 }
 
 std::optional<LocalRecording> LocalRecording::decode(const QByteArray &bytes)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    return fromJson(document.object());
+    // Keys are the field names as written; a top-level array is no record.
+    return Json::decode<LocalRecording>(bytes, Json::Keys::exact).toOptional();
 }
 
 std::optional<QByteArray> LocalRecording::encode() const

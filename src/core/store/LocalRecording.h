@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/InputGap.h"
+#include "records/JsonReading.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -22,7 +23,7 @@ struct LocalChunk
     qint64 durationMs = 0;
     bool stored = false; // the server has confirmed it
 
-    static std::optional<LocalChunk> fromJson(const QJsonObject &object);
+    bool readFields(Json::Fields &f);
     QJsonObject toJson() const;
     bool operator==(const LocalChunk &) const = default;
 };
@@ -34,7 +35,7 @@ struct LocalMark
     qint64 atMs = 0;
     std::optional<QString> text;
 
-    static std::optional<LocalMark> fromJson(const QJsonObject &object);
+    bool readFields(Json::Fields &f);
     QJsonObject toJson() const;
     bool operator==(const LocalMark &) const = default;
 };
@@ -46,7 +47,7 @@ struct Timings
     std::optional<qint64> transcriptReadyMs;
     std::optional<qint64> documentReadyMs;
 
-    static std::optional<Timings> fromJson(const QJsonObject &object);
+    bool readFields(Json::Fields &f);
     QJsonObject toJson() const;
     bool operator==(const Timings &) const = default;
 };
@@ -71,12 +72,17 @@ struct LocalRecording
     std::optional<QString> folder;
     std::optional<QString> context;
     std::optional<QList<InputGap>> gaps;
+    // Uploaded without keeping audio, and some listed chunk files are not deleted
+    // yet; the store retries. Written only while true.
+    bool audioToDelete = false;
 
     LocalRecording() = default;
     // Every other field takes its creation value (no end, no chunks, not uploaded...).
     LocalRecording(const QString &clientId, const QString &kind, const std::optional<QString> &title,
                    const QString &source, const QString &startedAt);
 
+    // Read through the shared JSON reader with exact keys (Json::Keys::exact).
+    bool readFields(Json::Fields &f);
     static std::optional<LocalRecording> fromJson(const QJsonObject &object);
     // Fails (nullopt) only when the record holds a number JSON cannot carry
     // (a non-finite `tiroDocSeconds`): nothing is then written for it.

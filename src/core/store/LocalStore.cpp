@@ -1,11 +1,12 @@
 #include "store/LocalStore.h"
 
+#include "store/ChunkFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -26,9 +27,11 @@ std::optional<LocalRecording> readMeta(const QString &path)
 
 } // namespace
 
-LocalStore::LocalStore(const QString &root) : m_root(QDir::cleanPath(root))
+LocalStore::LocalStore(const QString &root, Options options)
+    : m_root(QDir::cleanPath(root)), m_options(std::move(options))
 {
     load();
+    retryAudioDeletion();
 }
 
 QString LocalStore::defaultRoot()
@@ -62,7 +65,7 @@ QString LocalStore::chunkFile(const QString &clientId, qint64 seq) const
 {
     if (!isValidClientId(clientId))
         return {};
-    return dir(clientId) + u'/' + QString::asprintf("%05lld.aac", static_cast<long long>(seq));
+    return dir(clientId) + u'/' + ChunkFiles::fileName(seq);
 }
 
 QString LocalStore::cacheFile(Cache cache, const QString &id) const
@@ -88,31 +91,63 @@ void LocalStore::load()
         std::optional<LocalRecording> record = readMeta(entry.absoluteFilePath() + u"/meta.json"_qs);
         if (!record || !isValidClientId(record->clientId))
             continue;
-        m_cache.insert(record->clientId, std::move(*record));
+        const QString id = record->clientId;
+        m_cache.insert(id, Entry{std::move(*record), 0});
     }
 }
 
-void LocalStore::save(const LocalRecording &record) const
+void LocalStore::touch(Entry &entry)
 {
-    const std::optional<QByteArray> bytes = record.encode();
-    const QString folder = dir(record.clientId);
-    if (!bytes || folder.isEmpty())
-        return;
-    QSaveFile file(folder + u"/meta.json"_qs);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    if (file.write(*bytes) != bytes->size()) {
-        file.cancelWriting();
-        return;
+    entry.version = ++m_lastVersion;
+}
+
+bool LocalStore::persist(const QString &clientId)
+{
+    std::shared_ptr<Writer> writer;
+    {
+        QMutexLocker locker(&m_lock);
+        std::shared_ptr<Writer> &slot = m_writers[clientId];
+        if (!slot)
+            slot = std::make_shared<Writer>();
+        writer = slot;
     }
-    file.commit();
+    QMutexLocker writing(&writer->mutex);
+    LocalRecording record;
+    quint64 version = 0;
+    {
+        QMutexLocker locker(&m_lock);
+        const auto it = m_cache.constFind(clientId);
+        if (it == m_cache.constEnd())
+            return false;
+        if (it->version <= writer->written)
+            return true; // a writer before us already put this state (or a newer one) on disk
+        record = it->record;
+        version = it->version;
+    }
+    const std::optional<QByteArray> bytes = record.encode();
+    const QString folder = dir(clientId);
+    if (!bytes || folder.isEmpty())
+        return false;
+    if (!DurableFile::replace(folder + u"/meta.json"_qs, *bytes, m_options.syncFile))
+        return false;
+    writer->written = version;
+    return true;
+}
+
+bool LocalStore::removeFile(const QString &path) const
+{
+    return m_options.removeFile ? m_options.removeFile(path) : QFile::remove(path);
 }
 
 QList<LocalRecording> LocalStore::all() const
 {
-    QMutexLocker locker(&m_lock);
-    QList<LocalRecording> list = m_cache.values();
-    locker.unlock();
+    QList<LocalRecording> list;
+    {
+        QMutexLocker locker(&m_lock);
+        list.reserve(m_cache.size());
+        for (const Entry &entry : m_cache)
+            list.append(entry.record);
+    }
     std::stable_sort(list.begin(), list.end(), [](const LocalRecording &a, const LocalRecording &b) {
         return a.startedAt < b.startedAt;
     });
@@ -125,15 +160,15 @@ std::optional<LocalRecording> LocalStore::get(const QString &clientId) const
     const auto it = m_cache.constFind(clientId);
     if (it == m_cache.constEnd())
         return std::nullopt;
-    return *it;
+    return it->record;
 }
 
 std::optional<LocalRecording> LocalStore::byServerId(const QString &serverId) const
 {
     QMutexLocker locker(&m_lock);
-    for (const LocalRecording &record : m_cache) {
-        if (record.serverId == serverId)
-            return record;
+    for (const Entry &entry : m_cache) {
+        if (entry.record.serverId == serverId)
+            return entry.record;
     }
     return std::nullopt;
 }
@@ -142,49 +177,117 @@ LocalRecording LocalStore::create(const LocalRecording &record)
 {
     if (!isValidClientId(record.clientId))
         return record;
-    QMutexLocker locker(&m_lock);
     QDir().mkpath(dir(record.clientId));
-    m_cache.insert(record.clientId, record);
-    save(record);
+    {
+        QMutexLocker locker(&m_lock);
+        Entry &entry = m_cache[record.clientId];
+        entry.record = record;
+        touch(entry);
+    }
+    persist(record.clientId);
     return record;
 }
 
 std::optional<LocalRecording> LocalStore::update(const QString &clientId, const Change &change)
 {
-    QMutexLocker locker(&m_lock);
-    const auto it = m_cache.find(clientId);
-    if (it == m_cache.end())
-        return std::nullopt;
-    LocalRecording copy = *it;
-    change(copy);
-    // The change may not rename the record: its identity is the cache key and its folder.
-    copy.clientId = clientId;
-    *it = copy;
-    save(copy);
+    LocalRecording copy;
+    {
+        QMutexLocker locker(&m_lock);
+        const auto it = m_cache.find(clientId);
+        if (it == m_cache.end())
+            return std::nullopt;
+        copy = it->record;
+        change(copy);
+        // The change may not rename the record: its identity is the cache key and its folder.
+        copy.clientId = clientId;
+        it->record = copy;
+        touch(*it);
+    }
+    persist(clientId);
     return copy;
 }
 
 void LocalStore::markUploaded(const QString &clientId, bool keepAudio)
 {
-    QMutexLocker locker(&m_lock);
-    const auto it = m_cache.find(clientId);
-    if (it == m_cache.end())
-        return;
-    if (!keepAudio) {
-        for (const LocalChunk &chunk : std::as_const(it->chunks))
-            QFile::remove(chunkFile(clientId, chunk.seq));
+    {
+        QMutexLocker locker(&m_lock);
+        const auto it = m_cache.find(clientId);
+        if (it == m_cache.end())
+            return;
+        it->record.uploaded = true;
+        it->record.lastError.reset();
+        if (!keepAudio)
+            it->record.audioToDelete = true;
+        touch(*it);
     }
-    it->uploaded = true;
-    it->lastError.reset();
-    save(*it);
+    // The flag, the rename included, is on disk before any audio goes: a crash in
+    // between must not leave a recording waiting for upload without its chunk files.
+    if (!persist(clientId) || !DurableFile::syncFolder(dir(clientId)))
+        return; // owed: retryAudioDeletion writes it again first
+    deleteOwedAudio(clientId);
+}
+
+void LocalStore::retryAudioDeletion()
+{
+    QStringList owed;
+    {
+        QMutexLocker locker(&m_lock);
+        for (auto it = m_cache.cbegin(); it != m_cache.cend(); ++it) {
+            if (it->record.uploaded && it->record.audioToDelete)
+                owed.append(it.key());
+        }
+    }
+    for (const QString &clientId : std::as_const(owed)) {
+        if (persist(clientId) && DurableFile::syncFolder(dir(clientId)))
+            deleteOwedAudio(clientId);
+    }
+}
+
+void LocalStore::deleteOwedAudio(const QString &clientId)
+{
+    QList<qint64> seqs;
+    {
+        QMutexLocker locker(&m_lock);
+        const auto it = m_cache.constFind(clientId);
+        if (it == m_cache.constEnd() || !it->record.uploaded || !it->record.audioToDelete)
+            return;
+        for (const LocalChunk &chunk : it->record.chunks)
+            seqs.append(chunk.seq);
+    }
+    bool allGone = true;
+    for (const qint64 seq : std::as_const(seqs)) {
+        const QString path = chunkFile(clientId, seq);
+        const QFileInfo info(path);
+        if ((info.exists() || info.isSymLink()) && !removeFile(path))
+            allGone = false; // tried again at the next retry
+    }
+    if (!allGone)
+        return;
+    {
+        QMutexLocker locker(&m_lock);
+        const auto it = m_cache.find(clientId);
+        if (it == m_cache.end())
+            return;
+        it->record.audioToDelete = false;
+        touch(*it);
+    }
+    persist(clientId);
 }
 
 void LocalStore::remove(const QString &clientId)
 {
     if (!isValidClientId(clientId))
         return;
-    QMutexLocker locker(&m_lock);
-    m_cache.remove(clientId);
+    std::shared_ptr<Writer> writer;
+    {
+        QMutexLocker locker(&m_lock);
+        m_cache.remove(clientId);
+        writer = m_writers.take(clientId);
+    }
+    // A write of this record in progress ends before the folder goes; none starts after.
+    std::optional<QMutexLocker<QMutex>> writing;
+    if (writer)
+        writing.emplace(&writer->mutex);
     const QString path = dir(clientId);
     const QFileInfo info(path);
     if (info.isSymLink())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/DurableFile.h"
 #include "store/LocalRecording.h"
 
 #include <QHash>
@@ -8,34 +9,45 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The local recordings: one folder per recording under `root`, named by its
-// client id, holding meta.json and the chunk files "%05d.aac". Beside them lie
-// the folders "topics" and "names" of the topic and names caches, which the
-// store's own operations never touch.
+// client id, holding meta.json and the chunk files (ChunkFiles::fileName). Beside
+// them lie the folders "topics" and "names" of the topic and names caches, which
+// the store's own operations never touch.
 //
 // Every record lives in an in-memory cache filled once at construction; every
-// change is written through to its meta.json at once (atomically) and reads
-// never touch the disk. The cache is the authority: a write that fails is
-// passed over silently and the next successful write of that record puts the
-// whole record on disk. No operation reports a file-system failure.
+// change is written through to its meta.json before the call returns (atomically
+// and durably) and reads never touch the disk. The cache is the authority: a write
+// that fails is passed over silently and the next successful write of that record
+// puts the whole record on disk. No operation reports a file-system failure.
 //
 // Ids that come from files or the server are never used as paths unchecked:
 // only a valid client id (isValidClientId) names a folder. Anything else is
 // ignored at load and makes every operation a no-op.
 //
-// Thread rule: safe from any thread. One lock, not re-entrant, guards the cache,
-// every write of meta.json and every deletion; `root`, `dir` and `chunkFile`
-// only compute paths and take no lock.
+// Thread rule: safe from any thread. One lock, not re-entrant, guards the cache
+// only: it is never held across disk work. The writes of one record's meta.json
+// are serialised by a lock of that record's own, each writing the record's latest
+// state, so disk ends with the newest change whatever order the writers ran in.
+// `root`, `dir` and `chunkFile` only compute paths and take no lock.
 class LocalStore
 {
 public:
     using Change = std::function<void(LocalRecording &)>;
     enum class Cache { topics, names };
 
-    // Creates the root with its parents and loads every valid recording folder.
-    explicit LocalStore(const QString &root);
+    // The file-system steps a test may stand in for, to make them slow or fail.
+    struct Options
+    {
+        DurableFile::Sync syncFile;                         // fdatasync when not set
+        std::function<bool(const QString &path)> removeFile; // QFile::remove when not set
+    };
+
+    // Creates the root with its parents, loads every valid recording folder and
+    // deletes the chunk files still owed by uploaded recordings (retryAudioDeletion).
+    explicit LocalStore(const QString &root, Options options = {});
     LocalStore(const LocalStore &) = delete;
     LocalStore &operator=(const LocalStore &) = delete;
 
@@ -52,7 +64,7 @@ public:
     QString root() const { return m_root; }
     // root/<id>; empty for an id that is not a valid client id.
     QString dir(const QString &clientId) const;
-    // root/<id>/<seq as "%05d.aac">; empty for an id that is not a valid client id.
+    // root/<id>/<ChunkFiles::fileName(seq)>; empty for an id that is not a valid client id.
     QString chunkFile(const QString &clientId, qint64 seq) const;
     // root/topics/<id>.json or root/names/<id>.json, every "/" of the id made "_".
     QString cacheFile(Cache cache, const QString &id) const;
@@ -73,26 +85,55 @@ public:
     // `change` runs under the store's lock and must not call the store.
     std::optional<LocalRecording> update(const QString &clientId, const Change &change);
 
-    // Unless `keepAudio`, deletes the chunk files listed in `chunks` (other files,
-    // meta.json and the folder stay); sets `uploaded`, clears `lastError`, writes.
+    // Sets `uploaded` and clears `lastError`; unless `keepAudio`, also deletes the
+    // chunk files listed in `chunks` (other files, meta.json and the folder stay).
+    // The flag is on disk before the first file goes; when it cannot be written, or
+    // a file cannot be deleted, the deletion is owed (`audioToDelete`) and retried.
     void markUploaded(const QString &clientId, bool keepAudio);
+
+    // Finishes every deletion of chunk files owed by markUploaded: writes the
+    // record first if its flag is not on disk yet. Cheap when nothing is owed.
+    void retryAudioDeletion();
 
     // Drops the record and deletes its folder with everything in it, also when
     // no record was cached for a valid id. An invalid id removes nothing.
     void remove(const QString &clientId);
 
-    // Repairs every record left without an end time by a crash (not uploaded,
-    // not `skip`): unlisted chunk files from 00000 up to the first missing one
-    // are cut back to whole ADTS frames and listed, and the end time becomes the
-    // start plus the summed chunk durations. Reads and truncates chunk files
-    // outside the lock. Runs at launch, on the caller's thread.
+    // Repairs, at launch, every record not uploaded (and not `skip`) whose chunk
+    // files and list disagree after a crash: each unlisted chunk file holding audio
+    // is cut back to whole ADTS frames and listed; each number below the last chunk
+    // with audio whose file holds none (damaged, empty or missing) is listed as a
+    // chunk without audio (no bytes, no duration), so the numbers the server is
+    // given run from 0 without a gap. An open record also gets its end time: the
+    // start plus the summed chunk durations. Listed chunks are never changed.
+    // Reads and truncates chunk files outside the lock, on the caller's thread.
     void recoverInterrupted(const std::optional<QString> &skip = std::nullopt);
 
 private:
+    struct Entry
+    {
+        LocalRecording record;
+        quint64 version = 0; // of the cached state; 0 as loaded from disk
+    };
+    // Serialises the meta.json writes of one record and knows what it last wrote.
+    struct Writer
+    {
+        QMutex mutex;
+        quint64 written = 0;
+    };
+
     void load();
-    void save(const LocalRecording &record) const; // lock held by the caller
+    void touch(Entry &entry); // lock held: a new cached state to write
+    // Writes the record's latest cached state unless that is on disk already.
+    // Called without the lock; false when the write failed or the record is gone.
+    bool persist(const QString &clientId);
+    void deleteOwedAudio(const QString &clientId);
+    bool removeFile(const QString &path) const;
 
     const QString m_root;
+    const Options m_options;
     mutable QMutex m_lock;
-    QHash<QString, LocalRecording> m_cache;
+    QHash<QString, Entry> m_cache;
+    QHash<QString, std::shared_ptr<Writer>> m_writers;
+    quint64 m_lastVersion = 0;
 };

@@ -1,6 +1,4 @@
-#include "live/LiveTranscriber.h"
-#include "live/NotesLiveServices.h"
-#include "support/FakeLiveServer.h"
+#include "LiveHarness.h"
 #include "support/TestRegistry.h"
 
 #include <QRandomGenerator>
@@ -8,84 +6,11 @@
 #include <QTest>
 #include <QWebSocket>
 
-#include <memory>
 #include <mutex>
 
+using namespace livetest;
+
 namespace {
-
-constexpr int blockBytes = 3200; // 100 ms
-
-// Audio whose bytes tell their stream offset (mod 251).
-QByteArray stamped(qint64 offset, qsizetype size)
-{
-    QByteArray out(size, Qt::Uninitialized);
-    for (qsizetype i = 0; i < size; ++i)
-        out[i] = char((offset + i) % 251);
-    return out;
-}
-
-QByteArray block(int i) { return stamped(qint64(i) * blockBytes, blockBytes); }
-
-LiveTimings fast()
-{
-    LiveTimings t;
-    t.quickRetryMs = 30;
-    t.retryMs = 60;
-    t.slowRetryMs = 90;
-    t.endWatchdogMs = 300;
-    t.idleCloseMs = 300;
-    t.connectTimeoutMs = 5000;
-    return t;
-}
-
-// Everything the observer was handed, from any thread.
-struct Observed
-{
-    std::mutex m;
-    QList<std::pair<LiveUi, quint64>> changes;
-
-    LiveTranscriber::OnChange callback()
-    {
-        return [this](const LiveUi &ui, quint64 run) {
-            std::lock_guard lock(m);
-            changes.append({ui, run});
-        };
-    }
-    QList<LiveStatus> statuses()
-    {
-        std::lock_guard lock(m);
-        QList<LiveStatus> out;
-        for (const auto &c : changes) {
-            if (out.isEmpty() || out.last() != c.first.status)
-                out.append(c.first.status);
-        }
-        return out;
-    }
-};
-
-// A transcriber talking through the real server client to a fake live server on
-// the loopback interface.
-struct Harness
-{
-    FakeLiveServer server;
-    std::shared_ptr<TestTokens> tokens = std::make_shared<TestTokens>();
-    Observed observed;
-    std::unique_ptr<LiveTranscriber> live;
-
-    explicit Harness(LiveTimings timings = fast(), std::optional<QString> base = std::nullopt)
-    {
-        server.setAcceptedToken(u"tok-1"_qs);
-        auto api = std::make_shared<const NotesAPI>([url = base.value_or(server.baseUrl())] { return url; }, tokens);
-        live = std::make_unique<LiveTranscriber>(std::make_shared<NotesLiveSocket>(api), timings);
-        live->setOnChange(observed.callback());
-    }
-    LiveStatus status() const { return live->state().status; }
-    void pushBlocks(int from, int to)
-    {
-        for (int i = from; i < to; ++i)
-            live->push(block(i));
-    }
-};
 
 QStringList openTexts(const LiveUi &ui)
 {
@@ -286,17 +211,18 @@ private Q_SLOTS:
         h.live->start(u"ko-KR"_qs);
         h.pushBlocks(0, 2);
         QTRY_COMPARE(h.tokens->renewedAfter().size(), 1);
-        // The next block opens the new socket, with no wait and no change of status.
-        h.pushBlocks(2, 3);
+        // The refused socket's first block opens the new socket at once, with no
+        // wait and no change of status; the block after it waited for "ready".
         QTRY_COMPARE(h.server.count(), 2);
         QCOMPARE(h.server.at(0).token, u"stale"_qs);
-        QCOMPARE(h.server.at(1).offsetMs, h.server.handshakeOffsets().last());
+        QVERIFY(h.server.at(0).blocks <= 1);
+        QCOMPARE(h.server.at(1).offsetMs, 0);
         QCOMPARE(h.server.at(1).token, u"tok-1"_qs);
         QCOMPARE(h.tokens->renewedAfter(), QStringList{u"stale"_qs});
         QTRY_COMPARE(h.status(), LiveStatus::on);
         QVERIFY(!h.observed.statuses().contains(LiveStatus::reconnecting));
-        h.pushBlocks(3, 5);
-        QTRY_COMPARE(h.server.at(1).pcm, stamped(h.server.at(1).offsetMs * 32, 5 * blockBytes - h.server.at(1).offsetMs * 32));
+        h.pushBlocks(2, 5);
+        QTRY_COMPARE(h.server.at(1).pcm, stamped(0, 5 * blockBytes));
 
         // The renewed token is refused too: fatal.
         h.server.error(1, u"unauthorized"_qs);

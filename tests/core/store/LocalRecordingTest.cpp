@@ -130,6 +130,26 @@ private Q_SLOTS:
         const QByteArray base = head + R"(,"chunks":[],"marks":[],"uploaded":false,"timings":{})";
         QTest::newRow("nulls read as absent")
             << "{" + base + R"(,"title":null,"endedAt":null,"gaps":null,"tiroDocSeconds":null})" << minimal();
+        QTest::newRow("every optional field null, nested ones too")
+            << "{" + head + R"(,"chunks":[],"marks":[{"kind":"memo","atMs":5,"text":null}],"uploaded":false,)"
+                   R"("timings":{"liveFirstTextMs":null,"transcriptReadyMs":null,"documentReadyMs":null},"serverId":null,)"
+                   R"("lastError":null,"tiroText":null,"folder":null,"context":null,"audioToDelete":null})"
+            << [] {
+                   LocalRecording r = minimal();
+                   r.marks = {{u"memo"_qs, 5, std::nullopt}};
+                   return r;
+               }();
+        QTest::newRow("integers written with an exponent, deletion owed")
+            << "{" + head + R"(,"chunks":[{"seq":0,"bytes":1e3,"durationMs":6.4e1,"stored":true}],"marks":[],)"
+                   R"("uploaded":true,"timings":{"documentReadyMs":12},"audioToDelete":true})"
+            << [] {
+                   LocalRecording r = minimal();
+                   r.chunks = {{0, 1000, 64, true}};
+                   r.uploaded = true;
+                   r.timings.documentReadyMs = 12;
+                   r.audioToDelete = true;
+                   return r;
+               }();
         QTest::newRow("unknown keys ignored")
             << "{" + base + R"(,"future":{"x":[1,2]},"speakers":3})" << minimal();
         LocalRecording withChunk = minimal();
@@ -210,6 +230,20 @@ private Q_SLOTS:
         QTest::newRow("gap without otherHeard") << gapWith("otherHeard", {}, true);
         QTest::newRow("gap reason a number") << gapWith("reason", 2, false);
         QTest::newRow("gap endMs as text") << gapWith("endMs", u"9000"_qs, false);
+        QTest::newRow("no kind") << without("kind");
+        QTest::newRow("no startedAt") << without("startedAt");
+        QTest::newRow("source null") << with("source", QJsonValue::Null);
+        QTest::newRow("chunks null") << with("chunks", QJsonValue::Null);
+        QTest::newRow("timings null") << with("timings", QJsonValue::Null);
+        QTest::newRow("marks an object") << with("marks", QJsonObject());
+        QTest::newRow("serverId true") << with("serverId", true);
+        QTest::newRow("audioToDelete as text") << with("audioToDelete", u"yes"_qs);
+        QTest::newRow("mark atMs 2.5") << with("marks", QJsonArray{QJsonObject{{u"kind"_qs, u"memo"_qs}, {u"atMs"_qs, 2.5}}});
+        QTest::newRow("mark text a number")
+            << with("marks", QJsonArray{QJsonObject{{u"kind"_qs, u"memo"_qs}, {u"atMs"_qs, 1}, {u"text"_qs, 4}}});
+        QTest::newRow("mark without kind") << with("marks", QJsonArray{QJsonObject{{u"atMs"_qs, 1}}});
+        QTest::newRow("chunk seq past 64 bits")
+            << QByteArray(good).replace("\"seq\": 0", "\"seq\": 9223372036854775808");
     }
 
     void unreadable()

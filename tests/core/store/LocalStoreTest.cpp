@@ -9,8 +9,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <random>
 #include <thread>
+
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -311,6 +317,123 @@ private Q_SLOTS:
         QVERIFY(!onDisk->lastError);
         QCOMPARE(onDisk->chunks, r.chunks);
         store.markUploaded(idB, false); // unknown: nothing happens
+    }
+
+    // The uploaded flag reaches the disk before the first chunk file goes, so a crash
+    // in between never leaves a recording waiting for upload without its audio. A
+    // flag that could not be written deletes nothing until it is written.
+    void markUploadedWritesTheFlagFirst()
+    {
+        std::atomic<bool> failSync{false};
+        QList<bool> flagOnDisk; // at each deletion
+        LocalStore::Options options;
+        options.syncFile = [&](int fd) { return !failSync && ::fdatasync(fd) == 0; };
+        options.removeFile = [&](const QString &path) {
+            const auto meta = LocalRecording::decode(AdtsFixture::read(m_root + u'/' + idA + u"/meta.json"_qs));
+            flagOnDisk << (meta && meta->uploaded);
+            return QFile::remove(path);
+        };
+        LocalStore store(m_root, options);
+        LocalRecording r = rec(idA);
+        r.chunks = {{0, 5, 64, true}, {1, 5, 64, true}};
+        store.create(r);
+        AdtsFixture::write(store.chunkFile(idA, 0), "chunk");
+        AdtsFixture::write(store.chunkFile(idA, 1), "chunk");
+
+        failSync = true;
+        store.markUploaded(idA, false);
+        QVERIFY(store.get(idA)->uploaded);
+        QVERIFY(flagOnDisk.isEmpty());
+        QVERIFY(QFileInfo::exists(store.chunkFile(idA, 0)) && QFileInfo::exists(store.chunkFile(idA, 1)));
+
+        failSync = false;
+        store.retryAudioDeletion(); // as the next upload run does
+        QCOMPARE(flagOnDisk, (QList<bool>{true, true}));
+        QVERIFY(!QFileInfo::exists(store.chunkFile(idA, 0)) && !QFileInfo::exists(store.chunkFile(idA, 1)));
+        const auto onDisk = LocalStore(m_root).get(idA);
+        QVERIFY(onDisk->uploaded);
+        QVERIFY(!onDisk->audioToDelete);
+    }
+
+    // Chunk files that could not be deleted are deleted at the next load.
+    void failedDeletionsAreRetried()
+    {
+        LocalStore::Options options;
+        options.removeFile = [](const QString &path) { return path.endsWith(u"00001.aac"_qs) ? false : QFile::remove(path); };
+        LocalStore store(m_root, options);
+        LocalRecording r = rec(idA);
+        r.chunks = {{0, 5, 64, true}, {1, 5, 64, true}};
+        store.create(r);
+        LocalRecording kept = rec(idB);
+        kept.chunks = {{0, 5, 64, true}};
+        store.create(kept);
+        for (const QString &path : {store.chunkFile(idA, 0), store.chunkFile(idA, 1), store.chunkFile(idB, 0)})
+            AdtsFixture::write(path, "chunk");
+        store.markUploaded(idA, false);
+        store.markUploaded(idB, true);
+        QVERIFY(!QFileInfo::exists(store.chunkFile(idA, 0)));
+        QVERIFY(QFileInfo::exists(store.chunkFile(idA, 1)));
+        QVERIFY(LocalStore(m_root, options).get(idA)->audioToDelete); // still owed
+
+        LocalStore reloaded(m_root);
+        QVERIFY(!QFileInfo::exists(store.chunkFile(idA, 1)));
+        QVERIFY(QFileInfo::exists(store.chunkFile(idB, 0))); // the user kept it
+        QVERIFY(!LocalStore(m_root).get(idA)->audioToDelete);
+        QVERIFY(LocalStore(m_root).get(idA)->uploaded);
+    }
+
+    // While one record's meta.json is being forced to disk, every other call goes on:
+    // reads, and changes of other records.
+    void diskSyncsDoNotHoldUpTheStore()
+    {
+        std::mutex m;
+        std::condition_variable cv;
+        bool syncing = false, release = false, othersDone = false;
+        std::atomic<bool> armed{false};
+        LocalStore::Options options;
+        options.syncFile = [&](int fd) {
+            if (armed.exchange(false)) {
+                std::unique_lock lock(m);
+                syncing = true;
+                cv.notify_all();
+                cv.wait(lock, [&] { return release; });
+            }
+            return ::fdatasync(fd) == 0;
+        };
+        LocalStore store(m_root, options);
+        store.create(rec(idA));
+        store.create(rec(idB));
+
+        armed = true;
+        std::thread slow([&] { store.update(idA, [](LocalRecording &r) { r.title = u"slow"_qs; }); });
+        bool reached = false;
+        {
+            std::unique_lock lock(m);
+            reached = cv.wait_for(lock, std::chrono::seconds(10), [&] { return syncing; });
+        }
+        std::thread others([&] {
+            store.get(idA);
+            store.all();
+            store.byServerId(u"srv"_qs);
+            store.update(idB, [](LocalRecording &r) { r.title = u"quick"_qs; });
+            std::lock_guard lock(m);
+            othersDone = true;
+            cv.notify_all();
+        });
+        bool wentOn = false;
+        {
+            std::unique_lock lock(m);
+            wentOn = cv.wait_for(lock, std::chrono::seconds(5), [&] { return othersDone; });
+            release = true;
+            cv.notify_all();
+        }
+        slow.join();
+        others.join();
+        QVERIFY(reached);
+        QVERIFY(wentOn);
+        LocalStore reloaded(m_root);
+        QCOMPARE(reloaded.get(idA)->title, std::optional(u"slow"_qs));
+        QCOMPARE(reloaded.get(idB)->title, std::optional(u"quick"_qs));
     }
 
     void removeDeletesTheFolder()

@@ -1,4 +1,5 @@
 #include "store/Adts.h"
+#include "store/ChunkFiles.h"
 #include "store/LocalStore.h"
 #include "support/TestRegistry.h"
 #include "support/store/AdtsFixture.h"
@@ -45,7 +46,7 @@ class RecoveryTest : public QObject
         QDir().mkpath(folder);
         for (int seq = 0; seq < files.size(); ++seq) {
             if (!files.at(seq).isNull())
-                write(folder + QString::asprintf("/%05d.aac", seq), files.at(seq));
+                write(folder + u'/' + ChunkFiles::fileName(seq), files.at(seq));
         }
         write(folder + u"/meta.json"_qs, *record.encode());
         return std::make_unique<LocalStore>(m_root);
@@ -171,29 +172,63 @@ private Q_SLOTS:
         QVERIFY(*LocalStore(m_root).get(idA) == r); // written through
     }
 
-    void walkEndsAtTheFirstMissingNumber()
-    {
-        const QByteArray cut = run(10, 6) + frame(200).left(50);
-        auto store = storeWith(open(idA), {run(10, 5), QByteArray(), cut});
-        store->recoverInterrupted();
-        QCOMPARE(store->get(idA)->chunks.size(), 1);
-        QCOMPARE(store->get(idA)->chunks.first().seq, 0);
-        QCOMPARE(read(store->chunkFile(idA, 2)), cut); // never looked at
-    }
-
-    void damagedFilesNeverCostTheOthers()
+    // Damaged, empty and missing files before audio keep their numbers, listed as
+    // chunks without audio; after the last audio they are not listed.
+    void numbersWithoutAudioAreListedEmpty()
     {
         const QByteArray a = run(10, 1), c = run(12, 3), d = run(5, 4);
-        auto store = storeWith(open(idA), {a, garbage(40000, 9), QByteArray(""), c, d + garbage(77)});
+        auto store = storeWith(open(idA), {a, garbage(40000, 9), QByteArray(""), QByteArray(), c, d + garbage(77),
+                                           frame(200).left(50), QByteArray(), garbage(10)});
         store->recoverInterrupted();
         const LocalRecording after = *store->get(idA);
-        QList<qint64> seqs;
-        for (const LocalChunk &chunk : after.chunks)
-            seqs << chunk.seq;
-        QCOMPARE(seqs, (QList<qint64>{0, 3, 4}));
-        QCOMPARE(read(store->chunkFile(idA, 1)), garbage(40000, 9));
-        QCOMPARE(read(store->chunkFile(idA, 4)), d);
+        const QList<LocalChunk> expected{{0, a.size(), 640, false}, {1, 0, 0, false}, {2, 0, 0, false},
+                                         {3, 0, 0, false},          {4, c.size(), 768, false},
+                                         {5, d.size(), 320, false}};
+        QCOMPARE(after.chunks, expected);
+        QCOMPARE(read(store->chunkFile(idA, 1)), garbage(40000, 9)); // no audio: left as it is
+        QCOMPARE(read(store->chunkFile(idA, 5)), d);
+        QCOMPARE(read(store->chunkFile(idA, 6)), frame(200).left(50));
         QCOMPARE(*after.endedAt, u"2024-03-05T07:08:10.851Z"_qs); // 27 frames
+    }
+
+    // A gap in the listed numbers is filled the same way.
+    void gapsInTheListAreFilled()
+    {
+        LocalRecording r = open(idA);
+        r.endedAt = u"2024-03-05T08:00:00.000Z"_qs;
+        r.chunks = {{1, 500, 640, true}};
+        const QByteArray damaged = garbage(300);
+        auto store = storeWith(r, {damaged, run(10, 2)});
+        store->recoverInterrupted();
+        const LocalRecording after = *store->get(idA);
+        QCOMPARE(after.chunks, (QList<LocalChunk>{{0, 0, 0, false}, {1, 500, 640, true}}));
+        QCOMPARE(after.endedAt, r.endedAt);
+        QCOMPARE(read(store->chunkFile(idA, 0)), damaged);
+    }
+
+    // A file named beyond any real recording is not looked at.
+    void strayNumbersAreIgnored()
+    {
+        auto store = storeWith(open(idA), {run(3, 1)});
+        write(store->dir(idA) + u"/100000.aac"_qs, run(3, 2));
+        write(store->dir(idA) + u"/000001.aac"_qs, run(3, 2)); // not a name the writer makes
+        store->recoverInterrupted();
+        QCOMPARE(store->get(idA)->chunks.size(), 1);
+    }
+
+    // An ended record whose last chunks were never listed (the process ended between
+    // closing a chunk and listing it) gets them listed; its end time stays.
+    void endedRecordGetsItsUnlistedChunks()
+    {
+        LocalRecording r = open(idA);
+        r.endedAt = u"2024-03-05T08:00:00.000Z"_qs;
+        const QByteArray cut = run(4, 1) + frame(100).left(9);
+        auto store = storeWith(r, {cut});
+        store->recoverInterrupted();
+        QCOMPARE(store->get(idA)->chunks, (QList<LocalChunk>{{0, cut.size() - 9, 256, false}}));
+        QCOMPARE(store->get(idA)->endedAt, r.endedAt);
+        QCOMPARE(read(store->chunkFile(idA, 0)), cut.left(cut.size() - 9));
+        QVERIFY(*LocalStore(m_root).get(idA) == *store->get(idA));
     }
 
     void listedChunksAreLeftAsTheyAre()
@@ -214,7 +249,7 @@ private Q_SLOTS:
     void recordsLeftAlone_data()
     {
         QTest::addColumn<QString>("why");
-        QTest::newRow("ended") << u"ended"_qs;
+        QTest::newRow("ended, nothing unlisted") << u"ended"_qs;
         QTest::newRow("uploaded") << u"uploaded"_qs;
         QTest::newRow("skipped") << u"skipped"_qs;
     }
@@ -223,11 +258,13 @@ private Q_SLOTS:
     {
         QFETCH(QString, why);
         LocalRecording r = open(idA);
-        if (why == u"ended")
+        const QByteArray cut = run(4, 1) + frame(100).left(9);
+        if (why == u"ended") {
             r.endedAt = u"2024-03-05T08:00:00.000Z"_qs;
+            r.chunks = {{0, 5, 64, false}}; // listed, though the file differs
+        }
         if (why == u"uploaded")
             r.uploaded = true;
-        const QByteArray cut = run(4, 1) + frame(100).left(9);
         auto store = storeWith(r, {cut});
         const QByteArray meta = read(store->dir(idA) + u"/meta.json"_qs);
         store->recoverInterrupted(why == u"skipped" ? std::optional(idA) : std::nullopt);
@@ -270,10 +307,11 @@ private Q_SLOTS:
         auto store = storeWith(open(idA), {run(3, 1) + garbage(20)});
         store->recoverInterrupted();
         const LocalRecording once = *store->get(idA);
-        write(store->chunkFile(idA, 1), run(2, 2));
+        const QByteArray meta = read(store->dir(idA) + u"/meta.json"_qs);
         LocalStore again(m_root);
         again.recoverInterrupted();
         QVERIFY(*again.get(idA) == once);
+        QCOMPARE(read(store->dir(idA) + u"/meta.json"_qs), meta); // not even rewritten
     }
 
     void everyOpenRecordIsRepaired()

@@ -1,6 +1,7 @@
 #include "UploadRig.h"
 
 #include "support/TestRegistry.h"
+#include "support/store/AdtsFixture.h"
 #include "text/Lang.h"
 
 #include <QJsonArray>
@@ -125,43 +126,40 @@ private Q_SLOTS:
             QCOMPARE(seen.first().path, u"/v1/recordings/srv%2F1"_qs);
     }
 
-    // Recovery lists chunk files from 00000 on; when that one is missing or holds
-    // no audio, the recording ends with no chunks although later files hold audio.
-    // Such a folder is never discarded.
+    // An ended recording that lists no chunks is discarded only when no chunk file in
+    // its folder holds a whole frame. Audio that recovery has not listed yet (it does
+    // at the next launch) keeps the folder. Garbage and part of a frame are no audio.
     void neverDiscardsUnlistedAudio_data()
     {
-        QTest::addColumn<QString>("layout"); // what 00000.aac is; 00001.aac holds audio unless said
+        QTest::addColumn<QString>("layout"); // 00000.aac, then 00001.aac when given
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("first missing") << u"missing"_qs << u"Couldn't find chunk file #1 on this computer."_qs;
-        QTest::newRow("first is a folder") << u"folder"_qs << u"Couldn't read chunk file #1 on this computer."_qs;
-        QTest::newRow("only chunk has no frames") << u"garbage only"_qs
-                                                   << u"Couldn't read chunk file #1 on this computer."_qs;
-        QTest::newRow("only chunk is empty") << u"empty only"_qs << QString();
+        QTest::newRow("whole frames in the first") << u"audio"_qs << u"Couldn't read chunk file #1 on this computer."_qs;
+        QTest::newRow("first missing, second whole") << u"missing audio"_qs
+                                                     << u"Couldn't read chunk file #2 on this computer."_qs;
+        QTest::newRow("only chunk has no frames") << u"garbage"_qs << QString();
+        QTest::newRow("only chunk is part of a frame") << u"partial"_qs << QString();
+        QTest::newRow("only chunk is empty") << u"empty"_qs << QString();
+        QTest::newRow("first is a folder") << u"folder"_qs << QString();
     }
 
     void neverDiscardsUnlistedAudio()
     {
         QFETCH(QString, layout);
         QFETCH(QString, message);
-        const QString id = rig->addRecording(0, false);
-        const QString first = rig->store->chunkFile(id, 0);
-        auto write = [](const QString &path, const QByteArray &bytes) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(bytes);
-        };
-        if (layout == u"folder"_qs)
-            QVERIFY(QDir().mkpath(first));
-        else if (layout == u"garbage only"_qs)
-            write(first, QByteArray(900, 'g'));
-        else if (layout == u"empty only"_qs)
-            write(first, QByteArray());
-        if (!layout.endsWith(u"only"_qs))
-            write(rig->store->chunkFile(id, 1), QByteArray(2000, 'a'));
-        rig->store->recoverInterrupted();
-        QVERIFY(rig->store->get(id)->endedAt);
-        QVERIFY(rig->store->get(id)->chunks.isEmpty());
+        const QString id = rig->addRecording(0, true);
+        const QStringList files = layout.split(u' ');
+        for (int seq = 0; seq < files.size(); ++seq) {
+            const QString path = rig->store->chunkFile(id, seq);
+            const QString &kind = files.at(seq);
+            if (kind == u"folder"_qs)
+                QVERIFY(QDir().mkpath(path));
+            else if (kind != u"missing"_qs)
+                QVERIFY(AdtsFixture::write(path, kind == u"audio"_qs     ? AdtsFixture::run(5)
+                                                 : kind == u"garbage"_qs ? QByteArray(900, 'g')
+                                                 : kind == u"partial"_qs ? AdtsFixture::frame(300).left(100)
+                                                                         : QByteArray("")));
+        }
         const QString other = rig->addRecording(1);
 
         const SyncOutcome outcome = rig->sync();
@@ -173,11 +171,8 @@ private Q_SLOTS:
         }
         QCOMPARE(outcome, SyncOutcome::failed(message));
         QCOMPARE(rig->onDisk(id).lastError, std::optional(message));
-        QVERIFY(QFileInfo::exists(first) || layout == u"missing"_qs);
-        if (!layout.endsWith(u"only"_qs))
-            QCOMPARE(QFileInfo(rig->store->chunkFile(id, 1)).size(), 2000);
         QCOMPARE(rig->server.byClientId(id), std::nullopt);
-        QCOMPARE(rig->sync(), SyncOutcome::failed(message)); // every run, until someone looks
+        QCOMPARE(rig->sync(), SyncOutcome::failed(message));
         QVERIFY(QDir(rig->dir.filePath(id)).exists());
     }
 
@@ -229,16 +224,16 @@ private Q_SLOTS:
 
         QCOMPARE(rig->sync(), SyncOutcome::failed(english));
         const FakeNotesServer::Recording held = *rig->server.byClientId(id);
-        QCOMPARE(held.chunks.keys(), QList<qint64>{0}); // chunk 2 (seq 2) is not tried
+        QCOMPARE(held.chunks.keys(), (QList<qint64>{0, 2})); // the chunk after it still goes
         QCOMPARE(held.completions, 0);
         const LocalRecording meta = rig->onDisk(id);
-        QVERIFY(meta.chunks[0].stored && !meta.chunks[1].stored && !meta.chunks[2].stored);
+        QVERIFY(meta.chunks[0].stored && !meta.chunks[1].stored && meta.chunks[2].stored);
         QCOMPARE(meta.lastError, std::optional(english));
         QCOMPARE(rig->serverHoldsAll(later), QString());
 
         Lang::setCurrent(UILang::ko);
         QCOMPARE(rig->sync(), SyncOutcome::failed(korean));
-        QCOMPARE(rig->server.requests(Step::uploadUrl), 3); // nothing sent again for chunk 1
+        QCOMPARE(rig->server.requests(Step::uploadUrl), 4); // nothing sent again for chunk 1
     }
 
     void alreadyCompletedCountsAsSent()
@@ -319,6 +314,28 @@ private Q_SLOTS:
         QCOMPARE(rig->sync(), SyncOutcome::done());
         QVERIFY(rig->onDisk(id).uploaded);
         QCOMPARE(rig->chunkFiles(id), 2);
+    }
+
+    // A chunk file that could not be deleted after the upload is deleted by the next run.
+    void owedDeletionIsFinishedByTheNextRun()
+    {
+        std::atomic<int> refusals{1};
+        LocalStore::Options options;
+        options.removeFile = [&refusals](const QString &path) {
+            return refusals.fetch_sub(1) > 0 ? false : QFile::remove(path);
+        };
+        rig->store = std::make_shared<LocalStore>(rig->dir.path(), options);
+        rig->makeEngine();
+        const QString id = rig->addRecording(2);
+        QCOMPARE(rig->sync(), SyncOutcome::done());
+        QVERIFY(rig->onDisk(id).uploaded);
+        QCOMPARE(rig->chunkFiles(id), 1);
+        QVERIFY(rig->onDisk(id).audioToDelete);
+
+        QCOMPARE(rig->sync(), SyncOutcome::done());
+        QCOMPARE(rig->chunkFiles(id), 0);
+        QVERIFY(!rig->onDisk(id).audioToDelete);
+        QCOMPARE(rig->server.requests(Step::complete), 1); // nothing sent again
     }
 
     void aFailureDoesNotStopTheOthers()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/AacChunkWriter.h"
+#include "store/ChunkFiles.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -21,7 +21,7 @@ namespace AdtsFixture {
 inline QByteArray frame(int length, char filler = 0x21)
 {
     QByteArray bytes(length, filler);
-    const std::array<unsigned char, 7> header = AacChunkWriter::adtsHeader(length);
+    const std::array<unsigned char, 7> header = ChunkFiles::adtsHeader(length);
     std::copy(header.begin(), header.end(), bytes.begin());
     return bytes;
 }
