@@ -30,6 +30,27 @@ AppModel::AppModel(ModelServices services, Clock clock, QObject *parent)
     , m_session(new SessionState(this))
     , m_window(new WindowState(this))
     , m_pending(new PendingList(this))
+    , m_account(new AccountModel(m_s.auth, m_s.settings.get(),
+                                 {[this] { return refreshAll(); },
+                                  [this] { return !m_s.start.snapshotDir.isEmpty(); }},
+                                 &m_netPool, this))
+    , m_live(new LiveModel(m_s.transcriber, m_s.translator, m_s.paragraphs, m_s.store,
+                           {[this] { return m_settings->refineLive() && m_me && m_me->liveRefine.value_or(false); },
+                            [this] { return m_settings->lastKind(); },
+                            [this] { return selectedNote(); },
+                            [](const TopicSummary &) {}, // the open note's topics belong to the library side
+                            [this](const std::optional<QString> &code) {
+                                if (code)
+                                    m_settings->setTranslateLang(*code);
+                                m_settings->setTranslateOn(code.has_value());
+                            }},
+                           this))
+    , m_compare(new CompareModel(m_s.store,
+                                 {[this] { return selectedNote(); },
+                                  // The open note's transcript and record arrive with the library side.
+                                  [] { return std::optional<QList<Segment>>(); },
+                                  [] { return std::optional<CompareModel::NoteInfo>(); }},
+                                 this))
 {
     m_netPool.setMaxThreadCount(4);
     m_uploadPool.setMaxThreadCount(1);
@@ -37,11 +58,13 @@ AppModel::AppModel(ModelServices services, Clock clock, QObject *parent)
 
     Lang::apply(m_s.start.language);
 
-    // The live objects report from their own threads; the model takes the value on
-    // the main thread. The live component (text, refinement, translation) builds on these.
-    m_s.transcriber->setOnChange([](const LiveUi &, quint64) {});
-    m_s.translator->setOnChange([](const TranslateUi &) {});
-    m_s.translator->setOnStop([](const APIError &) {});
+    const auto notice = [this](const QString &text) { m_window->setNotice(text); };
+    connect(m_live, &LiveModel::noticeRequested, this, notice);
+    connect(m_compare, &CompareModel::noticeRequested, this, notice);
+    connect(m_account, &AccountModel::accountDataCleared, this, [this] {
+        m_me.reset();
+        m_window->setSelection({});
+    });
 
     removeInterruptedImports();
     m_s.store->recoverInterrupted();
@@ -55,16 +78,12 @@ AppModel::AppModel(ModelServices services, Clock clock, QObject *parent)
     // Start-up: subscribe to sign-in changes before reading the first state, so
     // that no change falls between the two; then the first full refresh.
     [](QPointer<AppModel> self, std::shared_ptr<AuthSession> auth, QThreadPool *pool) -> QCoro::Task<> {
-        auth->setOnChange([self](const AuthState &state) {
-            // Any thread: only the queued call touches the model, and only while it exists.
-            QMetaObject::invokeMethod(
-                self.data(), [self, state] { if (self) self->accountChanged(state); }, Qt::QueuedConnection);
-        });
+        auth->setOnChange(self->m_account->changeHandler());
         auto read = [auth] { return auth->state(); };
         const AuthState state = co_await onPool(pool, std::move(read));
         if (!self)
             co_return;
-        self->m_account = state;
+        self->m_account->setInitialAccount(state);
         co_await self->refreshAll();
     }(QPointer<AppModel>(this), m_s.auth, &m_netPool);
 }
@@ -77,11 +96,13 @@ AppModel::~AppModel()
     m_s.capture.reset();
     m_s.uploader->cancel();
     m_s.auth->setOnChange({});
+    // The parts that run work on the model's pools or call back into it go before the pools.
+    delete m_compare;
+    delete m_live;
+    delete m_account;
     m_netPool.waitForDone();
     m_uploadPool.waitForDone();
     m_workPool.waitForDone();
-    m_s.transcriber.reset();
-    m_s.translator.reset();
     if (qmlInstance == this)
         qmlInstance = nullptr;
 }
@@ -126,9 +147,15 @@ void AppModel::setConsent(const std::optional<ConsentRequest> &request)
 
 void AppModel::accountChanged(const AuthState &state)
 {
-    m_account = state;
+    m_account->applyAccountState(state);
     if (state.kind == AuthState::Kind::signedOut)
         m_me.reset();
+}
+
+std::optional<QString> AppModel::selectedNote() const
+{
+    const QString id = m_window->selection();
+    return id.isEmpty() ? std::nullopt : std::optional<QString>(id);
 }
 
 QCoro::Task<std::optional<Me>> AppModel::fetchMe()

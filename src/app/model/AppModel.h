@@ -5,6 +5,9 @@
 #include "SessionState.h"
 #include "SettingsState.h"
 #include "WindowState.h"
+#include "account/AccountModel.h"
+#include "compare/CompareModel.h"
+#include "live/LiveModel.h"
 
 #include "records/AccountRecords.h"
 #include "server/AuthSession.h"
@@ -58,6 +61,9 @@ class AppModel : public QObject
     Q_PROPERTY(SessionState *session READ session CONSTANT)
     Q_PROPERTY(WindowState *window READ window CONSTANT)
     Q_PROPERTY(PendingList *pending READ pending CONSTANT)
+    Q_PROPERTY(AccountModel *account READ accountModel CONSTANT)
+    Q_PROPERTY(LiveModel *live READ live CONSTANT)
+    Q_PROPERTY(CompareModel *compare READ compare CONSTANT)
 
 public:
     static constexpr int tickMs = 500;
@@ -80,12 +86,14 @@ public:
     SessionState *session() const { return m_session; }
     WindowState *window() const { return m_window; }
     PendingList *pending() const { return m_pending; }
+    AccountModel *accountModel() const { return m_account; }
+    LiveModel *live() const { return m_live; }
+    CompareModel *compare() const { return m_compare; }
     const ModelServices &services() const { return m_s; }
 
-    AuthState account() const { return m_account; }
+    AuthState account() const { return m_account->account(); }
     const std::optional<Me> &me() const { return m_me; }
     const std::optional<ConsentRequest> &consent() const { return m_consent; }
-    std::optional<QString> lastLiveClientId() const { return m_lastLiveClientId; }
 
     // Views' commands.
     // `source` empty: the default source.
@@ -118,7 +126,7 @@ public:
     QCoro::Task<> watchTiro();
     bool spaceKey();
 
-    // Sign-in changes land here (the account flow builds on it).
+    // Applies a sign-in state found by the model's own calls (refresh, sync).
     void accountChanged(const AuthState &state);
 
     // Meeting and outside-recorder apps, by application id prefix, in match order.
@@ -131,8 +139,6 @@ Q_SIGNALS:
     // The captions window should be shown or hidden (the views own it).
     void captionsShown();
     void captionsHidden();
-    // An action needs a signed-in account: the views open the sign-in sheet.
-    void signInNeeded();
 
 private:
     template <typename F>
@@ -142,6 +148,7 @@ private:
     }
     void publishSession(const std::optional<Session> &session) { m_session->publish(session); }
     void publishPending();
+    std::optional<QString> selectedNote() const;
     void setConsent(const std::optional<ConsentRequest> &request);
     CaptureEvents captureEvents(const QString &clientId, bool liveOn);
     void levels(const QString &clientId, float mic, float system);
@@ -159,11 +166,12 @@ private:
     SessionState *m_session;
     WindowState *m_window;
     PendingList *m_pending;
+    AccountModel *m_account;
+    LiveModel *m_live;
+    CompareModel *m_compare;
 
-    AuthState m_account;
     std::optional<Me> m_me;
     std::optional<ConsentRequest> m_consent;
-    std::optional<QString> m_lastLiveClientId;
 
     QTimer m_ticker;
     qint64 m_lastTick = 0;

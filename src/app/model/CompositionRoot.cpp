@@ -43,6 +43,7 @@ ModelServices CompositionRoot::build(Options options)
             const std::optional<LocalRecording> record = store->get(clientId);
             return record ? UploadExtras{record->folder, record->context} : UploadExtras{};
         });
+    s.paragraphs = std::make_shared<NotesParagraphService>(s.api);
     s.transcriber = std::make_shared<LiveTranscriber>(std::make_shared<NotesLiveSocket>(s.api),
                                                       options.liveTimings.value_or(LiveTimings{}));
     // The translator has a client of its own, so its requests never queue behind the model's.

@@ -74,8 +74,8 @@ QCoro::Task<> AppModel::importFileTask(QString path, QString kind)
             m_me = me;
     }
     if (!m_me) {
-        if (m_account.kind == AuthState::Kind::signedOut)
-            Q_EMIT signInNeeded();
+        if (account().kind == AuthState::Kind::signedOut)
+            m_account->openLogin();
         else
             m_window->setNotice(T(QStringLiteral("서버에 연결하지 못했습니다. 서버 주소를 확인해 주세요."),
                                   QStringLiteral("Couldn't reach the server. Check the server address.")));

@@ -7,6 +7,7 @@
 #include "audio/AudioProcessProbe.h"
 #include "audio/CaptureSession.h"
 #include "audio/SystemSignals.h"
+#include "live/LiveServices.h"
 #include "live/LiveTranscriber.h"
 #include "live/LiveTranslator.h"
 #include "server/AuthSession.h"
@@ -32,6 +33,8 @@ struct ModelServices
     std::shared_ptr<UploadEngine> uploader;
     std::shared_ptr<LiveTranscriber> transcriber;
     std::shared_ptr<LiveTranslator> translator;
+    // Summaries and re-transcriptions of live paragraphs, through the model's client.
+    std::shared_ptr<ParagraphService> paragraphs;
     // The lid and sleep source the capture reads; declared before it so that it outlives it.
     std::unique_ptr<SystemSignals> systemSignals;
     std::unique_ptr<CaptureSession> capture;

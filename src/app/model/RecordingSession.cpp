@@ -4,8 +4,6 @@
 
 #include "audio/GapRules.h"
 #include "live/Graphemes.h"
-#include "live/TopicRules.h"
-#include "live/TopicsCache.h"
 #include "text/IsoTime.h"
 #include "text/Lang.h"
 
@@ -78,21 +76,14 @@ QCoro::Task<> AppModel::startRecording(QString kind, std::optional<CaptureSource
 
     m_window->setRecordingPanelHidden(false);
     m_window->setLiveMode(QStringLiteral("script"));
-    m_lastLiveClientId.reset();
     m_window->setSelection({});
     m_window->setMeetingHint({});
     if (m_settings->autoCaptions() && liveOn)
         Q_EMIT captionsShown();
 
-    m_s.transcriber->reset();
-    m_s.translator->begin(kind);
-    if (liveOn) {
-        m_s.translator->setTarget(m_settings->translateOn() ? std::optional<QString>(m_settings->translateLang())
-                                                            : std::nullopt);
-        m_s.transcriber->start(QStringLiteral("ko-KR"));
-    } else {
-        m_s.translator->setTarget(std::nullopt);
-    }
+    m_live->beginRecording(kind, liveOn,
+                           m_settings->translateOn() ? std::optional<QString>(m_settings->translateLang())
+                                                     : std::nullopt);
 
     m_s.activity->begin(QStringLiteral("녹음 중"));
     m_s.capture->start(m_s.store->dir(clientId), m_s.chunkMillis, source, captureEvents(clientId, liveOn));
@@ -228,13 +219,7 @@ QCoro::Task<> AppModel::recordingStopped(QString clientId)
         r.endedAt = isoNow();
         r.timings.liveFirstTextMs = firstText;
     });
-    m_s.transcriber->stop();
-    m_lastLiveClientId = clientId;
-    if (const std::optional<TopicSummary> topics = TopicRules::fromLive(m_s.transcriber->state())) {
-        const std::optional<LocalRecording> record = m_s.store->get(clientId);
-        TopicsCache::save(m_s.store->root(), *topics, record && record->serverId ? *record->serverId : clientId);
-    }
-    m_s.translator->reset();
+    m_live->endRecording(clientId);
     m_s.activity->end();
     publishSession(std::nullopt);
     m_tiroQuietSince.reset();
@@ -256,7 +241,7 @@ QCoro::Task<> AppModel::recordingStopped(QString clientId)
     }
     if (!record)
         co_return;
-    if (m_account.kind == AuthState::Kind::signedOut) {
+    if (account().kind == AuthState::Kind::signedOut) {
         m_window->setNotice(T(QStringLiteral("녹음은 이 컴퓨터에 저장했습니다. 로그인하면 이어서 올립니다."),
                               QStringLiteral("Recording saved on this computer. It uploads after you sign in.")));
     } else {

@@ -71,6 +71,7 @@ StartSettings StartSettings::read(QSettings &settings, const QProcessEnvironment
 
     s.storeRoot = env.contains(QStringLiteral("RADEZ_ARA_STORE")) ? env.value(QStringLiteral("RADEZ_ARA_STORE"))
                                                                   : LocalStore::defaultRoot();
+    s.snapshotDir = env.value(QStringLiteral("RADEZ_ARA_SNAPSHOT"));
     s.memoryKeychain = env.value(QStringLiteral("RADEZ_ARA_KEYCHAIN")) == QLatin1String("memory");
     s.keychainAccount = TokenStores::keychainAccount(env);
     return s;

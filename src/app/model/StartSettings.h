@@ -29,6 +29,7 @@ struct StartSettings
     QString deviceId;
     QString storeRoot;
     bool memoryKeychain = false;
+    QString snapshotDir; // RADEZ_ARA_SNAPSHOT: the screenshot mode's folder; empty when off
     QString keychainAccount;
 
     CaptureSource defaultSource = CaptureSource::both;
