@@ -31,7 +31,7 @@ private Q_SLOTS:
     void recordsAndUploads()
     {
         ModelRig rig;
-        AppModel &model = rig.start(true, 2000);
+        AppModel &model = rig.ready(true, 2000);
         model.settings()->setKeepAudio(true); // the chunk files stay to compare with the server's copy
         QTRY_COMPARE(model.account(), AuthState::dev());
 
@@ -73,6 +73,43 @@ private Q_SLOTS:
         QCOMPARE(local->marks.first().text, std::optional<QString>(u"decision"_qs));
         QVERIFY(model.window()->notice().isEmpty());
         QCOMPARE(model.pending()->count(), 0);
+    }
+
+    // The server cannot be reached when the recording ends: it stays on this
+    // computer with the notice saying so, and a later tick uploads it whole.
+    void unreachableAtStopUploadsLater()
+    {
+        ModelRig rig;
+        AppModel &model = rig.ready(true, 2000);
+        model.settings()->setKeepAudio(true);
+        model.record(u"lecture"_qs);
+        QTRY_VERIFY(model.session()->active());
+        const QString clientId = model.session()->clientId();
+        const auto speaker = play(writeTone(m_tones.path(), u"spk2.wav"_qs, 48000, 20, 0.3, 0.3, 440), u"spk"_qs);
+        QTRY_VERIFY_WITH_TIMEOUT(model.session()->closedChunks() >= 1, 15000);
+
+        const QString server = model.settings()->baseURL();
+        model.settings()->setBaseURL(u"http://127.0.0.1:9"_qs);
+        model.stopRecording();
+        QTRY_VERIFY_WITH_TIMEOUT(!model.window()->notice().isEmpty(), 30000);
+        QCOMPARE(model.window()->notice(), u"Recording saved on this computer. It uploads when the server is reachable."_qs);
+        QVERIFY(model.window()->selection().isEmpty());
+        QVERIFY(model.pending()->contains(clientId));
+
+        model.settings()->setBaseURL(server);
+        QTRY_VERIFY_WITH_TIMEOUT((rig.ticks(1), !model.pending()->contains(clientId)), 30000);
+        const std::optional<FakeNotesServer::Recording> held = rig.server.byClientId(clientId);
+        QVERIFY(held);
+        QCOMPARE(held->completions, 1);
+        const std::optional<LocalRecording> local = model.services().store->get(clientId);
+        QVERIFY(local && local->uploaded);
+        QCOMPARE(held->chunks.size(), local->chunks.size());
+        for (const LocalChunk &chunk : local->chunks) {
+            QFile file(model.services().store->chunkFile(clientId, chunk.seq));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(held->chunks.value(chunk.seq).puts, 1);
+            QVERIFY(held->chunks.value(chunk.seq).bytes == file.readAll());
+        }
     }
 };
 
