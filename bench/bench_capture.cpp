@@ -10,11 +10,11 @@
 //                                            (what ffmpeg encodes for the comparison)
 //   bench_capture --encode F --out DIR       only encode and write F (16 kHz mono f32le),
 //                                            to split the time between mixing and encoding
-#include "audio/AacChunkWriter.h"
-#include "audio/AudioMixer.h"
-#include "audio/MonoResampler.h"
-#include "audio/Samples.h"
-#include "audio/SourceInbox.h"
+#include "audio/capture/AacChunkWriter.h"
+#include "audio/dsp/AudioMixer.h"
+#include "audio/dsp/MonoResampler.h"
+#include "audio/dsp/Samples.h"
+#include "audio/capture/SourceInbox.h"
 
 #include <QDir>
 #include <QElapsedTimer>

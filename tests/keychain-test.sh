@@ -2,8 +2,15 @@
 # Runs the keyring test class of a test binary against a real Secret Service:
 # gnome-keyring-daemon, unlocked with a throw-away password, inside a private D-Bus
 # session, with a private HOME and runtime folder. Both end with the session.
+# Without those programs the class is reported as skipped (exit 77).
 set -eu
 binary="$1"
+for tool in dbus-run-session gnome-keyring-daemon; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "no $tool: the keyring test needs it (scripts/test installs it)"
+    exit 77
+  fi
+done
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/home" "$scratch/run"

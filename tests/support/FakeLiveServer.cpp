@@ -202,7 +202,7 @@ void FakeLiveServer::drop(int i)
         ws->abort();
 }
 
-Result<QString, APIError> TestTokens::accessToken(const CancelToken &)
+Result<QString, APIError> TestTokens::accessToken(const QString &, const CancelToken &)
 {
     std::lock_guard lock(m_lock);
     ++m_requests;
@@ -213,7 +213,7 @@ Result<QString, APIError> TestTokens::accessToken(const CancelToken &)
     return m_token;
 }
 
-std::optional<QString> TestTokens::renew(const QString &rejected, const CancelToken &)
+std::optional<QString> TestTokens::renew(const QString &rejected, const QString &, const CancelToken &)
 {
     std::lock_guard lock(m_lock);
     m_renewedAfter.append(rejected);

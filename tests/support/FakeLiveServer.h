@@ -129,9 +129,10 @@ class TestTokens : public AccessTokenProvider
 public:
     explicit TestTokens(const QString &token = QStringLiteral("tok-1")) : m_token(token) {}
 
-    Result<QString, APIError> accessToken(const CancelToken &cancel = {}) override;
-    std::optional<QString> renew(const QString &rejected, const CancelToken &cancel = {}) override;
-    void rejectedTwice() override {}
+    Result<QString, APIError> accessToken(const QString &server, const CancelToken &cancel = {}) override;
+    std::optional<QString> renew(const QString &rejected, const QString &server,
+                                 const CancelToken &cancel = {}) override;
+    void rejectedTwice(const QString &) override {}
 
     void setToken(const QString &token);
     // What the next renewal gives; none: no token can be had.

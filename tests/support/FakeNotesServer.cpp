@@ -161,6 +161,8 @@ struct FakeNotesServer::State
             return Reply::error(500, u"internal"_qs, u"The fake failed on purpose."_qs);
         case Fault::forbidden:
             return Reply::error(403, u"forbidden"_qs, u"Signature refused."_qs);
+        case Fault::portalPage:
+            return Reply::raw(200, "<html><body>Sign in to use this network</body></html>", "text/html");
         default:
             return std::nullopt;
         }

@@ -37,6 +37,7 @@ public:
         stall,       // takes effect, then answers only after stallMs
         forbidden,   // 403, no effect
         cutBody,     // put only: storage reads part of the body, then closes the connection
+        portalPage,  // 200 with an HTML page, as a captive portal answers; no effect
     };
 
     struct Chunk

@@ -14,6 +14,12 @@ namespace TestRegistry {
 using Factory = std::function<std::unique_ptr<QObject>()>;
 bool add(const char *name, Factory factory);
 
+// The exit code of a run that failed nothing but skipped a test for want of a
+// service (CTest reports it as skipped, not passed).
+inline constexpr int serviceMissingExitCode = 77;
+// Called before such a skip.
+void markServiceMissing();
+
 } // namespace TestRegistry
 
 #define OSTREL_TEST(Class)                                                                     \

@@ -2,8 +2,8 @@
 
 #include "AppModel.h"
 
-#include "audio/LogindSignals.h"
-#include "audio/PulseSources.h"
+#include "system/LogindSignals.h"
+#include "audio/pulse/PulseSources.h"
 #include "live/NotesLiveServices.h"
 #include "server/AuthConfigCache.h"
 #include "server/KeychainTokenStore.h"

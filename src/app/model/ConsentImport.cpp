@@ -2,7 +2,7 @@
 
 #include "AppModel.h"
 
-#include "audio/AudioImport.h"
+#include "audio/capture/AudioImport.h"
 #include "live/Graphemes.h"
 #include "text/IsoTime.h"
 #include "text/Lang.h"

@@ -4,9 +4,9 @@
 #include "SharedSettings.h"
 #include "StartSettings.h"
 
-#include "audio/AudioProcessProbe.h"
-#include "audio/CaptureSession.h"
-#include "audio/SystemSignals.h"
+#include "audio/pulse/AudioProcessProbe.h"
+#include "audio/capture/CaptureSession.h"
+#include "system/SystemSignals.h"
 #include "live/LiveServices.h"
 #include "live/LiveTranscriber.h"
 #include "live/LiveTranslator.h"

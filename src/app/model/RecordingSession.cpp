@@ -2,7 +2,7 @@
 
 #include "AppModel.h"
 
-#include "audio/GapRules.h"
+#include "audio/gaps/GapRules.h"
 #include "live/Graphemes.h"
 #include "text/IsoTime.h"
 #include "text/Lang.h"

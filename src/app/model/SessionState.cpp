@@ -2,7 +2,7 @@
 
 #include "ThreadCheck.h"
 
-#include "audio/GapRules.h"
+#include "audio/gaps/GapRules.h"
 
 void SessionState::publish(const std::optional<Session> &value)
 {

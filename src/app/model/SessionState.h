@@ -1,7 +1,7 @@
 #pragma once
 
-#include "audio/CaptureSource.h"
-#include "audio/InputGap.h"
+#include "audio/capture/CaptureSource.h"
+#include "audio/gaps/InputGap.h"
 
 #include <QObject>
 #include <QString>

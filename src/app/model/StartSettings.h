@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/CaptureSource.h"
+#include "audio/capture/CaptureSource.h"
 
 #include <QProcessEnvironment>
 #include <QSettings>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/CaptureError.h"
+#include "audio/capture/CaptureError.h"
 
 #include <QString>
 

@@ -96,6 +96,10 @@ std::optional<AuthTokens> AuthTokens::fromJson(const QByteArray &json)
         || !readText(*object, QStringLiteral("region"), tokens.region)
         || !readText(*object, QStringLiteral("clientId"), tokens.clientId))
         return std::nullopt;
+    std::optional<QString> server;
+    if (!readOptionalText(*object, QStringLiteral("server"), server))
+        return std::nullopt;
+    tokens.server = server.value_or(QString());
     const QJsonValue expires = object->value(QStringLiteral("expiresAt"));
     if (!expires.isDouble())
         return std::nullopt;
@@ -118,5 +122,7 @@ QByteArray AuthTokens::toJson() const
     };
     if (idToken)
         object.insert(QStringLiteral("idToken"), *idToken);
+    if (!server.isEmpty())
+        object.insert(QStringLiteral("server"), server);
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }

@@ -39,8 +39,13 @@ struct AuthTokens
     QDateTime expiresAt;
     QString region;
     QString clientId;
+    // The trimmed base address of the server whose configuration the tokens were
+    // issued under; they are never sent to another. Empty in records written before
+    // tokens were bound to a server: such tokens belong to no server.
+    QString server;
 
-    // Every key but "idToken" is required; a wrong type makes the record unreadable.
+    // Every key but "idToken" and "server" is required; a wrong type (null aside for
+    // those two) makes the record unreadable.
     static std::optional<AuthTokens> fromJson(const QByteArray &json);
     QByteArray toJson() const;
 

@@ -39,16 +39,75 @@ std::optional<AuthConfig> AuthSession::currentConfigLocked()
     return m_config;
 }
 
-std::optional<AuthTokens> AuthSession::tokensForLocked(const std::optional<AuthConfig> &config)
+std::optional<AuthTokens> AuthSession::tokensForLocked(const std::optional<AuthConfig> &config) const
 {
-    std::optional<AuthTokens> tokens = m_store->load();
-    if (!tokens || !config || !config->isCognito())
-        return tokens;
-    // Tokens of another user pool are ignored, never removed: they count again when
-    // the server that issued them comes back.
-    if (config->clientId != tokens->clientId || config->region != tokens->region)
+    // Tokens of another server or user pool are ignored, never removed: they count
+    // again when the server that issued them comes back. Without a configuration the
+    // address alone decides, so a server that fails to tell its configuration never
+    // gets another server's token.
+    if (!m_tokens || m_tokens->server.isEmpty() || m_tokens->server != m_configBase)
         return std::nullopt;
-    return tokens;
+    if (config && config->isCognito() && (config->clientId != m_tokens->clientId || config->region != m_tokens->region))
+        return std::nullopt;
+    return m_tokens;
+}
+
+void AuthSession::setTokensLocked(std::optional<AuthTokens> tokens)
+{
+    m_tokens = std::move(tokens);
+    m_tokensRead = true;
+    ++m_tokensVersion;
+}
+
+std::optional<TokenStoreError> AuthSession::readTokens(std::unique_lock<std::mutex> &lock)
+{
+    Q_ASSERT(lock.owns_lock());
+    while (!m_tokensRead) {
+        if (m_reading) {
+            const std::shared_future<TokenStore::Loaded> running = *m_reading;
+            lock.unlock();
+            const TokenStore::Loaded loaded = running.get();
+            lock.lock();
+            if (!loaded && !m_tokensRead)
+                return loaded.error();
+            continue;
+        }
+        std::promise<TokenStore::Loaded> promise;
+        m_reading = promise.get_future().share();
+        lock.unlock();
+        const TokenStore::Loaded loaded = m_store->load();
+        lock.lock();
+        m_reading.reset();
+        // A change made while the read ran is newer than what it read. A failed read
+        // is not remembered: the next operation reads again.
+        if (loaded && !m_tokensRead) {
+            m_tokens = loaded.value();
+            m_tokensRead = true;
+        }
+        promise.set_value(loaded);
+        if (!loaded && !m_tokensRead)
+            return loaded.error();
+    }
+    return std::nullopt;
+}
+
+void AuthSession::writeTokens()
+{
+    std::unique_lock lock(m_mutex);
+    if (m_writing)
+        return;
+    m_writing = true;
+    while (m_storedVersion != m_tokensVersion) {
+        const quint64 version = m_tokensVersion;
+        const std::optional<AuthTokens> tokens = m_tokens;
+        lock.unlock();
+        // A failed write is not retried: the tokens in memory stay right for this run,
+        // and the keyring receives the latest tokens with the next change.
+        [[maybe_unused]] const TokenStore::Written written = tokens ? m_store->save(*tokens) : m_store->clear();
+        lock.lock();
+        m_storedVersion = version;
+    }
+    m_writing = false;
 }
 
 AuthState AuthSession::stateLocked()
@@ -64,7 +123,8 @@ AuthState AuthSession::stateLocked()
 
 AuthState AuthSession::state()
 {
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
+    readTokens(lock);
     return stateLocked();
 }
 
@@ -75,6 +135,12 @@ std::optional<QString> AuthSession::currentEmail()
 
 AuthState AuthSession::emitState()
 {
+    {
+        // Read before the report order is taken, so that a slow keyring holds up no
+        // other report.
+        std::unique_lock lock(m_mutex);
+        readTokens(lock);
+    }
     std::lock_guard order(m_reportMutex);
     AuthState state;
     OnChange onChange;
@@ -98,7 +164,7 @@ AuthState AuthSession::loadConfig(const CancelToken &cancel)
     const QString base = ServerAddress::trimmed(m_baseURL());
     {
         std::lock_guard lock(m_mutex);
-        m_lastConfigTry = m_now();
+        m_lastConfigTry.insert(base, m_now());
     }
 
     std::optional<AuthConfig> candidate;
@@ -171,49 +237,74 @@ AuthSession::RefreshOutcome AuthSession::refreshed(const AuthTokens &old, std::u
     }
 
     lock.lock();
-    if (outcome->ok()) {
-        // Saved only while the stored tokens are still the ones renewed: the user may
-        // have signed out, or in as someone else, meanwhile.
-        const std::optional<AuthTokens> current = m_store->load();
-        if (current && current->refreshToken == old.refreshToken)
-            m_store->save(outcome->value());
-    }
+    // Kept only while the tokens are still the ones renewed: the user may have signed
+    // out, or in as someone else, meanwhile.
+    const bool keep = outcome->ok() && m_tokens && m_tokens->refreshToken == old.refreshToken;
+    if (keep)
+        setTokensLocked(outcome->value());
     m_refreshing.reset();
     lock.unlock();
     promise.set_value(*outcome);
+    if (keep)
+        writeTokens();
     return *outcome;
 }
 
 void AuthSession::forgetRefusedLocked(const AuthTokens &refused)
 {
     // Only the refused tokens go: a sign-in made while their renewal ran stays.
-    const std::optional<AuthTokens> current = m_store->load();
-    if (current && current->refreshToken == refused.refreshToken)
-        m_store->clear();
+    if (m_tokens && m_tokens->refreshToken == refused.refreshToken)
+        setTokensLocked(std::nullopt);
 }
 
 Result<QString, APIError> AuthSession::accessToken(const CancelToken &cancel)
+{
+    return accessToken(ServerAddress::trimmed(m_baseURL()), cancel);
+}
+
+std::optional<QString> AuthSession::renew(const QString &rejected, const CancelToken &cancel)
+{
+    return renew(rejected, ServerAddress::trimmed(m_baseURL()), cancel);
+}
+
+Result<QString, APIError> AuthSession::accessToken(const QString &server, const CancelToken &cancel)
 {
     bool askServer = false;
     {
         std::lock_guard lock(m_mutex);
         const QDateTime now = m_now();
-        askServer = !currentConfigLocked() && (!m_lastConfigTry || now > m_lastConfigTry->addSecs(configRetrySeconds));
+        if (!currentConfigLocked()) {
+            // Each server is asked at most once per interval; another server's
+            // attempt does not hold this one back.
+            const auto lastTry = m_lastConfigTry.constFind(m_configBase);
+            askServer = lastTry == m_lastConfigTry.cend() || now > lastTry->addSecs(configRetrySeconds);
+        }
         // Claimed in the same step as the decision, so callers arriving together send
         // one request between them; loadConfig records its own start again.
         if (askServer)
-            m_lastConfigTry = now;
+            m_lastConfigTry.insert(m_configBase, now);
     }
     if (askServer)
         loadConfig(cancel);
 
     std::unique_lock lock(m_mutex);
-    const std::optional<AuthConfig> config = currentConfigLocked();
+    std::optional<AuthConfig> config = currentConfigLocked();
+    std::optional<TokenStoreError> unread;
+    if (!config || config->isCognito()) {
+        unread = readTokens(lock);
+        config = currentConfigLocked(); // the read let go of the lock
+    }
     if (config && !config->isCognito())
         return QStringLiteral("dev:") + m_deviceId;
+    if (unread)
+        return APIErrors::keyringUnavailable();
     const std::optional<AuthTokens> found = tokensForLocked(config);
     if (!found)
         return config ? signedOutError() : APIErrors::offline();
+    // The tokens belong to the current server; a request built for another one
+    // before the address changed gets none.
+    if (found->server != ServerAddress::trimmed(server))
+        return APIErrors::offline();
     if (found->expiresAt > m_now().addSecs(refreshMargin))
         return found->accessToken;
     const AuthTokens tokens = *found;
@@ -225,6 +316,7 @@ Result<QString, APIError> AuthSession::accessToken(const CancelToken &cancel)
         lock.lock();
         forgetRefusedLocked(tokens);
         lock.unlock();
+        writeTokens();
         emitState();
         return signedOutError();
     }
@@ -233,14 +325,18 @@ Result<QString, APIError> AuthSession::accessToken(const CancelToken &cancel)
     return APIErrors::offline();
 }
 
-std::optional<QString> AuthSession::renew(const QString &rejected, const CancelToken &)
+std::optional<QString> AuthSession::renew(const QString &rejected, const QString &server, const CancelToken &)
 {
     std::unique_lock lock(m_mutex);
-    const std::optional<AuthConfig> config = currentConfigLocked();
+    if (const std::optional<AuthConfig> config = currentConfigLocked(); config && !config->isCognito())
+        return std::nullopt;
+    if (readTokens(lock))
+        return std::nullopt;
+    const std::optional<AuthConfig> config = currentConfigLocked(); // the read let go of the lock
     if (config && !config->isCognito())
         return std::nullopt;
     const std::optional<AuthTokens> found = tokensForLocked(config);
-    if (!found)
+    if (!found || found->server != ServerAddress::trimmed(server))
         return std::nullopt;
     if (found->accessToken != rejected)
         return found->accessToken; // renewed meanwhile
@@ -253,75 +349,89 @@ std::optional<QString> AuthSession::renew(const QString &rejected, const CancelT
         lock.lock();
         forgetRefusedLocked(tokens);
         lock.unlock();
+        writeTokens();
         emitState();
     }
     return std::nullopt;
 }
 
-void AuthSession::rejectedTwice()
+void AuthSession::rejectedTwice(const QString &rejected)
 {
     {
-        std::lock_guard lock(m_mutex);
-        const std::optional<AuthConfig> config = currentConfigLocked();
+        std::unique_lock lock(m_mutex);
+        if (const std::optional<AuthConfig> config = currentConfigLocked(); config && !config->isCognito())
+            return;
+        if (readTokens(lock))
+            return;
+        const std::optional<AuthConfig> config = currentConfigLocked(); // the read let go of the lock
         if (config && !config->isCognito())
             return;
-        if (!m_store->load())
+        // A sign-in, or a renewal, made while the refused request ran stays.
+        if (!m_tokens || m_tokens->accessToken != rejected)
             return;
-        m_store->clear();
+        setTokensLocked(std::nullopt);
     }
+    writeTokens();
     emitState();
 }
 
-Result<CognitoClient, AuthError> AuthSession::cognito()
+Result<AuthSession::Pool, AuthError> AuthSession::cognito()
 {
     std::lock_guard lock(m_mutex);
     const std::optional<AuthConfig> config = currentConfigLocked();
     if (!config || !config->isCognito())
         return AuthError::offline();
-    return makeClient(*config->region, *config->clientId);
+    return Pool{makeClient(*config->region, *config->clientId), m_configBase};
 }
 
 Result<void, AuthError> AuthSession::signIn(const QString &email, const QString &password, const CancelToken &cancel)
 {
-    const Result<CognitoClient, AuthError> client = cognito();
-    if (!client)
-        return client.error();
+    const Result<Pool, AuthError> pool = cognito();
+    if (!pool)
+        return pool.error();
+    const CognitoClient &client = pool->client;
     const QString normalized = normalize(email);
-    const Result<CognitoClient::Tokens, AuthError> answer = client->signIn(normalized, password, cancel);
+    const Result<CognitoClient::Tokens, AuthError> answer = client.signIn(normalized, password, cancel);
     if (!answer)
         return answer.error();
     if (!answer->refreshToken)
         return AuthError::other();
+    // Bound to the server whose configuration named the pool, even if the address
+    // changed while the sign-in ran.
     const AuthTokens tokens{normalized,
                             answer->accessToken,
                             answer->idToken,
                             *answer->refreshToken,
                             m_now().addSecs(answer->expiresIn),
-                            client->region(),
-                            client->clientId()};
+                            client.region(),
+                            client.clientId(),
+                            pool->server};
     {
         std::lock_guard lock(m_mutex);
-        m_store->save(tokens);
+        setTokensLocked(tokens);
     }
+    writeTokens();
     emitState();
     return {};
 }
 
 Result<void, AuthError> AuthSession::signUp(const QString &email, const QString &password, const CancelToken &cancel)
 {
-    const Result<CognitoClient, AuthError> client = cognito();
-    if (!client)
-        return client.error();
-    return client->signUp(normalize(email), password, cancel);
+    const Result<Pool, AuthError> pool = cognito();
+    if (!pool)
+        return pool.error();
+    const CognitoClient &client = pool->client;
+    return client.signUp(normalize(email), password, cancel);
 }
 
 Result<void, AuthError> AuthSession::confirmSignUp(const QString &email, const QString &code,
                                                    const QString &password, const CancelToken &cancel)
 {
-    const Result<CognitoClient, AuthError> client = cognito();
-    if (!client)
-        return client.error();
-    const Result<void, AuthError> confirmed = client->confirmSignUp(normalize(email), AuthInput::cleanCode(code), cancel);
+    const Result<Pool, AuthError> pool = cognito();
+    if (!pool)
+        return pool.error();
+    const CognitoClient &client = pool->client;
+    const Result<void, AuthError> confirmed = client.confirmSignUp(normalize(email), AuthInput::cleanCode(code), cancel);
     if (!confirmed)
         return confirmed;
     return signIn(email, password, cancel);
@@ -329,28 +439,31 @@ Result<void, AuthError> AuthSession::confirmSignUp(const QString &email, const Q
 
 Result<void, AuthError> AuthSession::resendCode(const QString &email, const CancelToken &cancel)
 {
-    const Result<CognitoClient, AuthError> client = cognito();
-    if (!client)
-        return client.error();
-    return client->resendCode(normalize(email), cancel);
+    const Result<Pool, AuthError> pool = cognito();
+    if (!pool)
+        return pool.error();
+    const CognitoClient &client = pool->client;
+    return client.resendCode(normalize(email), cancel);
 }
 
 Result<void, AuthError> AuthSession::forgotPassword(const QString &email, const CancelToken &cancel)
 {
-    const Result<CognitoClient, AuthError> client = cognito();
-    if (!client)
-        return client.error();
-    return client->forgotPassword(normalize(email), cancel);
+    const Result<Pool, AuthError> pool = cognito();
+    if (!pool)
+        return pool.error();
+    const CognitoClient &client = pool->client;
+    return client.forgotPassword(normalize(email), cancel);
 }
 
 Result<void, AuthError> AuthSession::confirmForgotPassword(const QString &email, const QString &code,
                                                            const QString &password, const CancelToken &cancel)
 {
-    const Result<CognitoClient, AuthError> client = cognito();
-    if (!client)
-        return client.error();
+    const Result<Pool, AuthError> pool = cognito();
+    if (!pool)
+        return pool.error();
+    const CognitoClient &client = pool->client;
     const Result<void, AuthError> confirmed =
-        client->confirmForgotPassword(normalize(email), AuthInput::cleanCode(code), password, cancel);
+        client.confirmForgotPassword(normalize(email), AuthInput::cleanCode(code), password, cancel);
     if (!confirmed)
         return confirmed;
     return signIn(email, password, cancel);
@@ -360,14 +473,16 @@ void AuthSession::signOut()
 {
     std::optional<AuthTokens> tokens;
     {
-        std::lock_guard lock(m_mutex);
-        tokens = m_store->load();
+        std::unique_lock lock(m_mutex);
+        readTokens(lock); // unreadable tokens cannot be revoked, but are removed all the same
+        tokens = m_tokens;
     }
     if (tokens)
         makeClient(tokens->region, tokens->clientId).revoke(tokens->refreshToken);
     {
         std::lock_guard lock(m_mutex);
-        m_store->clear();
+        setTokensLocked(std::nullopt);
     }
+    writeTokens();
     emitState();
 }

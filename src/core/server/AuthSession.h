@@ -12,6 +12,7 @@
 #include "server/TokenStore.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QUrl>
 
@@ -25,7 +26,7 @@
 struct AuthState
 {
     enum class Kind {
-        signedIn,  // matching tokens are stored (any tokens while no configuration is known)
+        signedIn,  // tokens issued for this server (and its configuration, when known) are stored
         unknown,   // no configuration known and no tokens stored
         dev,       // the server's configuration is not a Cognito one: nobody signs in
         signedOut, // a Cognito configuration and no matching tokens
@@ -51,10 +52,16 @@ struct AuthState
 // before they expire, one renewal at a time), reacts to refused tokens and runs the
 // sign-in operations against Cognito. The token provider of every server client.
 //
+// Tokens are bound to the server address they were issued for (and to its user
+// pool): they are handed out for that address only, so a server whose configuration
+// is unknown or fails to load never sees another server's token.
+//
 // Blocking and thread-safe: one operation changes the state at a time under one
-// mutex, which is never held across a network wait; after each wait the state is
-// read again. Token and configuration stores are only touched under that mutex.
-// State changes are reported outside it, in order, to the one subscriber.
+// mutex, which is never held across a network or keyring wait; after each wait the
+// state is read again. The tokens are read from the token store once (one read for
+// all callers that arrive meanwhile) and then kept in memory: every change is made
+// there under the mutex and written through to the store after it is released, in
+// order. State changes are reported outside the mutex, in order, to the one subscriber.
 class AuthSession final : public AccessTokenProvider
 {
 public:
@@ -84,9 +91,17 @@ public:
     // Never fails: without an answer the cached configuration (or none) stays.
     AuthState loadConfig(const CancelToken &cancel = {});
 
-    Result<QString, APIError> accessToken(const CancelToken &cancel = {}) override;
-    std::optional<QString> renew(const QString &rejected, const CancelToken &cancel = {}) override;
-    void rejectedTwice() override;
+    // Fails with "keyring_unavailable" when the tokens could not be read yet, and
+    // with "offline" when `server` is no longer the current server (the address
+    // changed while the caller built its request).
+    Result<QString, APIError> accessToken(const QString &server, const CancelToken &cancel = {}) override;
+    std::optional<QString> renew(const QString &rejected, const QString &server,
+                                 const CancelToken &cancel = {}) override;
+    // The same for whatever server is current.
+    Result<QString, APIError> accessToken(const CancelToken &cancel = {});
+    std::optional<QString> renew(const QString &rejected, const CancelToken &cancel = {});
+    // Forgets the tokens only while they are still the refused ones.
+    void rejectedTwice(const QString &rejected) override;
 
     Result<void, AuthError> signIn(const QString &email, const QString &password, const CancelToken &cancel = {});
     Result<void, AuthError> signUp(const QString &email, const QString &password, const CancelToken &cancel = {});
@@ -115,13 +130,33 @@ public:
 private:
     using RefreshOutcome = Result<AuthTokens, AuthError>;
 
+    // A Cognito client for the current configuration and the server it belongs to.
+    struct Pool
+    {
+        CognitoClient client;
+        QString server;
+    };
+
     // All *Locked functions need m_mutex held.
     std::optional<AuthConfig> currentConfigLocked();
-    std::optional<AuthTokens> tokensForLocked(const std::optional<AuthConfig> &config);
+    // The tokens issued for the current server and, when known, its configuration.
+    std::optional<AuthTokens> tokensForLocked(const std::optional<AuthConfig> &config) const;
+    // Tokens not read (the store failed) count as none.
     AuthState stateLocked();
-    // After the service refused to renew `refused`: removes the stored tokens when
-    // they are still those.
+    // After the service refused to renew `refused`: forgets the tokens when they are
+    // still those.
     void forgetRefusedLocked(const AuthTokens &refused);
+    // Replaces the tokens in memory; writeTokens() then takes them to the store.
+    void setTokensLocked(std::optional<AuthTokens> tokens);
+
+    // Called with m_mutex held through `lock`: reads the tokens from the store unless
+    // they are in memory already, without the lock, once for every caller that
+    // arrives meanwhile. Returns with the lock held, and with the store's error when
+    // the tokens are still unknown.
+    std::optional<TokenStoreError> readTokens(std::unique_lock<std::mutex> &lock);
+    // Without m_mutex: writes the latest tokens to the store until it holds them. A
+    // caller that finds a write running leaves: that write takes its change along.
+    void writeTokens();
 
     // Records the state and reports it when it changed; gives the state.
     AuthState emitState();
@@ -132,7 +167,7 @@ private:
     // the lock released.
     RefreshOutcome refreshed(const AuthTokens &old, std::unique_lock<std::mutex> &lock);
     CognitoClient makeClient(const QString &region, const QString &clientId) const;
-    Result<CognitoClient, AuthError> cognito();
+    Result<Pool, AuthError> cognito();
 
     const QString m_deviceId;
     const std::shared_ptr<TokenStore> m_store;
@@ -145,8 +180,16 @@ private:
     std::mutex m_mutex;
     std::optional<AuthConfig> m_config;
     QString m_configBase;
-    std::optional<QDateTime> m_lastConfigTry; // none: the distant past
+    // When each server was last asked for its configuration (absent: never).
+    QHash<QString, QDateTime> m_lastConfigTry;
     std::optional<std::shared_future<RefreshOutcome>> m_refreshing;
+
+    bool m_tokensRead = false; // m_tokens holds what the store holds (or will once written)
+    std::optional<AuthTokens> m_tokens;
+    std::optional<std::shared_future<TokenStore::Loaded>> m_reading;
+    quint64 m_tokensVersion = 0; // counts the changes of m_tokens
+    quint64 m_storedVersion = 0; // the change last written to the store
+    bool m_writing = false;
     OnChange m_onChange;
     std::optional<AuthState> m_lastState;
 

@@ -31,13 +31,15 @@ CognitoClient::CognitoClient(QString region, QString clientId, std::shared_ptr<c
 
 bool CognitoClient::isValidRegion(const QString &region)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[a-z]{2}(-gov)?-[a-z]+-[0-9]$"));
+    // Anchored on the whole text: "$" alone would also accept a trailing line feed.
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[a-z]{2}(-gov)?-[a-z]+-[0-9]")));
     return pattern.match(region).hasMatch();
 }
 
 bool CognitoClient::isValidClientId(const QString &clientId)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9]+$"));
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9]+")));
     return pattern.match(clientId).hasMatch();
 }
 

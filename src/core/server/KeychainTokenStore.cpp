@@ -124,13 +124,35 @@ KeychainTokenStore::KeychainTokenStore(QString service, QString account)
 {
 }
 
-std::optional<QByteArray> KeychainTokenStore::readData() const
+namespace {
+
+JobOutcome readItem(const QString &service, const QString &account)
 {
-    const JobOutcome outcome = KeychainThread::instance().run([service = m_service, account = m_account] {
+    return KeychainThread::instance().run([service, account] {
         auto *job = new QKeychain::ReadPasswordJob(service);
         job->setKey(account);
         return job;
     });
+}
+
+JobOutcome writeItem(const QString &service, const QString &account, const QByteArray &data)
+{
+    const JobOutcome outcome = KeychainThread::instance().run([service, account, data] {
+        auto *job = new QKeychain::WritePasswordJob(service);
+        job->setKey(account);
+        job->setBinaryData(data);
+        return job;
+    });
+    if (outcome.error == QKeychain::NoError)
+        labelSecretServiceItem(service, account);
+    return outcome;
+}
+
+} // namespace
+
+std::optional<QByteArray> KeychainTokenStore::readData() const
+{
+    const JobOutcome outcome = readItem(m_service, m_account);
     if (outcome.error != QKeychain::NoError)
         return std::nullopt;
     return outcome.data;
@@ -138,34 +160,34 @@ std::optional<QByteArray> KeychainTokenStore::readData() const
 
 void KeychainTokenStore::writeData(const QByteArray &data) const
 {
-    const JobOutcome outcome = KeychainThread::instance().run([service = m_service, account = m_account, data] {
-        auto *job = new QKeychain::WritePasswordJob(service);
-        job->setKey(account);
-        job->setBinaryData(data);
-        return job;
-    });
-    if (outcome.error == QKeychain::NoError)
-        labelSecretServiceItem(m_service, m_account);
+    writeItem(m_service, m_account, data);
 }
 
-std::optional<AuthTokens> KeychainTokenStore::load()
+TokenStore::Loaded KeychainTokenStore::load()
 {
-    const auto data = readData();
-    if (!data)
-        return std::nullopt;
-    return AuthTokens::fromJson(*data);
+    const JobOutcome outcome = readItem(m_service, m_account);
+    if (outcome.error == QKeychain::EntryNotFound)
+        return std::optional<AuthTokens>();
+    if (outcome.error != QKeychain::NoError)
+        return TokenStoreError::failed;
+    return AuthTokens::fromJson(outcome.data);
 }
 
-void KeychainTokenStore::save(const AuthTokens &tokens)
+TokenStore::Written KeychainTokenStore::save(const AuthTokens &tokens)
 {
-    writeData(tokens.toJson());
+    if (writeItem(m_service, m_account, tokens.toJson()).error != QKeychain::NoError)
+        return TokenStoreError::failed;
+    return {};
 }
 
-void KeychainTokenStore::clear()
+TokenStore::Written KeychainTokenStore::clear()
 {
-    KeychainThread::instance().run([service = m_service, account = m_account] {
+    const JobOutcome outcome = KeychainThread::instance().run([service = m_service, account = m_account] {
         auto *job = new QKeychain::DeletePasswordJob(service);
         job->setKey(account);
         return job;
     });
+    if (outcome.error != QKeychain::NoError && outcome.error != QKeychain::EntryNotFound)
+        return TokenStoreError::failed;
+    return {};
 }

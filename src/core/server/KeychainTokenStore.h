@@ -9,19 +9,20 @@
 
 // The tokens as one item of the desktop keyring (Secret Service), found by service
 // and account. Never falls back to a plain-text file. Blocking: each call waits for
-// the keyring; call it off the UI thread. Safe from any thread.
+// the keyring without a time limit (TimedTokenStore adds one); call it off the UI
+// thread. Safe from any thread.
 class KeychainTokenStore : public TokenStore
 {
 public:
     KeychainTokenStore(QString service, QString account);
 
-    // Unreadable item data gives none and leaves the item as it is.
-    std::optional<AuthTokens> load() override;
+    // No item, or unreadable item data, gives none and leaves the item as it is.
+    Loaded load() override;
     // Replaces the item's data, or adds the item when there is none; a Secret Service
     // item is labelled "Ostrel 로그인".
-    void save(const AuthTokens &tokens) override;
-    // Removing a missing item does nothing.
-    void clear() override;
+    Written save(const AuthTokens &tokens) override;
+    // Removing a missing item succeeds.
+    Written clear() override;
 
     // The item's bytes as stored; none when there is no item or the keyring refuses.
     std::optional<QByteArray> readData() const;

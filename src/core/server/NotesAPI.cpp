@@ -3,6 +3,7 @@
 #include "server/ServerAddress.h"
 #include "text/Lang.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace APIErrors {
@@ -42,6 +43,13 @@ APIError signedOut()
                       QStringLiteral("Sign in required. Uploads after you sign in.")));
 }
 
+APIError keyringUnavailable()
+{
+    return APIError(0, QStringLiteral("keyring_unavailable"),
+                    T(QStringLiteral("키링에서 로그인 정보를 읽지 못했습니다. 잠시 뒤 다시 시도해 주세요."),
+                      QStringLiteral("Couldn't read your sign-in from the keyring. Please try again in a moment.")));
+}
+
 } // namespace APIErrors
 
 NotesAPI::NotesAPI(BaseURL baseURL, std::shared_ptr<AccessTokenProvider> auth,
@@ -60,6 +68,17 @@ APIError NotesAPI::badResponse(int status)
 {
     return APIError(status, QStringLiteral("bad_response"),
                     T(QStringLiteral("서버의 답을 읽지 못했습니다."), QStringLiteral("Couldn't read the server response.")));
+}
+
+bool NotesAPI::isEmptyOrJson(const QByteArray &body)
+{
+    if (body.trimmed().isEmpty())
+        return true;
+    // QJsonDocument reads only objects and arrays at the top: wrapped in a list, any
+    // single JSON value (a number, a text, null) reads as a list of one.
+    QJsonParseError error;
+    const QJsonDocument wrapped = QJsonDocument::fromJson('[' + body + ']', &error);
+    return error.error == QJsonParseError::NoError && wrapped.isArray() && wrapped.array().size() == 1;
 }
 
 APIError NotesAPI::decodeError(int status, const DecodeError &error)
@@ -82,7 +101,9 @@ Result<NotesAPI::Answer, APIError> NotesAPI::exchange(const QByteArray &method, 
                                                       const std::optional<QByteArray> &raw,
                                                       std::optional<double> timeout, const CancelToken &cancel) const
 {
-    const std::optional<QUrl> url = ServerAddress::parse(ServerAddress::trimmed(m_baseURL()) + path);
+    // Read once: the token is asked for the server the request goes to.
+    const QString server = ServerAddress::trimmed(m_baseURL());
+    const std::optional<QUrl> url = ServerAddress::parse(server + path);
     if (!url)
         return APIErrors::badURL();
     // Checked before the token is fetched: a token never goes out unprotected.
@@ -102,7 +123,7 @@ Result<NotesAPI::Answer, APIError> NotesAPI::exchange(const QByteArray &method, 
         request.body = *raw;
     }
 
-    const Result<QString, APIError> token = m_auth->accessToken(cancel);
+    const Result<QString, APIError> token = m_auth->accessToken(server, cancel);
     if (!token)
         return token.error();
     Result<HttpResponse, APIError> response = send(request, token.value(), cancel);
@@ -110,13 +131,13 @@ Result<NotesAPI::Answer, APIError> NotesAPI::exchange(const QByteArray &method, 
         return response.error();
 
     if (response->status == 401) {
-        const std::optional<QString> renewed = m_auth->renew(token.value(), cancel);
+        const std::optional<QString> renewed = m_auth->renew(token.value(), server, cancel);
         if (renewed) {
             response = send(request, *renewed, cancel);
             if (!response)
                 return response.error();
             if (response->status == 401) {
-                m_auth->rejectedTwice();
+                m_auth->rejectedTwice(*renewed);
                 return APIErrors::signedOut();
             }
         }
@@ -148,13 +169,14 @@ Result<ParagraphTranslation, APIError> NotesAPI::translateParagraph(const QStrin
 Result<QNetworkRequest, APIError> NotesAPI::liveRequest(const QString &language, qint64 offsetMs,
                                                         const CancelToken &cancel) const
 {
-    const std::optional<QUrl> url = ServerAddress::parse(ServerAddress::liveURL(m_baseURL(), language, offsetMs));
+    const QString server = ServerAddress::trimmed(m_baseURL());
+    const std::optional<QUrl> url = ServerAddress::parse(ServerAddress::liveURL(server, language, offsetMs));
     if (!url)
         return APIErrors::badURL();
     // Live audio and the token travel together: only over wss, or ws on this computer.
     if (!ServerAddress::carriesSecrets(*url))
         return APIErrors::insecureURL();
-    const Result<QString, APIError> token = m_auth->accessToken(cancel);
+    const Result<QString, APIError> token = m_auth->accessToken(server, cancel);
     if (!token)
         return token.error();
     QNetworkRequest request(*url);
@@ -170,5 +192,6 @@ bool NotesAPI::renewAfterRejected(const QNetworkRequest &refused, const CancelTo
     const QByteArray value = refused.rawHeader("Authorization");
     if (!value.startsWith("Bearer "))
         return false;
-    return m_auth->renew(QString::fromUtf8(value.mid(7)), cancel).has_value();
+    // The renewed token is not sent from here: the reconnect asks for it again.
+    return m_auth->renew(QString::fromUtf8(value.mid(7)), ServerAddress::trimmed(m_baseURL()), cancel).has_value();
 }

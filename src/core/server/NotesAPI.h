@@ -43,7 +43,8 @@ class NotesAPI
 public:
     using BaseURL = std::function<QString()>; // called afresh for every request, from any thread
 
-    // The response type of requests whose answer carries nothing: its body is never read.
+    // The response type of requests whose answer carries nothing: its body must be
+    // empty (or only white space) or one JSON value, whose content is not read.
     struct Empty
     {
     };
@@ -192,7 +193,8 @@ public:
     // a renewed token. Errors: the token provider's, "bad_url", "insecure_url",
     // "offline", "cancelled", the server's code or "error", "bad_response",
     // "signed_out", and "decode_error" for an empty 2xx body that the type cannot
-    // take as an empty object.
+    // take as an empty object. "bad_response" also for an Empty answer whose body is
+    // neither empty nor JSON.
     template <typename T>
     Result<T, APIError> call(const QByteArray &method, const QString &path,
                              const std::optional<QJsonObject> &body = std::nullopt,
@@ -203,6 +205,10 @@ public:
         if (!answer)
             return answer.error();
         if constexpr (std::is_same_v<T, Empty>) {
+            // Nothing is read, but the answer must be the server's: a page that a
+            // captive portal answers with is not a confirmation.
+            if (!isEmptyOrJson(answer->body))
+                return badResponse(answer->status);
             return Empty{};
         } else {
             const int status = answer->status;
@@ -241,6 +247,7 @@ private:
     // The JSON body of a template: kind, name, context when not empty, sections.
     static QJsonObject templateBody(const TemplateInfo &info);
 
+    static bool isEmptyOrJson(const QByteArray &body);
     static APIError badResponse(int status);
     static APIError decodeError(int status, const DecodeError &error);
 
@@ -258,8 +265,12 @@ APIError insecureURL();
 APIError offline();
 APIError cancelled();
 APIError signedOut();
+// The token store (the keyring) could not be read, or did not answer in time.
+APIError keyringUnavailable();
 // The upload's own failures.
 APIError badUploadURL();
+// A plain-http storage address that is not on this computer would carry the audio unprotected.
+APIError insecureUploadURL();
 APIError badUploadTarget();
 APIError uploadFailed(int status);
 APIError connectionLost();

@@ -22,6 +22,13 @@ APIError badUploadTarget()
                       u"The server's upload instructions were invalid, so nothing was sent."_s));
 }
 
+APIError insecureUploadURL()
+{
+    return APIError(0, u"insecure_upload_url"_s,
+                    T(u"올릴 주소가 보안 연결(https)이 아니어서 녹음을 보내지 않았습니다."_s,
+                      u"The upload address doesn't use a secure connection (https), so the recording wasn't sent."_s));
+}
+
 APIError uploadFailed(int status)
 {
     const QString number = QString::number(status);
@@ -111,6 +118,9 @@ Result<void, APIError> NotesAPI::putChunk(const UploadTarget &target, const QStr
     const QString scheme = url->scheme().toLower();
     if (scheme != u"http"_s && scheme != u"https"_s)
         return APIErrors::badUploadURL();
+    // The recording is as private as the token: plain http only on this computer.
+    if (!ServerAddress::carriesSecrets(*url))
+        return APIErrors::insecureUploadURL();
 
     HttpRequest request;
     request.url = *url;

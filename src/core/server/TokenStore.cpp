@@ -1,25 +1,28 @@
 #include "server/TokenStore.h"
 
 #include "server/KeychainTokenStore.h"
+#include "server/TimedTokenStore.h"
 
 MemoryTokenStore::MemoryTokenStore(std::optional<AuthTokens> tokens) : m_tokens(std::move(tokens)) {}
 
-std::optional<AuthTokens> MemoryTokenStore::load()
+TokenStore::Loaded MemoryTokenStore::load()
 {
     std::lock_guard lock(m_mutex);
     return m_tokens;
 }
 
-void MemoryTokenStore::save(const AuthTokens &tokens)
+TokenStore::Written MemoryTokenStore::save(const AuthTokens &tokens)
 {
     std::lock_guard lock(m_mutex);
     m_tokens = tokens;
+    return {};
 }
 
-void MemoryTokenStore::clear()
+TokenStore::Written MemoryTokenStore::clear()
 {
     std::lock_guard lock(m_mutex);
     m_tokens.reset();
+    return {};
 }
 
 namespace TokenStores {
@@ -40,7 +43,8 @@ std::unique_ptr<TokenStore> forEnvironment(const QProcessEnvironment &env)
 {
     if (env.value(QStringLiteral("RADEZ_ARA_KEYCHAIN")) == QLatin1String("memory"))
         return std::make_unique<MemoryTokenStore>();
-    return std::make_unique<KeychainTokenStore>(keychainService(), keychainAccount(env));
+    return std::make_unique<TimedTokenStore>(
+        std::make_shared<KeychainTokenStore>(keychainService(), keychainAccount(env)));
 }
 
 } // namespace TokenStores

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/AuthConfig.h"
+#include "server/Result.h"
 
 #include <QProcessEnvironment>
 #include <QString>
@@ -9,15 +10,26 @@
 #include <mutex>
 #include <optional>
 
-// Where the signed-in account's tokens live. Nothing here reports an error: a failed
-// read gives none, a failed write is silent.
+// Why a token store could not do what it was asked: the keyring refused or failed,
+// or did not answer within its time limit.
+enum class TokenStoreError {
+    failed,
+    timedOut,
+};
+
+// Where the signed-in account's tokens live. No tokens and unreadable item data both
+// read as none; only a keyring that cannot be reached or refuses gives an error.
 class TokenStore
 {
 public:
+    using Loaded = Result<std::optional<AuthTokens>, TokenStoreError>;
+    using Written = Result<void, TokenStoreError>;
+
     virtual ~TokenStore() = default;
-    virtual std::optional<AuthTokens> load() = 0;
-    virtual void save(const AuthTokens &tokens) = 0;
-    virtual void clear() = 0;
+    virtual Loaded load() = 0;
+    virtual Written save(const AuthTokens &tokens) = 0;
+    // Removing tokens that are not there succeeds.
+    virtual Written clear() = 0;
 };
 
 // Tokens for the life of the process only. Safe from any thread.
@@ -26,9 +38,9 @@ class MemoryTokenStore : public TokenStore
 public:
     explicit MemoryTokenStore(std::optional<AuthTokens> tokens = std::nullopt);
 
-    std::optional<AuthTokens> load() override;
-    void save(const AuthTokens &tokens) override;
-    void clear() override;
+    Loaded load() override;
+    Written save(const AuthTokens &tokens) override;
+    Written clear() override;
 
 private:
     std::mutex m_mutex;
@@ -41,7 +53,8 @@ namespace TokenStores {
 QString keychainService();
 // "login", or "login:" + RADEZ_ARA_STORE when that variable is set.
 QString keychainAccount(const QProcessEnvironment &env);
-// The memory store when RADEZ_ARA_KEYCHAIN is "memory", else the keyring item.
+// The memory store when RADEZ_ARA_KEYCHAIN is "memory", else the keyring item behind
+// a TimedTokenStore.
 std::unique_ptr<TokenStore> forEnvironment(const QProcessEnvironment &env);
 
 } // namespace TokenStores

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/InputGap.h"
+#include "audio/gaps/InputGap.h"
 #include "records/JsonReading.h"
 
 #include <QByteArray>

@@ -376,7 +376,7 @@ private Q_SLOTS:
         QCOMPARE(model->screen(), Screen::login);
         QVERIFY(cleared.size() >= 1);
         QCOMPARE(server->cognitoRequests(u"RevokeToken"_qs).size(), 1);
-        QVERIFY(!tokens->load());
+        QVERIFY(!tokens->load().value());
     }
 
     // The reactions to reported states: when the sheet opens by itself, when it

@@ -1,4 +1,4 @@
-#include "audio/AacChunkWriter.h"
+#include "audio/capture/AacChunkWriter.h"
 #include "support/TestRegistry.h"
 #include "support/audio/AudioFiles.h"
 #include "text/Lang.h"
@@ -6,10 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <cmath>
 #include <limits>
+#include <unistd.h>
 
 namespace {
 
@@ -270,6 +272,49 @@ private Q_SLOTS:
         QCOMPARE(f.closed[0].durationMs, qint64(1024));
         QCOMPARE(QFileInfo(f.file(0)).size(), f.closed[0].bytes);
         QCOMPARE(f.closed[1].bytes, qint64(0));
+    }
+
+    // The disk refuses to force a closed chunk out or to close it: the failure
+    // is reported (at the rollover by the append, at the end by finish), and
+    // every chunk is still listed with its whole frames.
+    void chunkCloseFailuresAreReported_data()
+    {
+        QTest::addColumn<bool>("syncFails");
+        QTest::newRow("sync") << true;
+        QTest::newRow("close") << false;
+    }
+
+    void chunkCloseFailuresAreReported()
+    {
+        QFETCH(bool, syncFails);
+        Lang::setCurrent(UILang::en);
+        const AacChunkWriter::FileCalls real = AacChunkWriter::fileCalls;
+        const auto restore = qScopeGuard([real] { AacChunkWriter::fileCalls = real; });
+        Fixture f(500);
+        QVERIFY(f.writer);
+        if (syncFails) {
+            AacChunkWriter::fileCalls.sync = [](int) {
+                errno = EIO;
+                return -1;
+            };
+        } else {
+            AacChunkWriter::fileCalls.close = [](int fd) {
+                ::close(fd);
+                errno = EIO;
+                return -1;
+            };
+        }
+        const QString expected = u"Couldn't save the recording file to disk ("_qs + qt_error_string(EIO) + u")"_qs;
+        QCOMPARE(f.feed(AudioFiles::sine(1.0, 16000)), QStringList{expected});
+        const std::optional<WriterError> last = f.writer->finish();
+        QVERIFY(last);
+        QCOMPARE(last->message, expected);
+
+        QVERIFY(f.closed.size() >= 2);
+        for (const Chunk &c : f.closed) {
+            QCOMPARE(QFileInfo(f.file(c.seq)).size(), c.bytes);
+            QVERIFY(std::abs(AudioFiles::decode(f.file(c.seq)).durationMs() - c.durationMs) <= 64);
+        }
     }
 };
 

@@ -1,4 +1,4 @@
-#include "audio/AudioImport.h"
+#include "audio/capture/AudioImport.h"
 #include "support/TestRegistry.h"
 #include "support/audio/AudioFiles.h"
 #include "text/Lang.h"

@@ -1,4 +1,4 @@
-#include "audio/AudioProcessProbe.h"
+#include "audio/pulse/AudioProcessProbe.h"
 #include "support/TestRegistry.h"
 
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "audio/CaptureClock.h"
-#include "audio/CaptureSession.h"
+#include "audio/capture/CaptureClock.h"
+#include "audio/capture/CaptureSession.h"
 #include "support/TestRegistry.h"
 #include "support/audio/AudioFiles.h"
 #include "support/audio/CaptureLog.h"
@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <chrono>
+#include <thread>
 
 using Source = AudioMixer::Source;
 using Kind = InputWatch::Event::Kind;
@@ -57,6 +60,14 @@ struct Rig
         if (!session)
             make();
         session->start(dir(), chunkMillis, source, log.events());
+    }
+
+    // Waits for `n` more ticks of the running session (each reports levels):
+    // time has passed on the capture thread, whatever the clock says.
+    bool ticks(int n)
+    {
+        const qsizetype at = log.levels().size();
+        return QTest::qWaitFor([&] { return log.levels().size() >= at + n; }, 5000);
     }
 };
 
@@ -132,8 +143,13 @@ private Q_SLOTS:
         QVERIFY2(micPeak > 0.8f && micPeak < 0.9f, qPrintable(QString::number(micPeak)));
         QVERIFY2(systemPeak > 0.7f && systemPeak < 0.8f, qPrintable(QString::number(systemPeak)));
 
-        rig.session->stop(); // idle now: nothing more happens
-        QTest::qWait(250);
+        // Idle now: a second stop does nothing. Calls run in order, so once a
+        // later recording has ended, the idle stop has been handled.
+        rig.session->stop();
+        CaptureLog later;
+        rig.session->start(rig.dir() + u"-later"_qs, 1000, CaptureSource::mic, later.events());
+        rig.session->stop();
+        QTRY_COMPARE_WITH_TIMEOUT(later.stopped(), 1, 5000);
         QCOMPARE(rig.log.stopped(), 1);
     }
 
@@ -174,14 +190,15 @@ private Q_SLOTS:
         Rig rig;
         rig.start(CaptureSource::mic);
         QTRY_VERIFY_WITH_TIMEOUT(rig.log.pcmBytes() >= 500 * bytesPerMs, 5000);
+        const qsizetype levelsBefore = rig.log.levels().size();
         rig.session->pause();
-        QTest::qWait(300);
+        // Paused once the meters read (0, 0); the running sine never does.
+        QTRY_VERIFY_WITH_TIMEOUT(rig.log.levels().mid(levelsBefore).contains(qMakePair(0.0f, 0.0f)), 5000);
         const qint64 pcmAtPause = rig.log.pcmBytes();
         const qsizetype levelsAtPause = rig.log.levels().size();
-        QTest::qWait(700);
+        QVERIFY(rig.ticks(8));
         QCOMPARE(rig.log.pcmBytes(), pcmAtPause);
         const QList<QPair<float, float>> levels = rig.log.levels().mid(levelsAtPause);
-        QVERIFY(levels.size() >= 4);
         for (const auto &[m, s] : levels)
             QVERIFY(m == 0.0f && s == 0.0f);
 
@@ -328,6 +345,80 @@ private Q_SLOTS:
         QCOMPARE(chunks[1].bytes, qint64(0));
     }
 
+    // At the stop every sample the sources delivered is written: the one that
+    // ran ahead of a lagging one is not cut short, the lagging one counts as
+    // silence. Likewise when the capture thread falls so far behind that a
+    // source's queue overflows: the lost stretch becomes silence of its
+    // length (the timeline stays true) and the user is told once.
+    void everyDeliveredSampleIsWritten_data()
+    {
+        QTest::addColumn<bool>("overflow");
+        QTest::newRow("computer audio lags at the stop") << false;
+        QTest::newRow("capture thread stalls, the queue overflows") << true;
+    }
+
+    void everyDeliveredSampleIsWritten()
+    {
+        QFETCH(bool, overflow);
+        Rig rig;
+        rig.system->stalled = true;
+        CaptureEvents events = rig.log.events();
+        std::atomic<bool> stalledOnce = false;
+        if (overflow) {
+            // 20 times real time: the queue (about 11 s at 48 kHz) fills in
+            // half a second while the capture thread is held here.
+            rig.mic->speed = 20;
+            events.onLevels = [&, inner = events.onLevels](float m, float s) {
+                inner(m, s);
+                if (stalledOnce.exchange(true))
+                    return;
+                // Not QTest::qWaitFor: the capture thread's own events must not run here.
+                const qint64 until = rig.mic->deliveredFrames + 800'000;
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (rig.mic->deliveredFrames < until && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            };
+        }
+        rig.make();
+        rig.session->start(rig.dir(), 600'000, CaptureSource::both, events);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.log.pcmBytes() >= (overflow ? 40'000 : 1500) * bytesPerMs, 10'000);
+        rig.session->stop();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.log.stopped(), 1, 5000);
+
+        const qint64 written = rig.log.pcmBytes() / 2;
+        const qint64 delivered = rig.mic->deliveredFrames / 3; // 48 kHz to 16 kHz
+        QVERIFY2(std::abs(written - delivered) <= 16, qPrintable(u"%1 written, %2 delivered"_qs.arg(written).arg(delivered)));
+        const QString missed = u"The computer was too busy and some audio was missed; the missed part is left silent."_qs;
+        QCOMPARE(rig.log.errors(), overflow ? QStringList{missed} : QStringList{});
+        const qint64 pcmMs = rig.log.pcmBytes() / bytesPerMs;
+        QVERIFY(totalMs(rig.log.chunks()) >= pcmMs);
+    }
+
+    // A write that fails after the whole mix went in (a full disk here) still
+    // moves the recording position on: a gap closed at the stop ends where
+    // the audio ends, not where the disk filled up.
+    void writeFailureKeepsThePosition()
+    {
+        Rig rig;
+        rig.signals.lid = true;
+        rig.mic->signal = FakeAudioSource::Signal::silence;
+        QVERIFY(QDir().mkpath(rig.dir()));
+        QVERIFY(QFile::link(u"/dev/full"_qs, rig.file(1)));
+        rig.start(CaptureSource::mic, 500);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.log.pcmBytes() >= 1500 * bytesPerMs, 10'000);
+        rig.clockOffset += 4000;
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.log.inputs().isEmpty(), 2000);
+        rig.session->stop();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.log.stopped(), 1, 5000);
+
+        const QList<InputWatch::Event> inputs = rig.log.inputs();
+        QCOMPARE(inputs.size(), 2);
+        QCOMPARE(inputs[1].kind, Kind::closed);
+        const qint64 pcmMs = rig.log.pcmBytes() / bytesPerMs;
+        QVERIFY2(std::abs(*inputs[1].gap.endMs - pcmMs) <= 1,
+                 qPrintable(u"gap ends at %1, audio at %2"_qs.arg(*inputs[1].gap.endMs).arg(pcmMs)));
+    }
+
     // A microphone that never delivers is restarted 5 s after its quiet time
     // ran out, then after 10 s; a sleep resets the schedule instead of
     // restarting at once, and is reported.
@@ -336,13 +427,13 @@ private Q_SLOTS:
         Rig rig;
         rig.mic->stalled = true;
         rig.start(CaptureSource::mic);
-        QTest::qWait(300);
+        QVERIFY(rig.ticks(3));
         QCOMPARE(rig.mic->kicks.load(), 0);
 
         rig.clockOffset += 9000;
         QTRY_COMPARE_WITH_TIMEOUT(rig.mic->kicks.load(), 1, 2000);
         rig.clockOffset += 9000; // next one due 10 s after the first
-        QTest::qWait(400);
+        QVERIFY(rig.ticks(4));
         QCOMPARE(rig.mic->kicks.load(), 1);
         rig.clockOffset += 1500;
         QTRY_COMPARE_WITH_TIMEOUT(rig.mic->kicks.load(), 2, 2000);
@@ -350,7 +441,7 @@ private Q_SLOTS:
         rig.clockOffset += 60'000;
         QTRY_VERIFY_WITH_TIMEOUT(!rig.log.inputs().isEmpty(), 2000);
         QCOMPARE(rig.log.inputs().first().kind, Kind::slept);
-        QTest::qWait(400);
+        QVERIFY(rig.ticks(4));
         QCOMPARE(rig.mic->kicks.load(), 2);
 
         rig.session->stop();
@@ -365,10 +456,10 @@ private Q_SLOTS:
         rig.signals.lid = true;
         rig.mic->signal = FakeAudioSource::Signal::silence;
         rig.start(CaptureSource::mic);
-        QTest::qWait(300);
+        QVERIFY(rig.ticks(3));
         rig.clockOffset += 9000;
         QTRY_VERIFY_WITH_TIMEOUT(!rig.log.inputs().isEmpty(), 2000);
-        QTest::qWait(300);
+        QVERIFY(rig.ticks(3));
         rig.session->stop();
         QTRY_COMPARE_WITH_TIMEOUT(rig.log.stopped(), 1, 5000);
 

@@ -1,4 +1,4 @@
-#include "audio/CaptureSession.h"
+#include "audio/capture/CaptureSession.h"
 #include "store/LocalStore.h"
 #include "support/TestRegistry.h"
 #include "support/audio/AudioFiles.h"

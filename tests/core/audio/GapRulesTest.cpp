@@ -1,4 +1,4 @@
-#include "audio/GapRules.h"
+#include "audio/gaps/GapRules.h"
 #include "support/TestRegistry.h"
 #include "text/Lang.h"
 

@@ -1,5 +1,5 @@
-#include "audio/GapRules.h"
-#include "audio/InputWatch.h"
+#include "audio/gaps/GapRules.h"
+#include "audio/gaps/InputWatch.h"
 #include "support/TestRegistry.h"
 #include "text/Lang.h"
 

@@ -1,6 +1,6 @@
-#include "audio/AudioMixer.h"
-#include "audio/MonoResampler.h"
-#include "audio/Samples.h"
+#include "audio/dsp/AudioMixer.h"
+#include "audio/dsp/MonoResampler.h"
+#include "audio/dsp/Samples.h"
 #include "support/TestRegistry.h"
 #include "support/audio/AudioFiles.h"
 

@@ -1,4 +1,4 @@
-#include "audio/SourceInbox.h"
+#include "audio/capture/SourceInbox.h"
 #include "support/TestRegistry.h"
 
 #include <QTest>
@@ -30,12 +30,13 @@ struct Taken
     int sampleRate;
     qint64 atMs;
     std::vector<float> samples;
+    qint64 lostBefore;
 };
 
 void takeInto(SourceInbox &inbox, std::vector<Taken> &out)
 {
     for (const SourceInbox::Block &b : inbox.take())
-        out.push_back({b.sampleRate, b.atMs, std::vector<float>(b.samples.begin(), b.samples.end())});
+        out.push_back({b.sampleRate, b.atMs, std::vector<float>(b.samples.begin(), b.samples.end()), b.lostBefore});
 }
 
 } // namespace
@@ -72,7 +73,9 @@ private Q_SLOTS:
     }
 
     // A block that does not fit (samples or headers) is dropped whole; the
-    // blocks before it stay, and room comes back with the next take.
+    // blocks before it stay, room comes back with the next take, and the next
+    // block that fits carries the dropped length (at its own rate) so that the
+    // capture thread can stand silence in for it.
     void fullInboxDropsWholeBlocks()
     {
         SourceInbox inbox(10, 2);
@@ -81,17 +84,26 @@ private Q_SLOTS:
         QVERIFY(!inbox.push(p.block(5), 5, 16000, 0));
         QVERIFY(inbox.push(p.block(4), 4, 16000, 0));
         QVERIFY(!inbox.push(p.block(1), 1, 16000, 0)); // no header left
-        QCOMPARE(inbox.dropped(), qint64(2));
+        QVERIFY(!inbox.push(p.block(3), 3, 16000, 0));
+        QCOMPARE(inbox.dropped(), qint64(3));
 
         std::vector<Taken> taken;
         takeInto(inbox, taken);
         QCOMPARE(taken.size(), size_t(2));
         QCOMPARE(taken[0].samples.front(), 0.0f);
+        QCOMPARE(taken[0].lostBefore, qint64(0));
         QCOMPARE(taken[1].samples.front(), 11.0f);
-        QVERIFY(inbox.push(p.block(10), 10, 16000, 0));
+        QCOMPARE(taken[1].lostBefore, qint64(5));
+        QVERIFY(inbox.push(p.block(10), 10, 32000, 0));
+        takeInto(inbox, taken);
+        QCOMPARE(taken.back().lostBefore, qint64(8)); // 4 frames at 16 kHz
 
+        QVERIFY(inbox.push(p.block(10), 10, 16000, 0));
+        QVERIFY(!inbox.push(p.block(2), 2, 16000, 0));
         inbox.clear();
         QVERIFY(inbox.take().empty());
+        QVERIFY(inbox.push(p.block(1), 1, 16000, 0));
+        QCOMPARE(inbox.take().front().lostBefore, qint64(0)); // cleared with the rest
     }
 
     // A source thread pushing blocks of random sizes while the capture thread
@@ -132,13 +144,22 @@ private Q_SLOTS:
         }
         size_t next = 0;
         qint64 droppedBlocks = 0;
+        qint64 lost = 0;
+        int lostRate = 0;
         for (int i = 0; i < blocks; ++i) {
+            const int rate = 8000 + i % 7;
+            if (lostRate > 0 && lostRate != rate)
+                lost = lost * rate / lostRate;
+            lostRate = rate;
             if (!accepted[size_t(i)]) {
                 ++droppedBlocks;
+                lost += sizes[size_t(i)];
                 continue;
             }
             QVERIFY(next < taken.size());
             const Taken &t = taken[next++];
+            QCOMPARE(t.lostBefore, lost);
+            lost = 0;
             QCOMPARE(t.atMs, qint64(i));
             QCOMPARE(t.sampleRate, 8000 + i % 7);
             QCOMPARE(qsizetype(t.samples.size()), sizes[size_t(i)]);

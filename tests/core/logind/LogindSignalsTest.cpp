@@ -1,4 +1,4 @@
-#include "audio/LogindSignals.h"
+#include "system/LogindSignals.h"
 #include "support/TestRegistry.h"
 #include "support/audio/FakeLogind.h"
 
@@ -38,16 +38,22 @@ private Q_SLOTS:
     void sleepReachesTheHandler()
     {
         FakeLogind logind(m_bus->connect(u"logind"_qs));
-        LogindSignals signals(m_bus->connect(u"client"_qs));
+        const QDBusConnection client = m_bus->connect(u"client"_qs);
+        LogindSignals signals(client);
         QList<bool> seen;
         signals.setSleepHandler([&](bool sleeping) { seen.append(sleeping); });
         logind.announceSleep(true);
         logind.announceSleep(false);
         QTRY_COMPARE(seen, (QList<bool>{true, false}));
 
+        // A second listener on the same connection gets each signal in the same
+        // dispatch: once it has seen the next one, so would the cleared handler.
+        LogindSignals marker(client);
+        QList<bool> markerSeen;
+        marker.setSleepHandler([&](bool sleeping) { markerSeen.append(sleeping); });
         signals.setSleepHandler({});
         logind.announceSleep(true);
-        QTest::qWait(100);
+        QTRY_COMPARE(markerSeen, QList<bool>{true});
         QCOMPARE(seen.size(), 2);
     }
 

@@ -1,7 +1,7 @@
-#include "audio/CaptureClock.h"
-#include "audio/InputWatch.h"
-#include "audio/MicCapture.h"
-#include "audio/SystemAudioCapture.h"
+#include "audio/capture/CaptureClock.h"
+#include "audio/gaps/InputWatch.h"
+#include "audio/pulse/MicCapture.h"
+#include "audio/pulse/SystemAudioCapture.h"
 #include "support/TestRegistry.h"
 #include "support/audio/PulseTestEnv.h"
 #include "text/Lang.h"
@@ -119,7 +119,13 @@ private Q_SLOTS:
         QCOMPARE(got.rate(), 48000);
         mic.stop();
         const qsizetype blocks = got.blocks();
-        QTest::qWait(200);
+        // A second capture of the same source delivering blocks shows the
+        // sound went on; the stopped one got nothing more meanwhile.
+        MicCapture again;
+        SampleCollector more;
+        QVERIFY(!again.start([&](const float *mono, qsizetype n, int rate) { more.add(mono, n, rate); }));
+        QTRY_VERIFY_WITH_TIMEOUT(more.blocks() >= 4, 5000);
+        again.stop();
         QCOMPARE(got.blocks(), blocks);
     }
 
@@ -166,7 +172,9 @@ private Q_SLOTS:
         QList<InputWatch::Event> events;
         QTimer ticker;
         ticker.setInterval(100);
+        int ticks = 0;
         connect(&ticker, &QTimer::timeout, this, [&] {
+            ++ticks;
             QList<Block> taken;
             {
                 QMutexLocker lock(&mutex);
@@ -184,7 +192,8 @@ private Q_SLOTS:
         });
         ticker.start();
         QTRY_VERIFY_WITH_TIMEOUT(watch.has_value(), 10'000);
-        QTest::qWait(300);
+        const int watching = ticks;
+        QTRY_VERIFY(ticks >= watching + 3);
         QCOMPARE(events, QList<InputWatch::Event>{});
 
         unloadMic();
@@ -205,28 +214,21 @@ private Q_SLOTS:
         mic.stop();
     }
 
-    // One restart series at a time: losing the source (which also changes the
-    // default source) starts one series of 31 attempts; a kick after it gave up
-    // makes exactly 31 more, and a kick during a series is ignored. The source
-    // coming back ends the wait.
-    void restartSeriesEndsAfter31Attempts()
+    // One restart series at a time, and it does not give up: losing the source
+    // (which also changes the default source) starts a series that runs on past
+    // its 31 attempts; a kick during it changes nothing; the source coming back
+    // ends it.
+    void restartSeriesGoesOnUntilTheSourceIsBack()
     {
         MicCapture mic(20);
         const std::optional<CaptureError> error = mic.start([](const float *, qsizetype, int) {});
         QVERIFY2(!error, qPrintable(error ? error->message : QString()));
 
         unloadMic();
-        QTRY_VERIFY_WITH_TIMEOUT(mic.restartAttempts() >= 31 && !mic.isRestarting(), 10'000);
-        QTest::qWait(300);
-        const int firstSeries = mic.restartAttempts();
-        QVERIFY2(firstSeries <= 32, qPrintable(QString::number(firstSeries)));
-
-        mic.kick();
+        QTRY_VERIFY_WITH_TIMEOUT(mic.restartAttempts() > PulseRecorder::maxAttempts + 5, 10'000);
         QVERIFY(mic.isRestarting());
         mic.kick();
-        QTRY_VERIFY_WITH_TIMEOUT(!mic.isRestarting(), 10'000);
-        QTest::qWait(300);
-        QCOMPARE(mic.restartAttempts(), firstSeries + 31);
+        QVERIFY(mic.isRestarting());
 
         restoreLayout();
         QTRY_COMPARE_WITH_TIMEOUT(mic.deviceName(), u"mic"_qs, 5000);

@@ -1,5 +1,5 @@
-#include "audio/MicCapture.h"
-#include "audio/SystemAudioCapture.h"
+#include "audio/pulse/MicCapture.h"
+#include "audio/pulse/SystemAudioCapture.h"
 #include "support/TestRegistry.h"
 #include "text/Lang.h"
 
@@ -55,8 +55,10 @@ private Q_SLOTS:
         QCOMPARE(calls, 0);
     }
 
-    // A connection refused on the spot is one failure per attempt: a failed
-    // start leaves no series behind, and a kick makes exactly 31 attempts.
+    // A failed start leaves no series behind; a kick starts one that does not
+    // end with the series' attempts but goes on until the recorder is stopped.
+    // The kicked microphone's own attempts are the clock: meanwhile the
+    // computer audio, which nobody kicked, tries nothing.
     void noServerCountsEachAttemptOnce()
     {
         qputenv("PULSE_SERVER", "unix:" + m_dir.filePath(u"nobody"_qs).toUtf8());
@@ -66,16 +68,16 @@ private Q_SLOTS:
         MicCapture mic(20);
         QVERIFY(system.start(count));
         QVERIFY(mic.start(count));
-        QTest::qWait(200);
-        QCOMPARE(system.restartAttempts(), 0);
         QCOMPARE(mic.restartAttempts(), 0);
         QVERIFY(!mic.isRestarting());
 
         mic.kick();
-        QTRY_VERIFY_WITH_TIMEOUT(!mic.isRestarting(), 10'000);
-        QTest::qWait(200);
-        QCOMPARE(mic.restartAttempts(), PulseRecorder::maxAttempts);
+        QTRY_VERIFY_WITH_TIMEOUT(mic.restartAttempts() > PulseRecorder::maxAttempts + 10, 10'000);
+        QVERIFY(mic.isRestarting());
         QCOMPARE(system.restartAttempts(), 0);
+        QVERIFY(!system.isRestarting());
+        mic.stop();
+        QVERIFY(!mic.isRestarting());
         QCOMPARE(calls, 0);
     }
 

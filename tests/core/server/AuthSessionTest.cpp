@@ -1,6 +1,8 @@
 #include "server/AuthSession.h"
 #include "server/NotesAPI.h"
+#include "server/TimedTokenStore.h"
 #include "support/FakeServer.h"
+#include "support/StallingTokenStore.h"
 #include "support/TestRegistry.h"
 #include "text/Lang.h"
 
@@ -14,6 +16,7 @@
 #include <thread>
 
 using Reply = FakeServer::Reply;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -29,17 +32,6 @@ QJsonObject configJson(const AuthConfig &config)
 {
     return QJsonDocument::fromJson(config.toJson()).object();
 }
-
-class CountingTokenStore : public MemoryTokenStore
-{
-public:
-    void save(const AuthTokens &tokens) override
-    {
-        ++saves;
-        MemoryTokenStore::save(tokens);
-    }
-    std::atomic<int> saves{0};
-};
 
 class CountingConfigCache : public MemoryConfigCache
 {
@@ -91,7 +83,8 @@ class AuthSessionTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<FakeServer> server;
-    std::shared_ptr<CountingTokenStore> store;
+    std::unique_ptr<FakeServer> otherServer; // a second server, made by the tests that need one
+    std::shared_ptr<StallingTokenStore> store;
     std::shared_ptr<CountingConfigCache> cache;
     std::shared_ptr<TestClock> clock;
     std::unique_ptr<AuthSession> session;
@@ -112,11 +105,37 @@ class AuthSessionTest : public QObject
                       const QString &client = clientId)
     {
         return AuthTokens{u"kim@example.com"_qs, access, u"id-1"_qs, refresh, clock->now().addSecs(secondsLeft),
-                          region, client};
+                          region, client, server->baseURL()};
     }
 
+    // A session over `tokenStore` with the test's base address, clock and identity service.
+    std::unique_ptr<AuthSession> makeSession(std::shared_ptr<TokenStore> tokenStore)
+    {
+        return std::make_unique<AuthSession>(
+            u"device-1"_qs, std::move(tokenStore), cache,
+            [this] {
+                std::lock_guard lock(baseMutex);
+                return base;
+            },
+            std::make_shared<const HttpClient>(AuthSession::sessionTimeout), [c = clock] { return c->now(); },
+            server->url(u"/"_qs));
+    }
+
+    // Tokens as an earlier run left them in the store; a new session reads them (the
+    // session reads the store once and keeps what it read).
+    void seed(const std::optional<AuthTokens> &stored)
+    {
+        store->put(stored);
+        session = makeSession(store);
+    }
+
+    // Subscribes to the current session; forgets what an earlier one reported.
     void subscribe()
     {
+        {
+            std::lock_guard lock(reportMutex);
+            reports.clear();
+        }
         session->setOnChange([this](const AuthState &state) {
             std::lock_guard lock(reportMutex);
             reports.append(state);
@@ -144,26 +163,19 @@ private Q_SLOTS:
     {
         Lang::setCurrent(UILang::en);
         server = std::make_unique<FakeServer>();
-        store = std::make_shared<CountingTokenStore>();
+        store = std::make_shared<StallingTokenStore>();
         cache = std::make_shared<CountingConfigCache>();
         clock = std::make_shared<TestClock>();
         base = server->baseURL();
         reports.clear();
-        auto now = clock;
-        session = std::make_unique<AuthSession>(
-            u"device-1"_qs, store, cache,
-            [this] {
-                std::lock_guard lock(baseMutex);
-                return base;
-            },
-            std::make_shared<const HttpClient>(AuthSession::sessionTimeout), [now] { return now->now(); },
-            server->url(u"/"_qs));
+        session = makeSession(store);
     }
 
     void cleanup()
     {
-        session.reset();
+        session.reset(); // first: its connections keep the servers waiting
         server.reset();
+        otherServer.reset();
         Lang::setCurrent(UILang::ko);
     }
 
@@ -182,20 +194,20 @@ private Q_SLOTS:
 
     void notFoundMeansDevMode()
     {
-        store->save(tokens(u"acc"_qs, 3600));
+        seed(tokens(u"acc"_qs, 3600));
         QCOMPARE(session->loadConfig(), AuthState::dev()); // the fake answers 404 to unknown routes
         QCOMPARE(cache->load(trimmedBase()), std::optional(AuthConfig::dev()));
         QCOMPARE(session->accessToken().value(), u"dev:device-1"_qs);
         QCOMPARE(session->renew(u"dev:device-1"_qs), std::nullopt);
-        session->rejectedTwice();
-        QVERIFY(store->load());
+        session->rejectedTwice(u"acc"_qs);
+        QVERIFY(store->tokens());
         QCOMPARE(refreshRequests(), 0);
     }
 
     void notFoundKeepsCachedConfiguration()
     {
         cache->save(cognitoConfig(), trimmedBase());
-        store->save(tokens(u"acc"_qs, 3600));
+        seed(tokens(u"acc"_qs, 3600));
         QCOMPARE(session->loadConfig(), AuthState::signedIn(u"kim@example.com"_qs));
         QCOMPARE(cache->load(trimmedBase()), std::optional(cognitoConfig()));
     }
@@ -204,13 +216,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<bool>("cached");
-        QTest::addColumn<bool>("tokensStored");
-        QTest::addColumn<int>("state"); // AuthState::Kind
+        QTest::addColumn<QString>("tokensOf"); // "this server", "another server" or "none"
+        QTest::addColumn<int>("state");        // AuthState::Kind
         for (const QString &answer : {u"500"_qs, u"undecodable"_qs, u"unreachable"_qs}) {
-            QTest::addRow("%s, cached", qPrintable(answer)) << answer << true << false << int(AuthState::Kind::signedOut);
-            QTest::addRow("%s, nothing cached, tokens", qPrintable(answer))
-                << answer << false << true << int(AuthState::Kind::signedIn);
-            QTest::addRow("%s, nothing at all", qPrintable(answer)) << answer << false << false << int(AuthState::Kind::unknown);
+            QTest::addRow("%s, cached", qPrintable(answer))
+                << answer << true << u"none"_qs << int(AuthState::Kind::signedOut);
+            QTest::addRow("%s, nothing cached, tokens of this server", qPrintable(answer))
+                << answer << false << u"this server"_qs << int(AuthState::Kind::signedIn);
+            QTest::addRow("%s, nothing cached, tokens of another server", qPrintable(answer))
+                << answer << false << u"another server"_qs << int(AuthState::Kind::unknown);
+            QTest::addRow("%s, nothing at all", qPrintable(answer))
+                << answer << false << u"none"_qs << int(AuthState::Kind::unknown);
         }
     }
 
@@ -218,7 +234,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, answer);
         QFETCH(bool, cached);
-        QFETCH(bool, tokensStored);
+        QFETCH(QString, tokensOf);
         QFETCH(int, state);
         QString key = trimmedBase();
         if (answer == u"500"_qs) {
@@ -231,8 +247,11 @@ private Q_SLOTS:
         }
         if (cached)
             cache->save(cognitoConfig(u"otherclient"_qs), key);
-        if (tokensStored)
-            store->save(tokens(u"acc"_qs, 3600));
+        if (tokensOf != u"none"_qs) {
+            AuthTokens stored = tokens(u"acc"_qs, 3600);
+            stored.server = tokensOf == u"this server"_qs ? key : u"https://other.example.com"_qs;
+            seed(stored);
+        }
         const int savesBefore = cache->saves;
         QCOMPARE(int(session->loadConfig().kind), state);
         QCOMPARE(int(cache->saves), savesBefore);
@@ -303,13 +322,13 @@ private Q_SLOTS:
         QFETCH(qint64, secondsLeft);
         QFETCH(int, renewals);
         useCognitoServer();
-        store->save(tokens(u"old"_qs, secondsLeft));
+        seed(tokens(u"old"_qs, secondsLeft));
         server->enqueueCognito(u"GetTokensFromRefreshToken"_qs, Reply::cognitoTokens(u"new"_qs, std::nullopt, std::nullopt, 1200));
         const auto token = session->accessToken();
         QCOMPARE(refreshRequests(), renewals);
         QCOMPARE(token.value(), renewals ? u"new"_qs : u"old"_qs);
         if (renewals) {
-            const AuthTokens saved = *store->load();
+            const AuthTokens saved = *store->tokens();
             QCOMPARE(saved.accessToken, u"new"_qs);
             QCOMPARE(saved.refreshToken, u"refresh-1"_qs); // kept when the answer has none
             QCOMPARE(saved.idToken, std::optional(u"id-1"_qs));
@@ -322,22 +341,22 @@ private Q_SLOTS:
     void renewalTakesNewRefreshTokenUnlessEmpty()
     {
         useCognitoServer();
-        store->save(tokens(u"old"_qs, 0));
+        seed(tokens(u"old"_qs, 0));
         server->enqueueCognito(u"GetTokensFromRefreshToken"_qs, Reply::cognitoTokens(u"a2"_qs, u""_qs, u"id-2"_qs));
         QVERIFY(session->accessToken());
-        QCOMPARE(store->load()->refreshToken, u"refresh-1"_qs);
-        QCOMPARE(store->load()->idToken, std::optional(u"id-2"_qs));
+        QCOMPARE(store->tokens()->refreshToken, u"refresh-1"_qs);
+        QCOMPARE(store->tokens()->idToken, std::optional(u"id-2"_qs));
         server->enqueueCognito(u"GetTokensFromRefreshToken"_qs, Reply::cognitoTokens(u"a3"_qs, u"refresh-2"_qs, std::nullopt, 0));
         QVERIFY(session->renew(u"a2"_qs));
-        QCOMPARE(store->load()->refreshToken, u"refresh-2"_qs);
+        QCOMPARE(store->tokens()->refreshToken, u"refresh-2"_qs);
     }
 
     // Threads with a fixed-seed start jitter all ask while one renewal is in flight.
     void concurrentCallersShareOneRenewal()
     {
         useCognitoServer();
-        store->save(tokens(u"old"_qs, 60));
-        const int savesBefore = store->saves;
+        seed(tokens(u"old"_qs, 60));
+        const int savesBefore = store->saves();
         Reply answer = Reply::cognitoTokens(u"shared"_qs, u"refresh-2"_qs);
         answer.delayMs = 400;
         server->onCognito(u"GetTokensFromRefreshToken"_qs, [answer](const auto &) { return answer; });
@@ -363,8 +382,8 @@ private Q_SLOTS:
 
         QCOMPARE(refreshRequests(), 1);
         QCOMPARE(results, QStringList(8, u"shared"_qs));
-        QCOMPARE(store->saves - savesBefore, 1);
-        QCOMPARE(store->load()->refreshToken, u"refresh-2"_qs);
+        QCOMPARE(store->saves() - savesBefore, 1);
+        QCOMPARE(store->tokens()->refreshToken, u"refresh-2"_qs);
         // The next caller after the renewal finds the fresh token.
         QCOMPARE(session->accessToken().value(), u"shared"_qs);
         QCOMPARE(refreshRequests(), 1);
@@ -378,7 +397,7 @@ private Q_SLOTS:
     void rotatingRefreshTokensUnderLoad()
     {
         useCognitoServer();
-        store->save(tokens(u"a0"_qs, 0, u"r0"_qs));
+        seed(tokens(u"a0"_qs, 0, u"r0"_qs));
         struct Pool
         {
             std::mutex mutex;
@@ -419,40 +438,40 @@ private Q_SLOTS:
 
         QCOMPARE(pool->refused, 0);
         QCOMPARE(int(failures), 0);
-        QCOMPARE(store->load()->refreshToken, u"r"_qs + QString::number(pool->current));
+        QCOMPARE(store->tokens()->refreshToken, u"r"_qs + QString::number(pool->current));
     }
 
     void refusedRenewalSignsOut()
     {
         useCognitoServer();
-        store->save(tokens(u"old"_qs, 100));
+        seed(tokens(u"old"_qs, 100));
         subscribe();
         session->loadConfig(); // records signedIn
         server->onCognito(u"GetTokensFromRefreshToken"_qs,
                           [](const auto &) { return Reply::cognitoError(u"NotAuthorizedException"_qs); });
         QCOMPARE(session->accessToken().error(), AuthSession::signedOutError());
-        QVERIFY(!store->load());
+        QVERIFY(!store->tokens());
         QCOMPARE(reported(), (QList<AuthState>{AuthState::signedIn(u"kim@example.com"_qs), AuthState::signedOut()}));
         QCOMPARE(session->accessToken().error().code(), u"signed_out"_qs);
         QCOMPARE(session->renew(u"old"_qs), std::nullopt);
         QCOMPARE(refreshRequests(), 1);
         QCOMPARE(reported().size(), 2);
 
-        store->save(tokens(u"again"_qs, 100));
+        seed(tokens(u"again"_qs, 100));
         QCOMPARE(session->renew(u"again"_qs), std::nullopt);
-        QVERIFY(!store->load());
+        QVERIFY(!store->tokens());
     }
 
     void unreachableRenewalKeepsAValidToken()
     {
         useCognitoServer();
-        store->save(tokens(u"old"_qs, 200));
+        seed(tokens(u"old"_qs, 200));
         Reply dropped = Reply::cognitoTokens(u"x"_qs, u"y"_qs);
         dropped.drop = true;
         server->onCognito(u"GetTokensFromRefreshToken"_qs, [dropped](const auto &) { return dropped; });
         QCOMPARE(session->accessToken().value(), u"old"_qs);
         QCOMPARE(session->renew(u"old"_qs), std::nullopt);
-        QCOMPARE(store->load()->accessToken, u"old"_qs);
+        QCOMPARE(store->tokens()->accessToken, u"old"_qs);
         clock->advance(201);
         QCOMPARE(session->accessToken().error(), APIErrors::offline());
         QCOMPARE(refreshRequests(), 3);
@@ -461,7 +480,7 @@ private Q_SLOTS:
     void renewAfterRefusal()
     {
         useCognitoServer();
-        store->save(tokens(u"current"_qs, 3000));
+        seed(tokens(u"current"_qs, 3000));
         QCOMPARE(session->renew(u"stale"_qs), std::optional(u"current"_qs));
         QCOMPARE(refreshRequests(), 0);
         server->enqueueCognito(u"GetTokensFromRefreshToken"_qs, Reply::cognitoTokens(u"renewed"_qs, std::nullopt));
@@ -469,20 +488,57 @@ private Q_SLOTS:
         QCOMPARE(refreshRequests(), 1);
     }
 
-    void rejectedTwiceClearsStoredTokens()
+    void rejectedTwiceClearsTheRefusedTokens()
     {
         subscribe();
-        session->rejectedTwice();
+        session->rejectedTwice(u"acc"_qs);
         QVERIFY(reported().isEmpty());
-        store->save(tokens(u"acc"_qs, 3000));
-        session->rejectedTwice(); // no configuration known
-        QVERIFY(!store->load());
+        seed(tokens(u"acc"_qs, 3000));
+        subscribe();
+        session->rejectedTwice(u"acc"_qs); // no configuration known
+        QVERIFY(!store->tokens());
+        QCOMPARE(store->writes(), QStringList{u"clear"_qs});
         QCOMPARE(reported(), QList<AuthState>{AuthState::unknown()});
 
         useCognitoServer();
-        store->save(tokens(u"acc"_qs, 3000));
-        session->rejectedTwice();
-        QCOMPARE(reported().last(), AuthState::signedOut());
+        seed(tokens(u"acc"_qs, 3000));
+        subscribe();
+        session->rejectedTwice(u"acc"_qs);
+        QCOMPARE(reported(), QList<AuthState>{AuthState::signedOut()});
+    }
+
+    // A request refused twice must not sign out a user who signed in while it ran:
+    // only the token that was refused is forgotten.
+    void rejectedTwiceKeepsASignInMadeMeanwhile()
+    {
+        useCognitoServer();
+        seed(tokens(u"acc-1"_qs, 3000));
+        Latch secondAttemptSeen;
+        Latch answerSecondAttempt;
+        server->on("GET", u"/v1/me"_qs, [&](const FakeServer::Request &request) {
+            if (request.header("Authorization") == "Bearer acc-2") {
+                secondAttemptSeen.open();
+                answerSecondAttempt.wait();
+            }
+            return Reply::error(401, u"unauthorized"_qs);
+        });
+        server->enqueueCognito(u"GetTokensFromRefreshToken"_qs, Reply::cognitoTokens(u"acc-2"_qs, std::nullopt));
+        server->enqueueCognito(u"InitiateAuth"_qs, Reply::cognitoTokens(u"lee-acc"_qs, u"lee-ref"_qs));
+        std::shared_ptr<AuthSession> shared(session.get(), [](AuthSession *) {});
+        const NotesAPI api([this] { return server->baseURL(); }, shared);
+
+        std::optional<Result<Me, APIError>> me;
+        std::thread caller([&] { me.emplace(api.me()); });
+        secondAttemptSeen.wait();
+        QVERIFY(session->signIn(u"lee@example.com"_qs, u"password1"_qs));
+        answerSecondAttempt.open();
+        caller.join();
+
+        QCOMPARE(me->error(), AuthSession::signedOutError());
+        QVERIFY(store->tokens());
+        QCOMPARE(store->tokens()->accessToken, u"lee-acc"_qs);
+        QCOMPARE(session->state(), AuthState::signedIn(u"lee@example.com"_qs));
+        QCOMPARE(session->accessToken().value(), u"lee-acc"_qs);
     }
 
     void reportsOnlyChanges()
@@ -492,7 +548,8 @@ private Q_SLOTS:
         session->loadConfig();
         session->loadConfig();
         QVERIFY(reported().isEmpty());
-        store->save(tokens(u"acc"_qs, 3000));
+        server->enqueueCognito(u"InitiateAuth"_qs, Reply::cognitoTokens(u"acc"_qs, u"ref"_qs));
+        QVERIFY(session->signIn(u"kim@example.com"_qs, u"password1"_qs));
         session->loadConfig();
         session->loadConfig();
         QCOMPARE(reported(), QList<AuthState>{AuthState::signedIn(u"kim@example.com"_qs)});
@@ -510,8 +567,8 @@ private Q_SLOTS:
         QCOMPARE(parameters.value(u"USERNAME"_qs).toString(), u"kim@example.com"_qs);
         QCOMPARE(parameters.value(u"PASSWORD"_qs).toString(), u" Pass word "_qs);
         const AuthTokens expected{u"kim@example.com"_qs, u"acc"_qs, std::nullopt, u"ref"_qs,
-                                  clock->now().addSecs(900), region, clientId};
-        QCOMPARE(store->load(), std::optional(expected));
+                                  clock->now().addSecs(900), region, clientId, trimmedBase()};
+        QCOMPARE(store->tokens(), std::optional(expected));
         QCOMPARE(reported(), QList<AuthState>{AuthState::signedIn(u"kim@example.com"_qs)});
     }
 
@@ -520,7 +577,7 @@ private Q_SLOTS:
         useCognitoServer();
         server->enqueueCognito(u"InitiateAuth"_qs, Reply::cognitoTokens(u"acc"_qs, std::nullopt));
         QCOMPARE(session->signIn(u"kim@example.com"_qs, u"password1"_qs).error(), AuthError::other());
-        QVERIFY(!store->load());
+        QVERIFY(!store->tokens());
     }
 
     void confirmationsCleanTheCodeThenSignIn_data()
@@ -549,7 +606,7 @@ private Q_SLOTS:
         QCOMPARE(signIns.size(), 2);
         QCOMPARE(signIns.value(1).json().value(u"AuthParameters"_qs).toObject().value(u"PASSWORD"_qs).toString(),
                  u"password2"_qs);
-        QVERIFY(store->load());
+        QVERIFY(store->tokens());
     }
 
     void confirmationStandsWhenSignInFails()
@@ -560,7 +617,7 @@ private Q_SLOTS:
         const AuthError error = session->confirmSignUp(u"kim@example.com"_qs, u"123456"_qs, u"wrong"_qs).error();
         QCOMPARE(error.code, AuthError::Code::notAuthorized);
         QCOMPARE(error.message, u"Incorrect email or password."_qs);
-        QVERIFY(!store->load());
+        QVERIFY(!store->tokens());
     }
 
     void signInOperationsNeedACognitoServer()
@@ -583,26 +640,26 @@ private Q_SLOTS:
         QVERIFY(session->forgotPassword(u" A@B.co"_qs));
         for (const QString &action : {u"SignUp"_qs, u"ResendConfirmationCode"_qs, u"ForgotPassword"_qs})
             QCOMPARE(server->cognitoRequests(action).value(0).json().value(u"Username"_qs).toString(), u"a@b.co"_qs);
-        QVERIFY(!store->load());
+        QVERIFY(!store->tokens());
     }
 
     void signOutRevokesAndClears()
     {
         useCognitoServer();
-        store->save(tokens(u"acc"_qs, 3000));
+        seed(tokens(u"acc"_qs, 3000));
         session->loadConfig(); // records signedIn
         subscribe();
         server->enqueueCognito(u"RevokeToken"_qs, Reply::raw(200, "{}"));
         session->signOut();
         QCOMPARE(server->cognitoRequests(u"RevokeToken"_qs).value(0).json().value(u"Token"_qs).toString(), u"refresh-1"_qs);
-        QVERIFY(!store->load());
+        QVERIFY(!store->tokens());
         QCOMPARE(reported(), QList<AuthState>{AuthState::signedOut()});
     }
 
     void signOutWithoutNetworkStillClears()
     {
         useCognitoServer();
-        store->save(tokens(u"acc"_qs, 3000));
+        seed(tokens(u"acc"_qs, 3000));
         const QString gone = server->baseURL();
         session.reset();
         server.reset(); // neither the server nor Cognito answers now
@@ -610,7 +667,7 @@ private Q_SLOTS:
                                                 [c = clock] { return c->now(); }, QUrl(gone + u"/"_qs));
         subscribe();
         session->signOut();
-        QVERIFY(!store->load());
+        QVERIFY(!store->tokens());
         QCOMPARE(reported(), QList<AuthState>{AuthState::signedOut()});
         server = std::make_unique<FakeServer>();
     }
@@ -633,7 +690,7 @@ private Q_SLOTS:
         QFETCH(bool, signInAgain);
         QFETCH(bool, refused);
         useCognitoServer();
-        store->save(tokens(u"old"_qs, 10));
+        seed(tokens(u"old"_qs, 10));
         Latch release;
         server->onCognito(u"GetTokensFromRefreshToken"_qs, [&release, refused](const auto &) {
             release.wait();
@@ -659,27 +716,241 @@ private Q_SLOTS:
         else
             QCOMPARE(token->value(), u"renewed"_qs);
         if (signInAgain) {
-            const std::optional<AuthTokens> kept = store->load();
+            const std::optional<AuthTokens> kept = store->tokens();
             QVERIFY(kept);
             QCOMPARE(kept->accessToken, u"lee-acc"_qs);
             QCOMPARE(session->state(), AuthState::signedIn(u"lee@example.com"_qs));
         } else {
-            QVERIFY(!store->load());
+            QVERIFY(!store->tokens());
         }
     }
 
     void tokensOfAnotherPoolAfterServerChange()
     {
         useCognitoServer();
-        store->save(tokens(u"acc"_qs, 3000));
+        seed(tokens(u"acc"_qs, 3000));
         QCOMPARE(session->state(), AuthState::signedIn(u"kim@example.com"_qs));
         const QString other = u"https://other.example.com"_qs;
         cache->save(cognitoConfig(u"client2"_qs), other);
         setBase(other + u"/"_qs);
         QCOMPARE(session->state(), AuthState::signedOut());
         QCOMPARE(session->accessToken().error(), AuthSession::signedOutError());
-        QVERIFY(store->load());
+        QVERIFY(store->tokens());
         setBase(server->baseURL());
+        QCOMPARE(session->state(), AuthState::signedIn(u"kim@example.com"_qs));
+    }
+
+    // Signed in on one server, the address switched to another whose configuration
+    // cannot be had: the other server never sees the token, whatever asks for one.
+    // Back on the first server the sign-in is there again.
+    void tokensNeverReachAnotherServer_data()
+    {
+        QTest::addColumn<QString>("configAnswer");
+        QTest::newRow("configuration fails") << u"500"_qs;
+        QTest::newRow("a page instead of a configuration") << u"html"_qs;
+        QTest::newRow("connection dropped") << u"dropped"_qs;
+        QTest::newRow("the same user pool") << u"same pool"_qs;
+    }
+
+    void tokensNeverReachAnotherServer()
+    {
+        QFETCH(QString, configAnswer);
+        useCognitoServer();
+        server->enqueueCognito(u"InitiateAuth"_qs, Reply::cognitoTokens(u"a-token"_qs, u"a-refresh"_qs));
+        QVERIFY(session->signIn(u"kim@example.com"_qs, u"password1"_qs));
+
+        otherServer = std::make_unique<FakeServer>();
+        FakeServer &other = *otherServer;
+        Reply config = Reply::json(configJson(cognitoConfig()));
+        if (configAnswer == u"500"_qs)
+            config = Reply::error(500, u"boom"_qs);
+        else if (configAnswer == u"html"_qs)
+            config = Reply::raw(200, "<html>Sign in to the network</html>", "text/html");
+        else if (configAnswer == u"dropped"_qs)
+            config.drop = true;
+        other.reply("GET", u"/v1/auth/config"_qs, config);
+        other.reply("GET", u"/v1/me"_qs, Reply::error(401, u"unauthorized"_qs));
+        setBase(other.baseURL() + u"/"_qs);
+        std::shared_ptr<AuthSession> shared(session.get(), [](AuthSession *) {});
+        const NotesAPI api(
+            [this] {
+                std::lock_guard lock(baseMutex);
+                return base;
+            },
+            shared);
+
+        const bool samePool = configAnswer == u"same pool"_qs;
+        const auto me = api.me();
+        QCOMPARE(me.error().code(), samePool ? u"signed_out"_qs : u"offline"_qs);
+        QVERIFY(!api.liveRequest(u"ko"_qs, 0));
+        QCOMPARE(session->renew(u"a-token"_qs), std::nullopt);
+        QCOMPARE(session->state(), samePool ? AuthState::signedOut() : AuthState::unknown());
+        QCOMPARE(other.count("GET", u"/v1/auth/config"_qs), 1);
+        QCOMPARE(other.count("GET", u"/v1/me"_qs), 0);
+        for (const FakeServer::Request &request : other.requests())
+            QVERIFY2(!request.hasHeader("Authorization"), qPrintable(request.target));
+        QCOMPARE(refreshRequests(), 0);
+
+        setBase(server->baseURL());
+        QCOMPARE(session->accessToken().value(), u"a-token"_qs);
+        QCOMPARE(session->state(), AuthState::signedIn(u"kim@example.com"_qs));
+    }
+
+    // The address changes between a client building its request for the other server
+    // and asking for the token: the token still goes only to its own server.
+    void addressChangeWhileARequestIsBuilt()
+    {
+        useCognitoServer();
+        seed(tokens(u"a-token"_qs, 3000));
+        otherServer = std::make_unique<FakeServer>();
+        otherServer->reply("GET", u"/v1/me"_qs, Reply::json(QJsonObject{{u"id"_qs, u"u1"_qs}}));
+        std::shared_ptr<AuthSession> shared(session.get(), [](AuthSession *) {});
+        // The client read the other address just before the session's address went back.
+        const NotesAPI api([this] { return otherServer->baseURL(); }, shared);
+        const auto me = api.me();
+        QVERIFY(!me);
+        QCOMPARE(me.error(), APIErrors::offline());
+        QVERIFY(!api.liveRequest(u"ko"_qs, 0));
+        QCOMPARE(otherServer->requests().size(), 0);
+        QCOMPARE(session->renew(u"stale"_qs, otherServer->baseURL()), std::nullopt);
+        QCOMPARE(session->renew(u"stale"_qs, server->baseURL() + u"/"_qs), std::optional(u"a-token"_qs));
+    }
+
+    // Tokens stored before they were bound to a server belong to none: they are
+    // never sent, so the user signs in again; sign-out still revokes them.
+    void tokensFromBeforeBindingAreSentNowhere()
+    {
+        AuthTokens legacy = tokens(u"old-acc"_qs, 3000);
+        legacy.server.clear();
+        cache->save(cognitoConfig(), trimmedBase()); // the server of their user pool is known
+        seed(legacy);
+        server->reply("GET", u"/v1/me"_qs, Reply::json(QJsonObject{{u"id"_qs, u"u1"_qs}}));
+        std::shared_ptr<AuthSession> shared(session.get(), [](AuthSession *) {});
+        const NotesAPI api([this] { return server->baseURL(); }, shared);
+        QCOMPARE(api.me().error(), AuthSession::signedOutError());
+        QCOMPARE(server->count("GET", u"/v1/me"_qs), 0);
+        QCOMPARE(session->state(), AuthState::signedOut());
+        QCOMPARE(session->renew(u"old-acc"_qs), std::nullopt);
+        QCOMPARE(refreshRequests(), 0);
+
+        server->enqueueCognito(u"RevokeToken"_qs, Reply::raw(200, "{}"));
+        session->signOut();
+        QCOMPARE(server->cognitoRequests(u"RevokeToken"_qs).value(0).json().value(u"Token"_qs).toString(),
+                 u"refresh-1"_qs);
+        QVERIFY(!store->tokens());
+    }
+
+    // One server's failed attempt does not hold back asking another.
+    void configurationRequestsAreLimitedPerServer()
+    {
+        otherServer = std::make_unique<FakeServer>();
+        FakeServer &other = *otherServer;
+        server->reply("GET", u"/v1/auth/config"_qs, Reply::error(503, u"down"_qs));
+        other.reply("GET", u"/v1/auth/config"_qs, Reply::error(503, u"down"_qs));
+        QCOMPARE(session->accessToken().error(), APIErrors::offline());
+        QCOMPARE(server->count("GET", u"/v1/auth/config"_qs), 1);
+        clock->advance(5);
+        setBase(other.baseURL());
+        QCOMPARE(session->accessToken().error(), APIErrors::offline());
+        QCOMPARE(other.count("GET", u"/v1/auth/config"_qs), 1);
+        clock->advance(5);
+        setBase(server->baseURL());
+        QCOMPARE(session->accessToken().error(), APIErrors::offline());
+        QCOMPARE(server->count("GET", u"/v1/auth/config"_qs), 1); // 10 s after its own attempt
+        clock->advance(11);
+        QCOMPARE(session->accessToken().error(), APIErrors::offline());
+        QCOMPARE(server->count("GET", u"/v1/auth/config"_qs), 2);
+    }
+
+    void tokensAreReadOnceAndKeptInMemory()
+    {
+        useCognitoServer();
+        seed(tokens(u"acc"_qs, 3000));
+        const int loadsBefore = store->loads();
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(session->accessToken().value(), u"acc"_qs);
+        QCOMPARE(session->state(), AuthState::signedIn(u"kim@example.com"_qs));
+        QCOMPARE(session->renew(u"stale"_qs), std::optional(u"acc"_qs));
+        QCOMPARE(store->loads() - loadsBefore, 1);
+    }
+
+    // Callers that arrive while the first read is held by the keyring share it.
+    // Fixed-seed start jitter.
+    void concurrentFirstCallsShareOneRead()
+    {
+        useCognitoServer();
+        seed(tokens(u"acc"_qs, 3000));
+        const int loadsBefore = store->loads();
+        store->stall();
+        std::mt19937 random(20240917);
+        std::uniform_int_distribution<int> jitter(0, 30);
+        std::mutex resultsMutex;
+        QStringList results;
+        std::vector<std::thread> callers;
+        for (int i = 0; i < 8; ++i) {
+            callers.emplace_back([&, delay = jitter(random), i] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+                QString got;
+                if (i % 2) {
+                    got = session->state().signedInEmail().value_or(QString());
+                } else {
+                    const auto token = session->accessToken();
+                    got = token ? token.value() : token.error().code();
+                }
+                std::lock_guard lock(resultsMutex);
+                results.append(got);
+            });
+        }
+        const bool held = store->waitForHeld(1);
+        store->release();
+        for (std::thread &caller : callers)
+            caller.join();
+        QVERIFY(held);
+        QCOMPARE(store->loads() - loadsBefore, 1);
+        results.sort();
+        QCOMPARE(results, QStringList(4, u"acc"_qs) + QStringList(4, u"kim@example.com"_qs));
+    }
+
+    // A keyring write that hangs holds up only the operation that wrote: token
+    // requests and the state are answered from memory meanwhile.
+    void stalledKeyringWriteHoldsUpNoOtherCall()
+    {
+        useCognitoServer();
+        seed(tokens(u"acc"_qs, 3000));
+        QCOMPARE(session->accessToken().value(), u"acc"_qs);
+        store->stall();
+        server->enqueueCognito(u"InitiateAuth"_qs, Reply::cognitoTokens(u"lee-acc"_qs, u"lee-ref"_qs));
+        std::optional<Result<void, AuthError>> signedIn;
+        std::thread signingIn([&] { signedIn.emplace(session->signIn(u"lee@example.com"_qs, u"password1"_qs)); });
+        const bool writeHeld = store->waitForHeld(1);
+        auto token = std::async(std::launch::async, [&] { return session->accessToken(); });
+        const bool answered = token.wait_for(10s) == std::future_status::ready;
+        store->release();
+        signingIn.join();
+        QVERIFY(writeHeld);
+        QVERIFY(answered);
+        QCOMPARE(token.get().value(), u"lee-acc"_qs);
+        QVERIFY(signedIn->ok());
+        QCOMPARE(store->writes(), QStringList{u"save lee-acc"_qs});
+        QCOMPARE(session->state(), AuthState::signedIn(u"lee@example.com"_qs));
+    }
+
+    // A keyring that does not answer gives an error within its time limit, not a
+    // hang; once it answers again the sign-in is read and used.
+    void stalledKeyringReadGivesAnError()
+    {
+        useCognitoServer();
+        store->put(tokens(u"acc"_qs, 3000));
+        store->stall();
+        session = makeSession(std::make_shared<TimedTokenStore>(store, 500ms));
+        const auto token = session->accessToken();
+        QCOMPARE(token.error(), APIErrors::keyringUnavailable());
+        QCOMPARE(token.error().message(), u"Couldn't read your sign-in from the keyring. Please try again in a moment."_qs);
+        QCOMPARE(session->renew(u"acc"_qs), std::nullopt);
+        QCOMPARE(session->state(), AuthState::signedOut());
+        store->release();
+        QTRY_VERIFY(store->loads() > 0); // the read that was held has ended
+        QCOMPARE(session->accessToken().value(), u"acc"_qs);
         QCOMPARE(session->state(), AuthState::signedIn(u"kim@example.com"_qs));
     }
 
@@ -694,7 +965,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, renewedAccepted);
         useCognitoServer();
-        store->save(tokens(u"acc-1"_qs, 3000));
+        seed(tokens(u"acc-1"_qs, 3000));
         session->loadConfig(); // records signedIn
         subscribe();
         server->on("GET", u"/v1/me"_qs, [renewedAccepted](const FakeServer::Request &request) {
@@ -711,11 +982,11 @@ private Q_SLOTS:
         QCOMPARE(refreshRequests(), 1);
         if (renewedAccepted) {
             QCOMPARE(me->id, u"u1"_qs);
-            QCOMPARE(store->load()->accessToken, u"acc-2"_qs);
+            QCOMPARE(store->tokens()->accessToken, u"acc-2"_qs);
             QVERIFY(reported().isEmpty());
         } else {
             QCOMPARE(me.error(), AuthSession::signedOutError());
-            QVERIFY(!store->load());
+            QVERIFY(!store->tokens());
             QCOMPARE(reported(), QList<AuthState>{AuthState::signedOut()});
         }
     }

@@ -1,6 +1,7 @@
 #include "server/AuthConfig.h"
 #include "server/AuthConfigCache.h"
 #include "server/KeychainTokenStore.h"
+#include "server/TimedTokenStore.h"
 #include "server/TokenStore.h"
 #include "support/TestRegistry.h"
 
@@ -20,7 +21,8 @@ AuthTokens sampleTokens()
                       u"refresh-1"_qs,
                       QDateTime::fromMSecsSinceEpoch(1'717'000'000'123, Qt::UTC),
                       u"ap-northeast-2"_qs,
-                      u"client1"_qs};
+                      u"client1"_qs,
+                      u"https://notes.example.com"_qs};
 }
 
 } // namespace
@@ -100,10 +102,35 @@ private Q_SLOTS:
         // Seconds since 2001-01-01 UTC, with the fraction.
         QCOMPARE(stored.value(u"expiresAt"_qs).toDouble(), 738'692'800.123);
 
+        QCOMPARE(stored.value(u"server"_qs).toString(), u"https://notes.example.com"_qs);
+
         AuthTokens noId = tokens;
         noId.idToken.reset();
         QVERIFY(!QJsonDocument::fromJson(noId.toJson()).object().contains(u"idToken"_qs));
         QCOMPARE(AuthTokens::fromJson(noId.toJson()), std::optional(noId));
+    }
+
+    // Records written before tokens were bound to a server stay readable (so that
+    // sign-out can still revoke them) but belong to no server.
+    void tokensWithoutServerBelongToNone_data()
+    {
+        QTest::addColumn<QJsonValue>("server"); // undefined: no key
+        QTest::newRow("no key") << QJsonValue(QJsonValue::Undefined);
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null);
+    }
+
+    void tokensWithoutServerBelongToNone()
+    {
+        QFETCH(QJsonValue, server);
+        QJsonObject object = QJsonDocument::fromJson(sampleTokens().toJson()).object();
+        object.remove(u"server"_qs);
+        if (!server.isUndefined())
+            object.insert(u"server"_qs, server);
+        const auto tokens = AuthTokens::fromJson(QJsonDocument(object).toJson());
+        QVERIFY(tokens);
+        QVERIFY(tokens->server.isEmpty());
+        QCOMPARE(tokens->refreshToken, u"refresh-1"_qs);
+        QVERIFY(!QJsonDocument::fromJson(tokens->toJson()).object().contains(u"server"_qs));
     }
 
     void unreadableTokens_data()
@@ -115,6 +142,7 @@ private Q_SLOTS:
         QTest::newRow("null email") << u"email"_qs << QJsonValue(QJsonValue::Null);
         QTest::newRow("numeric id token") << u"idToken"_qs << QJsonValue(5);
         QTest::newRow("no region") << u"region"_qs << QJsonValue(QJsonValue::Undefined);
+        QTest::newRow("numeric server") << u"server"_qs << QJsonValue(1);
     }
 
     void unreadableTokens()
@@ -177,15 +205,15 @@ private Q_SLOTS:
     void memoryStores()
     {
         MemoryTokenStore empty;
-        QVERIFY(!empty.load());
-        empty.clear();
-        QVERIFY(!empty.load());
+        QCOMPARE(empty.load().value(), std::nullopt);
+        QVERIFY(empty.clear());
+        QCOMPARE(empty.load().value(), std::nullopt);
 
         MemoryTokenStore store(sampleTokens());
-        QCOMPARE(store.load(), std::optional(sampleTokens()));
-        QCOMPARE(store.load(), std::optional(sampleTokens()));
-        store.clear();
-        QVERIFY(!store.load());
+        QCOMPARE(store.load().value(), std::optional(sampleTokens()));
+        QCOMPARE(store.load().value(), std::optional(sampleTokens()));
+        QVERIFY(store.clear());
+        QCOMPARE(store.load().value(), std::nullopt);
 
         MemoryConfigCache cache;
         cache.save(AuthConfig::dev(), u"a"_qs);
@@ -197,18 +225,23 @@ private Q_SLOTS:
     {
         QProcessEnvironment env;
         QCOMPARE(TokenStores::keychainAccount(env), u"login"_qs);
-        QVERIFY(dynamic_cast<KeychainTokenStore *>(TokenStores::forEnvironment(env).get()));
+        // The keyring item is only ever reached with a time limit.
+        const auto keyringItem = [](const std::unique_ptr<TokenStore> &store) -> const KeychainTokenStore * {
+            const auto *timed = dynamic_cast<const TimedTokenStore *>(store.get());
+            return timed ? dynamic_cast<const KeychainTokenStore *>(&timed->inner()) : nullptr;
+        };
+        QVERIFY(keyringItem(TokenStores::forEnvironment(env)));
         env.insert(u"RADEZ_ARA_STORE"_qs, u"/tmp/rec"_qs);
         QCOMPARE(TokenStores::keychainAccount(env), u"login:/tmp/rec"_qs);
         const auto keychain = TokenStores::forEnvironment(env);
-        const auto *item = dynamic_cast<KeychainTokenStore *>(keychain.get());
+        const auto *item = keyringItem(keychain);
         QVERIFY(item);
         QCOMPARE(item->service(), u"io.ostrel.Ostrel.auth"_qs);
         QCOMPARE(item->account(), u"login:/tmp/rec"_qs);
         env.insert(u"RADEZ_ARA_KEYCHAIN"_qs, u"memory"_qs);
         QVERIFY(dynamic_cast<MemoryTokenStore *>(TokenStores::forEnvironment(env).get()));
         env.insert(u"RADEZ_ARA_KEYCHAIN"_qs, u"Memory"_qs);
-        QVERIFY(dynamic_cast<KeychainTokenStore *>(TokenStores::forEnvironment(env).get()));
+        QVERIFY(keyringItem(TokenStores::forEnvironment(env)));
     }
 };
 

@@ -135,6 +135,12 @@ private Q_SLOTS:
         QTest::newRow("file scheme with host") << u"file://localhost/etc/passwd"_qs << QVariant() << Headers{}
                                                << u"bad_upload_url"_qs << badUrl;
         QTest::newRow("ftp") << u"ftp://127.0.0.1/x"_qs << QVariant() << Headers{} << u"bad_upload_url"_qs << badUrl;
+        const QString insecure =
+            u"The upload address doesn't use a secure connection (https), so the recording wasn't sent."_qs;
+        QTest::newRow("plain http to another host") << u"http://storage.example.com/bucket/k"_qs << QVariant()
+                                                    << Headers{} << u"insecure_upload_url"_qs << insecure;
+        QTest::newRow("plain http to a private address") << u"HTTP://10.0.0.5/bucket/k"_qs << QVariant() << Headers{}
+                                                         << u"insecure_upload_url"_qs << insecure;
         QTest::newRow("CRLF in a value") << u"/bucket/k"_qs << QVariant()
                                          << Headers{{u"X-A"_qs, u"1\r\nAuthorization: Bearer x"_qs}}
                                          << u"bad_upload_target"_qs << badTarget;

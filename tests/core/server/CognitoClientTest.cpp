@@ -71,6 +71,8 @@ private Q_SLOTS:
         QTest::newRow("empty region") << QString() << u"abc"_qs;
         QTest::newRow("client id with slash") << u"ap-northeast-2"_qs << u"abc/def"_qs;
         QTest::newRow("empty client id") << u"ap-northeast-2"_qs << QString();
+        QTest::newRow("region with trailing line feed") << u"ap-northeast-2\n"_qs << u"abc"_qs;
+        QTest::newRow("client id with trailing line feed") << u"ap-northeast-2"_qs << u"abc\n"_qs;
     }
 
     void refusesConfigurationsThatNameOtherHosts()

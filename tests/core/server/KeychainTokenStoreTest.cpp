@@ -1,4 +1,5 @@
 #include "server/KeychainTokenStore.h"
+#include "server/TimedTokenStore.h"
 #include "support/TestRegistry.h"
 
 #include <QDBusArgument>
@@ -21,7 +22,8 @@ AuthTokens tokens(const QString &access)
                       u"refresh"_qs,
                       QDateTime::fromMSecsSinceEpoch(1'717'000'000'987, Qt::UTC),
                       u"ap-northeast-2"_qs,
-                      u"client1"_qs};
+                      u"client1"_qs,
+                      u"https://notes.example.com"_qs};
 }
 
 // The labels of the Secret Service items with the service's attributes, read over
@@ -60,35 +62,46 @@ private Q_SLOTS:
     {
         if (qEnvironmentVariable("OSTREL_SECRET_SERVICE") != u"1"_qs)
             QSKIP("needs a Secret Service; run through tests/keychain-test.sh");
-        KeychainTokenStore(service, u"login"_qs).clear();
-        KeychainTokenStore(service, u"login:/tmp/other"_qs).clear();
+        QVERIFY(KeychainTokenStore(service, u"login"_qs).clear());
+        QVERIFY(KeychainTokenStore(service, u"login:/tmp/other"_qs).clear());
     }
 
     void roundTripAndReplace()
     {
         KeychainTokenStore store(service, u"login"_qs);
-        QVERIFY(!store.load());
-        store.save(tokens(u"a1"_qs));
-        QCOMPARE(store.load(), std::optional(tokens(u"a1"_qs)));
-        store.save(tokens(u"a2"_qs));
+        QCOMPARE(store.load().value(), std::nullopt); // no item is no error
+        QVERIFY(store.save(tokens(u"a1"_qs)));
+        QCOMPARE(store.load().value(), std::optional(tokens(u"a1"_qs)));
+        QVERIFY(store.save(tokens(u"a2"_qs)));
         QCOMPARE(itemLabels(service), QStringList{u"Ostrel 로그인"_qs}); // one item, labelled
         // A fresh store object finds the same item again.
-        QCOMPARE(KeychainTokenStore(service, u"login"_qs).load(), std::optional(tokens(u"a2"_qs)));
-        store.clear();
-        QVERIFY(!store.load());
-        store.clear(); // no item: nothing happens
+        QCOMPARE(KeychainTokenStore(service, u"login"_qs).load().value(), std::optional(tokens(u"a2"_qs)));
+        QVERIFY(store.clear());
+        QCOMPARE(store.load().value(), std::nullopt);
+        QVERIFY(store.clear()); // no item: nothing happens
         QVERIFY(!store.readData());
+    }
+
+    // The way the application reaches the keyring: calls from a thread of the time
+    // limit's own, not a Qt one.
+    void throughTheTimeLimit()
+    {
+        TimedTokenStore store(std::make_shared<KeychainTokenStore>(service, u"login"_qs));
+        QVERIFY(store.save(tokens(u"timed"_qs)));
+        QCOMPARE(store.load().value(), std::optional(tokens(u"timed"_qs)));
+        QVERIFY(store.clear());
+        QCOMPARE(store.load().value(), std::nullopt);
     }
 
     void accountsAreIndependent()
     {
         KeychainTokenStore login(service, u"login"_qs);
         KeychainTokenStore other(service, u"login:/tmp/other"_qs);
-        login.save(tokens(u"mine"_qs));
-        QVERIFY(!other.load());
-        other.save(tokens(u"theirs"_qs));
-        login.clear();
-        QCOMPARE(other.load(), std::optional(tokens(u"theirs"_qs)));
+        QVERIFY(login.save(tokens(u"mine"_qs)));
+        QCOMPARE(other.load().value(), std::nullopt);
+        QVERIFY(other.save(tokens(u"theirs"_qs)));
+        QVERIFY(login.clear());
+        QCOMPARE(other.load().value(), std::optional(tokens(u"theirs"_qs)));
     }
 
     void damagedItemReadsAsNoneAndStays()
@@ -98,10 +111,10 @@ private Q_SLOTS:
         object.remove(u"refreshToken"_qs);
         const QByteArray damaged = QJsonDocument(object).toJson();
         store.writeData(damaged);
-        QVERIFY(!store.load());
+        QCOMPARE(store.load().value(), std::nullopt);
         QCOMPARE(store.readData(), std::optional(damaged));
-        store.save(tokens(u"fixed"_qs));
-        QCOMPARE(store.load(), std::optional(tokens(u"fixed"_qs)));
+        QVERIFY(store.save(tokens(u"fixed"_qs)));
+        QCOMPARE(store.load().value(), std::optional(tokens(u"fixed"_qs)));
     }
 };
 

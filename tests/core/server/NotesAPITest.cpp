@@ -20,16 +20,17 @@ namespace {
 class ScriptedProvider : public AccessTokenProvider
 {
 public:
-    Result<QString, APIError> accessToken(const CancelToken &) override
+    Result<QString, APIError> accessToken(const QString &server, const CancelToken &) override
     {
         std::lock_guard lock(mutex);
         ++tokenCalls;
+        askedFor.append(server);
         if (tokenError)
             return *tokenError;
         return token;
     }
 
-    std::optional<QString> renew(const QString &rejected, const CancelToken &) override
+    std::optional<QString> renew(const QString &rejected, const QString &, const CancelToken &) override
     {
         std::lock_guard lock(mutex);
         renewedAfter.append(rejected);
@@ -40,10 +41,10 @@ public:
         return next;
     }
 
-    void rejectedTwice() override
+    void rejectedTwice(const QString &rejected) override
     {
         std::lock_guard lock(mutex);
-        ++rejections;
+        rejectedAgain.append(rejected);
     }
 
     std::mutex mutex;
@@ -52,7 +53,8 @@ public:
     std::deque<std::optional<QString>> renewals;
     QStringList renewedAfter;
     int tokenCalls = 0;
-    int rejections = 0;
+    QStringList rejectedAgain;
+    QStringList askedFor; // the servers tokens were asked for
 };
 
 QJsonObject meBody()
@@ -156,12 +158,43 @@ private Q_SLOTS:
         QCOMPARE(me.error().code(), u"decode_error"_qs);
         QCOMPARE(me.error().status(), 200);
         QVERIFY(!me.error().message().isEmpty());
+    }
 
-        // The body of an Empty answer is never read.
-        server->reply("DELETE", u"/v1/recordings/{id}"_qs, Reply::raw(204, ""));
-        server->reply("POST", u"/v1/recordings/{id}/chunks/{seq}/done"_qs, Reply::raw(200, "<html>ok</html>"));
-        QVERIFY(api().call<NotesAPI::Empty>("DELETE", u"/v1/recordings/r1"_qs));
-        QVERIFY(api().call<NotesAPI::Empty>("POST", u"/v1/recordings/r1/chunks/0/done"_qs));
+    // An answer that carries nothing still has to come from the server: only an empty
+    // body or one JSON value confirms; a captive portal's page does not.
+    void emptyAnswerMustBeEmptyOrJson_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("204, no body") << 204 << QByteArray() << true;
+        QTest::newRow("200, line break only") << 200 << QByteArray("\r\n") << true;
+        QTest::newRow("200, object") << 200 << QByteArray(R"({"ok": true})") << true;
+        QTest::newRow("200, null") << 200 << QByteArray("null") << true;
+        QTest::newRow("200, text value") << 200 << QByteArray(R"( "done" )") << true;
+        QTest::newRow("200, html page") << 200 << QByteArray("<html><body>Sign in to the Wi-Fi</body></html>") << false;
+        QTest::newRow("200, plain text") << 200 << QByteArray("OK") << false;
+        QTest::newRow("200, two values") << 200 << QByteArray("1 2") << false;
+        QTest::newRow("200, object and more") << 200 << QByteArray(R"({"ok": true}<html>)") << false;
+        QTest::newRow("200, unbalanced list") << 200 << QByteArray("1],[2") << false;
+    }
+
+    void emptyAnswerMustBeEmptyOrJson()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, accepted);
+        server->reply("POST", u"/v1/recordings/{id}/chunks/{seq}/done"_qs, Reply::raw(status, body, "text/html"));
+        server->reply("DELETE", u"/v1/recordings/{id}"_qs, Reply::raw(status, body, "text/html"));
+        const auto done = api().chunkDone(u"r1"_qs, 0, 10, 1000);
+        const auto deleted = api().call<NotesAPI::Empty>("DELETE", u"/v1/recordings/r1"_qs);
+        QCOMPARE(done.ok(), accepted);
+        QCOMPARE(deleted.ok(), accepted);
+        if (!accepted) {
+            QCOMPARE(done.error(), APIError(status, u"bad_response"_qs, u"Couldn't read the server response."_qs));
+            Lang::setCurrent(UILang::ko);
+            QCOMPARE(api().chunkDone(u"r1"_qs, 0, 10, 1000).error().message(), u"서버의 답을 읽지 못했습니다."_qs);
+        }
     }
 
     void baseIsTrimmed_data()
@@ -179,6 +212,8 @@ private Q_SLOTS:
         server->reply("GET", u"/v1/me"_qs, Reply::json(meBody()));
         QVERIFY(api().me());
         QCOMPARE(server->requests().value(0).target, u"/v1/me"_qs);
+        // The token is asked for the server the request goes to.
+        QCOMPARE(provider->askedFor, QStringList{server->baseURL()});
     }
 
     void refusesBadAndInsecureAddressesBeforeTheToken_data()
@@ -301,7 +336,8 @@ private Q_SLOTS:
         const auto result = api().me();
         QCOMPARE(server->requests().size(), requests);
         QCOMPARE(provider->renewedAfter, QStringList{u"t1"_qs});
-        QCOMPARE(provider->rejections, rejections);
+        // The provider learns which token was refused again.
+        QCOMPARE(provider->rejectedAgain, rejections ? QStringList{renewed.toString()} : QStringList{});
         if (requests == 2)
             QCOMPARE(server->requests().value(1).header("Authorization"), "Bearer " + renewed.toString().toUtf8());
         if (status == 0) {

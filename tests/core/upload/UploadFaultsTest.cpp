@@ -90,6 +90,7 @@ private Q_SLOTS:
         row("done: dropped before", Step::done, Fault::dropBefore, offline, 2);
         row("done: dropped after", Step::done, Fault::dropAfter, offline, 1);
         row("done: 500", Step::done, Fault::serverError, serverFailed, 2);
+        row("done: a captive portal's page", Step::done, Fault::portalPage, u"Couldn't read the server response."_qs, 2);
         row("complete: dropped before", Step::complete, Fault::dropBefore, offline, 1);
         row("complete: dropped after", Step::complete, Fault::dropAfter, offline, 1);
         row("complete: 500", Step::complete, Fault::serverError, serverFailed, 1);

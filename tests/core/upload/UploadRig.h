@@ -21,9 +21,12 @@
 class RenewingToken final : public AccessTokenProvider
 {
 public:
-    Result<QString, APIError> accessToken(const CancelToken &) override { return u"user-token"_qs; }
-    std::optional<QString> renew(const QString &, const CancelToken &) override { return u"user-token-2"_qs; }
-    void rejectedTwice() override {}
+    Result<QString, APIError> accessToken(const QString &, const CancelToken &) override { return u"user-token"_qs; }
+    std::optional<QString> renew(const QString &, const QString &, const CancelToken &) override
+    {
+        return u"user-token-2"_qs;
+    }
+    void rejectedTwice(const QString &) override {}
 };
 
 // An upload engine over a store in a temporary folder, talking to the stateful

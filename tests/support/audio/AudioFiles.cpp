@@ -1,6 +1,6 @@
 #include "support/audio/AudioFiles.h"
 
-#include "audio/LibavLog.h"
+#include "audio/capture/LibavLog.h"
 
 #include <QtEndian>
 

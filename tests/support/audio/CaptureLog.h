@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/CaptureEvents.h"
+#include "audio/capture/CaptureEvents.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/AudioSource.h"
+#include "audio/capture/AudioSource.h"
 
 #include <QMutex>
 

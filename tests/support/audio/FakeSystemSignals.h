@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/SystemSignals.h"
+#include "system/SystemSignals.h"
 
 // Lid and sleep under the test's control.
 class FakeSystemSignals : public SystemSignals

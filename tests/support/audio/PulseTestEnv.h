@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TestRegistry.h"
+
 #include <QByteArray>
 #include <QMutex>
 #include <QProcess>
@@ -56,6 +58,7 @@ void restoreLayout();
         if (!PulseTestEnv::reachable()) {                                                          \
             if (PulseTestEnv::required())                                                          \
                 QFAIL("OSTREL_TEST_PULSE=1 but no PulseAudio daemon answers at PULSE_SERVER");     \
+            TestRegistry::markServiceMissing();                                                    \
             QSKIP("no PulseAudio daemon (scripts/test starts one)");                               \
         }                                                                                          \
     } while (false)
