@@ -127,7 +127,7 @@ int main(int argc, char **argv)
         WriterError error;
         writer = AacChunkWriter::create(out, 600'000, [&](int, qint64 b, qint64) { ++chunks; bytes += b; }, &error);
         if (!writer) {
-            std::fprintf(stderr, "%s\n", qPrintable(error.message));
+            std::fprintf(stderr, "%s\n", qPrintable(error.message()));
             return 1;
         }
         writer->onPcm = [&](const QByteArray &pcm) { tapped += pcm.size(); };
@@ -158,7 +158,7 @@ int main(int argc, char **argv)
         const std::vector<float> m = mixer.drain();
         if (writer) {
             if (std::optional<WriterError> failed = writer->append(m)) {
-                std::fprintf(stderr, "%s\n", qPrintable(failed->message));
+                std::fprintf(stderr, "%s\n", qPrintable(failed->message()));
                 return 1;
             }
         } else {

@@ -1,12 +1,12 @@
 #include "documents/Compare.h"
 
 #include "documents/SubstringIndex.h"
-#include "documents/TextChars.h"
 #include "records/TranscriptRecords.h"
+#include "text/Graphemes.h"
+#include "text/TextTrim.h"
 
 #include <QHash>
 #include <QRegularExpression>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <bit>
@@ -132,12 +132,12 @@ QStringList onlyInIndex(const QStringList &textWords, const SubstringIndex &othe
 
 QString OtherParagraph::id() const
 {
-    return QString::number(startMs.value_or(-1)) + u'-' + TextChars::prefix(text, 12);
+    return QString::number(startMs.value_or(-1)) + u'-' + Graphemes::first(text, 12);
 }
 
 QString CompareRow::id() const
 {
-    return QString::number(startMs.value_or(-1)) + u'-' + TextChars::prefix(other, 8) + u'-' + TextChars::prefix(ours, 8);
+    return QString::number(startMs.value_or(-1)) + u'-' + Graphemes::first(other, 8) + u'-' + Graphemes::first(ours, 8);
 }
 
 std::optional<double> CompareResult::differenceRate() const
@@ -264,7 +264,7 @@ QList<OtherParagraph> parseOther(const QString &text)
     for (qsizetype i = 0; i <= n; ++i) {
         if (i < n && !isLineBreak(text.at(i)))
             continue;
-        const QString line = TextChars::trimSpacesTabs(text.mid(lineStart, i - lineStart));
+        const QString line = trimSpacesTabs(text.mid(lineStart, i - lineStart));
         lineStart = i + 1;
         if (line.isEmpty())
             continue;
@@ -275,7 +275,7 @@ QList<OtherParagraph> parseOther(const QString &text)
             const qint64 seconds = number(match, 3);
             const qint64 ms = ((hours * 60 + minutes) * 60 + seconds) * 1000;
             if (seconds <= 59 && ms >= lastStart) {
-                paragraphs.append({ms, TextChars::trimSpacesTabs(match.captured(4))});
+                paragraphs.append({ms, trimSpacesTabs(match.captured(4))});
                 lastStart = ms;
                 continue;
             }
@@ -303,7 +303,7 @@ QStringList words(const QString &text)
         if (runStart < 0)
             return;
         const QString piece = lower.mid(runStart, end - runStart);
-        if (hasNonNumber && TextChars::count(piece) >= 2)
+        if (hasNonNumber && Graphemes::count(piece) >= 2)
             out.append(piece);
         runStart = -1;
         hasNonNumber = false;
@@ -402,10 +402,7 @@ QList<TextRange> missingRanges(const QString &text, const QString &other)
     const SubstringIndex index(normalize(other));
     // Cluster k spans [bounds[k], bounds[k + 1]); a cluster belongs to a word
     // when its first scalar is a letter or a number.
-    std::vector<qsizetype> bounds{0};
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    for (qsizetype b = finder.toNextBoundary(); b > 0; b = finder.toNextBoundary())
-        bounds.push_back(b);
+    const QList<qsizetype> bounds = Graphemes::boundaries(text);
     const auto startsWord = [&](qsizetype at) {
         const QChar c = text.at(at);
         const char32_t scalar = c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()
@@ -415,12 +412,12 @@ QList<TextRange> missingRanges(const QString &text, const QString &other)
     };
 
     QList<TextRange> out;
-    for (size_t k = 0; k + 1 < bounds.size();) {
+    for (qsizetype k = 0; k + 1 < bounds.size();) {
         if (!startsWord(bounds[k])) {
             ++k;
             continue;
         }
-        size_t e = k + 1;
+        qsizetype e = k + 1;
         while (e + 1 < bounds.size() && startsWord(bounds[e]))
             ++e;
         const qsizetype start = bounds[k];

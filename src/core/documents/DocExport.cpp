@@ -1,9 +1,10 @@
 #include "documents/DocExport.h"
 
-#include "documents/TextChars.h"
 #include "records/DocumentRecords.h"
 #include "records/TranscriptRecords.h"
+#include "text/Graphemes.h"
 #include "text/Lang.h"
+#include "text/TextTrim.h"
 
 #include <QHash>
 
@@ -149,14 +150,7 @@ std::optional<QString> groupChange(const DocSection &section, const DocItem &ite
 
 QString finish(const QStringList &lines)
 {
-    QString joined = lines.join(u'\n');
-    qsizetype begin = 0;
-    qsizetype end = joined.size();
-    while (begin < end && isLineBreak(joined.at(begin)))
-        ++begin;
-    while (end > begin && isLineBreak(joined.at(end - 1)))
-        --end;
-    return joined.mid(begin, end - begin) + u'\n';
+    return trimEnds(lines.join(u'\n'), isLineBreak) + u'\n';
 }
 
 } // namespace
@@ -503,10 +497,10 @@ QString fileName(const std::optional<QString> &title)
             || u == u'|' || u == u'\n' || (u < 0x20 && u != u'\t') || u == 0x7F)
             c = u' ';
     }
-    name = TextChars::trimSpacesTabs(name);
+    name = trimSpacesTabs(name);
     if (name.isEmpty())
         return u"문서"_s;
-    return TextChars::prefix(name, 80);
+    return Graphemes::first(name, 80);
 }
 
 } // namespace DocExport

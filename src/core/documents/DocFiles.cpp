@@ -60,17 +60,17 @@ void dropImages(QTextDocument &document)
     }
 }
 
-CaptureError formatError()
+ExportError formatError()
 {
     return {T(u"문서를 서식으로 바꾸지 못했습니다."_s, u"Couldn't format the document."_s)};
 }
 
-CaptureError pdfError()
+ExportError pdfError()
 {
     return {T(u"PDF를 만들지 못했습니다."_s, u"Couldn't create the PDF."_s)};
 }
 
-CaptureError saveError(const QString &reason)
+ExportError saveError(const QString &reason)
 {
     return {T(u"파일을 저장하지 못했습니다: %1"_s, u"Couldn't save the file: %1"_s).arg(reason)};
 }
@@ -136,48 +136,34 @@ std::unique_ptr<QTextDocument> richText(const QString &html)
 
 DocFileResult writeWord(const QString &html, const QString &path)
 {
-    DocFileResult result;
     const std::unique_ptr<QTextDocument> document = richText(html);
-    if (!document) {
-        result.error = formatError();
-        return result;
-    }
+    if (!document)
+        return formatError();
     const std::optional<QByteArray> bytes = DocxWriter::package(*document, fontFamily());
-    if (!bytes) {
-        result.error = CaptureError{T(u"Word 문서를 만들지 못했습니다."_s, u"Couldn't create the Word document."_s)};
-        return result;
-    }
+    if (!bytes)
+        return ExportError{T(u"Word 문서를 만들지 못했습니다."_s, u"Couldn't create the Word document."_s)};
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
-        result.error = saveError(file.errorString());
-        return result;
-    }
-    return result;
+    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
+        return saveError(file.errorString());
+    return DocFileWritten{};
 }
 
 DocFileResult writePDF(const QString &html, const QString &path, int pageLimit)
 {
-    DocFileResult result;
     const std::unique_ptr<QTextDocument> document = richText(html);
-    if (!document) {
-        result.error = formatError();
-        return result;
-    }
+    if (!document)
+        return formatError();
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        result.error = pdfError();
-        return result;
-    }
+    if (!file.open(QIODevice::WriteOnly))
+        return pdfError();
     const int total = std::max(1, document->pageCount()); // an empty text is one blank page
     const int pages = std::min(total, std::max(1, pageLimit));
     {
         QPdfWriter writer(&file);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
         QPainter painter;
-        if (!painter.begin(&writer)) {
-            result.error = pdfError();
-            return result;
-        }
+        if (!painter.begin(&writer))
+            return pdfError();
         const double scale = writer.resolution() / 72.0 * pointsPerPixel;
         QAbstractTextDocumentLayout::PaintContext context;
         context.palette.setColor(QPalette::Text, Qt::black);
@@ -193,15 +179,12 @@ DocFileResult writePDF(const QString &html, const QString &path, int pageLimit)
             document->documentLayout()->draw(&painter, context);
             painter.restore();
         }
-        if (!painter.end()) {
-            result.error = pdfError();
-            return result;
-        }
+        if (!painter.end())
+            return pdfError();
     }
-    if (!file.commit()) {
-        result.error = saveError(file.errorString());
-        return result;
-    }
+    if (!file.commit())
+        return saveError(file.errorString());
+    DocFileWritten result;
     result.pages = pages;
     result.pagesLeftOut = total - pages;
     if (result.pagesLeftOut > 0) {

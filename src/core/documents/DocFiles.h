@@ -1,24 +1,24 @@
 #pragma once
 
-#include "audio/capture/CaptureError.h"
+#include "base/Result.h"
+#include "documents/ExportError.h"
 
 #include <QString>
 
 #include <memory>
-#include <optional>
 
 class QTextDocument;
 
-// The outcome of writing a Word or PDF file.
-struct DocFileResult
+// What writing a Word or PDF file did.
+struct DocFileWritten
 {
-    std::optional<CaptureError> error; // when set, nothing was written (any earlier file stays)
-    int pages = 0;                     // PDF pages written
-    int pagesLeftOut = 0;              // PDF pages past the page limit
-    QString notice;                    // ready to show when something was left out; empty otherwise
-
-    bool ok() const { return !error.has_value(); }
+    int pages = 0;        // PDF pages written
+    int pagesLeftOut = 0; // PDF pages past the page limit
+    QString notice;       // ready to show when something was left out; empty otherwise
 };
+
+// On failure nothing was written (any earlier file stays).
+using DocFileResult = Result<DocFileWritten, ExportError>;
 
 // Writes an HTML page (DocExport::html with full = true) as a Word document or
 // an A4 PDF. Each call converts, lays out and writes in one go and keeps no

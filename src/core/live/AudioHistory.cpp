@@ -1,6 +1,6 @@
 #include "live/AudioHistory.h"
 
-#include "live/Saturating.h"
+#include "base/Saturating.h"
 
 #include <algorithm>
 #include <cstring>

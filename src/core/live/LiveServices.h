@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/CancelToken.h"
+#include "base/Result.h"
 #include "records/APIError.h"
 #include "records/ParagraphRecords.h"
-#include "server/CancelToken.h"
-#include "server/Result.h"
 
 #include <QByteArray>
 #include <QNetworkRequest>

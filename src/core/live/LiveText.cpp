@@ -1,7 +1,7 @@
 #include "live/LiveText.h"
 
-#include "live/Graphemes.h"
-#include "live/Saturating.h"
+#include "base/Saturating.h"
+#include "text/Graphemes.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #include "live/LiveTranslator.h"
 
-#include "live/Graphemes.h"
+#include "text/Graphemes.h"
 
 #include <chrono>
 

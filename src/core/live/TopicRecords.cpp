@@ -1,6 +1,6 @@
 #include "live/TopicRecords.h"
 
-#include "records/TextTrim.h"
+#include "text/TextTrim.h"
 
 #include <QJsonArray>
 

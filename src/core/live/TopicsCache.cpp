@@ -1,28 +1,21 @@
 #include "live/TopicsCache.h"
 
 #include "records/JsonReading.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QJsonDocument>
-#include <QSaveFile>
+#include "store/JsonCache.h"
 
 namespace TopicsCache {
 
 QString filePath(const QString &root, const QString &id)
 {
-    QString name = id;
-    name.replace(u'/', u'_');
-    return root + QStringLiteral("/topics/") + name + QStringLiteral(".json");
+    return JsonCache::path(root, JsonCache::Kind::topics, id);
 }
 
 std::optional<TopicSummary> load(const QString &root, const QString &id)
 {
-    QFile file(filePath(root, id));
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = JsonCache::read(root, JsonCache::Kind::topics, id);
+    if (!bytes)
         return std::nullopt;
-    const Decoded<QJsonValue> json = Json::parse(file.readAll());
+    const Decoded<QJsonValue> json = Json::parse(*bytes);
     if (!json)
         return std::nullopt;
     return TopicSummary::fromJson(*json).toOptional();
@@ -30,13 +23,8 @@ std::optional<TopicSummary> load(const QString &root, const QString &id)
 
 void save(const QString &root, const TopicSummary &summary, const QString &id)
 {
-    const QString path = filePath(root, id);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(QJsonDocument(summary.toJson()).toJson(QJsonDocument::Compact));
-    file.commit();
+    // A failed write leaves the earlier entry; the summary is made again when asked.
+    (void)JsonCache::write(root, JsonCache::Kind::topics, id, summary.toJson());
 }
 
 void move(const QString &root, const QString &oldId, const QString &newId)
@@ -50,7 +38,7 @@ void move(const QString &root, const QString &oldId, const QString &newId)
         save(root, *old, newId);
     // The old entry goes only once the new one reads back: a failed write must not lose it.
     if (load(root, newId))
-        QFile::remove(filePath(root, oldId));
+        JsonCache::remove(root, JsonCache::Kind::topics, oldId);
 }
 
 } // namespace TopicsCache

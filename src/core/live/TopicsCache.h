@@ -6,11 +6,10 @@
 
 #include <optional>
 
-// The local topic-summary cache: <root>/topics/<id>.json beside the recordings,
-// one compact JSON file per recording id (client or server id, "/" made "_").
-// Nothing here reports an error: a missing or broken file reads as none, a
-// failed write leaves the earlier file. Writes are atomic. Called on the main
-// thread; the store's lock is not involved (only files under topics/ are touched).
+// The local topic-summary cache: one JsonCache entry (kind topics) per recording
+// id (client or server id). Nothing here reports an error: a missing or broken
+// file reads as none, a failed write leaves the earlier file. Called on the main
+// thread.
 namespace TopicsCache {
 
 QString filePath(const QString &root, const QString &id);

@@ -41,9 +41,6 @@ public:
     const QString &message() const { return m_message; }
     const QList<qint64> &missing() const { return m_missing; }
     void setMissing(QList<qint64> missing) { m_missing = std::move(missing); }
-
-    QString errorDescription() const { return m_message; }
-
     bool operator==(const APIError &) const = default;
 
     // The error for an answer whose status lies outside 200 to 299: the envelope's

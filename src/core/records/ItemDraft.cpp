@@ -1,6 +1,6 @@
 #include "records/ItemDraft.h"
 
-#include "records/TextTrim.h"
+#include "text/TextTrim.h"
 
 using namespace Qt::StringLiterals;
 

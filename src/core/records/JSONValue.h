@@ -1,7 +1,7 @@
 #pragma once
 
 #include "records/JsonReading.h"
-#include "records/TextTrim.h"
+#include "text/TextTrim.h"
 
 #include <QJsonValue>
 #include <QList>

@@ -41,14 +41,12 @@ QString convertKey(const QString &key)
 bool Reader::fail(DecodeError::Kind kind)
 {
     if (!m_error) {
-        DecodeError error;
-        error.kind = kind;
-        error.path = pathText();
-        error.message = error.path.isEmpty()
-            ? T(u"서버의 답을 읽지 못했습니다."_s, u"Couldn't read the server response."_s)
-            : T(u"서버의 답을 읽지 못했습니다(%1)."_s, u"Couldn't read the server response (%1)."_s)
-                  .arg(error.path);
-        m_error = std::move(error);
+        const QString path = pathText();
+        m_error = DecodeError(kind, path,
+                              path.isEmpty()
+                                  ? T(u"서버의 답을 읽지 못했습니다."_s, u"Couldn't read the server response."_s)
+                                  : T(u"서버의 답을 읽지 못했습니다(%1)."_s, u"Couldn't read the server response (%1)."_s)
+                                        .arg(path));
     }
     return false;
 }

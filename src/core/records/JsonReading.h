@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QJsonArray>
@@ -36,7 +38,7 @@
 // with a reader of its own declares `static bool readJson(const QJsonValue &, T &,
 // Json::Reader &)`.
 
-// Why a read failed: where and how. `message` is ready to show, made in the UI
+// Why a read failed: where and how. `message()` is ready to show, made in the UI
 // language of the moment the read failed.
 struct DecodeError
 {
@@ -48,45 +50,25 @@ struct DecodeError
         badNumber, // a number with a fraction, or outside the 64-bit range
     };
 
+    DecodeError() = default;
+    DecodeError(Kind kind, QString path, QString message)
+        : kind(kind), path(std::move(path)), m_message(std::move(message))
+    {
+    }
+
     Kind kind = Kind::notJson;
     QString path; // "recordings[2].progress"; empty for the whole value
-    QString message;
 
-    QString errorDescription() const { return message; }
+    const QString &message() const { return m_message; }
     bool operator==(const DecodeError &) const = default;
+
+private:
+    QString m_message;
 };
 
 // The outcome of a read: the value, or the error that stopped it.
 template <class T>
-class Decoded
-{
-public:
-    Decoded(T value) : m_value(std::move(value)) {}
-    Decoded(DecodeError error) : m_error(std::move(error)) {}
-
-    bool ok() const { return m_value.has_value(); }
-    explicit operator bool() const { return ok(); }
-
-    // Only when ok().
-    const T &value() const & { return *m_value; }
-    T &value() & { return *m_value; }
-    T &&value() && { return std::move(*m_value); }
-    const T &operator*() const & { return *m_value; }
-    T &operator*() & { return *m_value; }
-    T &&operator*() && { return std::move(*m_value); }
-    const T *operator->() const { return &*m_value; }
-    T *operator->() { return &*m_value; }
-
-    // Only when !ok().
-    const DecodeError &error() const { return m_error; }
-
-    std::optional<T> toOptional() const & { return m_value; }
-    std::optional<T> toOptional() && { return std::move(m_value); }
-
-private:
-    std::optional<T> m_value;
-    DecodeError m_error;
-};
+using Decoded = Result<T, DecodeError>;
 
 namespace Json {
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/CancelToken.h"
+#include "base/Result.h"
 #include "records/APIError.h"
-#include "server/CancelToken.h"
-#include "server/Result.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "server/AuthError.h"
 
+#include "text/Graphemes.h"
 #include "text/Lang.h"
-
-#include <QTextBoundaryFinder>
+#include "text/TextTrim.h"
 
 #include <unicode/uchar.h>
 
@@ -57,26 +57,6 @@ const std::array<const char *, 12> &codeNames()
         "usernameExists", "notConfirmed",     "notAuthorized", "userNotFound", "codeMismatch", "expiredCode",
         "invalidPassword", "invalidParameter", "tooMany",       "offline",      "other",        "cancelled"};
     return names;
-}
-
-// User-perceived characters (extended grapheme clusters), as the form counts them.
-QStringList graphemes(const QString &text)
-{
-    QStringList out;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    while (finder.toNextBoundary() != -1) {
-        const qsizetype end = finder.position();
-        if (end > start)
-            out.append(text.mid(start, end - start));
-        start = end;
-    }
-    return out;
-}
-
-bool isSpaceOrTab(QChar c)
-{
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
 }
 
 // Unicode numeric type decimal, digit or numeric: takes in other scripts' digits,
@@ -155,13 +135,7 @@ QString normalizeEmail(const QString &text)
 
 QString cleanCode(const QString &text)
 {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isSpaceOrTab(text.at(start)))
-        ++start;
-    while (end > start && isSpaceOrTab(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
+    return trimSpacesTabs(text);
 }
 
 std::optional<QString> emailProblem(const QString &text)
@@ -180,14 +154,14 @@ std::optional<QString> emailProblem(const QString &text)
 
 std::optional<QString> passwordProblem(const QString &text)
 {
-    if (graphemes(text).size() < 8)
+    if (Graphemes::count(text) < 8)
         return T(QStringLiteral("비밀번호는 8자 이상이어야 합니다."), QStringLiteral("Password must be at least 8 characters."));
     return std::nullopt;
 }
 
 std::optional<QString> codeProblem(const QString &text)
 {
-    const QStringList characters = graphemes(cleanCode(text));
+    const QStringList characters = Graphemes::split(cleanCode(text));
     bool valid = characters.size() == 6;
     for (const QString &character : characters) {
         if (!valid)

@@ -26,8 +26,10 @@ struct AuthError
         cancelled,
     };
 
+    AuthError() = default;
+    AuthError(Code code, QString message) : code(code), m_message(std::move(message)) {}
+
     Code code = Code::other;
-    QString message;
 
     // Maps an error type name of the identity service (namespace before "#" allowed).
     static AuthError from(const QString &type, bool refreshing);
@@ -40,8 +42,11 @@ struct AuthError
     static std::optional<Code> codeFromString(const QString &text);
     static QString toString(Code code);
 
-    QString description() const { return message; }
+    const QString &message() const { return m_message; }
     bool operator==(const AuthError &) const = default;
+
+private:
+    QString m_message;
 };
 
 // Checks the sign-in form runs on its fields before sending anything; each gives the

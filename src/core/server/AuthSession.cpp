@@ -478,7 +478,9 @@ void AuthSession::signOut()
         tokens = m_tokens;
     }
     if (tokens)
-        makeClient(tokens->region, tokens->clientId).revoke(tokens->refreshToken);
+        // Signing out never fails: the tokens go from this machine whether or not the
+        // service heard the revocation.
+        (void)makeClient(tokens->region, tokens->clientId).revoke(tokens->refreshToken);
     {
         std::lock_guard lock(m_mutex);
         setTokensLocked(std::nullopt);

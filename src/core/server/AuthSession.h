@@ -1,14 +1,14 @@
 #pragma once
 
+#include "base/CancelToken.h"
+#include "base/Result.h"
 #include "records/APIError.h"
 #include "server/AccessTokenProvider.h"
 #include "server/AuthConfig.h"
 #include "server/AuthConfigCache.h"
 #include "server/AuthError.h"
-#include "server/CancelToken.h"
 #include "server/CognitoClient.h"
 #include "server/HttpClient.h"
-#include "server/Result.h"
 #include "server/TokenStore.h"
 
 #include <QDateTime>

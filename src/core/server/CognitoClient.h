@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/CancelToken.h"
+#include "base/Result.h"
 #include "server/AuthError.h"
-#include "server/CancelToken.h"
 #include "server/HttpClient.h"
-#include "server/Result.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "server/CancelToken.h"
-#include "server/Result.h"
+#include "base/CancelToken.h"
+#include "base/Result.h"
 
 #include <QByteArray>
 #include <QList>

@@ -83,7 +83,7 @@ bool NotesAPI::isEmptyOrJson(const QByteArray &body)
 
 APIError NotesAPI::decodeError(int status, const DecodeError &error)
 {
-    return APIError(status, QStringLiteral("decode_error"), error.message);
+    return APIError(status, QStringLiteral("decode_error"), error.message());
 }
 
 Result<HttpResponse, APIError> NotesAPI::send(HttpRequest request, const QString &token,

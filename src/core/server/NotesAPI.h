@@ -1,18 +1,18 @@
 #pragma once
 
-#include "documents/Names.h"
+#include "base/CancelToken.h"
+#include "base/Result.h"
 #include "records/APIError.h"
 #include "records/AccountRecords.h"
 #include "records/DocumentRecords.h"
 #include "records/JsonReading.h"
 #include "records/LibraryRecords.h"
+#include "records/NameRecords.h"
 #include "records/ParagraphRecords.h"
 #include "records/TemplateRecords.h"
 #include "records/TranscriptRecords.h"
 #include "server/AccessTokenProvider.h"
-#include "server/CancelToken.h"
 #include "server/HttpClient.h"
-#include "server/Result.h"
 
 #include <QByteArray>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
 #include "server/AuthConfig.h"
-#include "server/Result.h"
 
 #include <QProcessEnvironment>
 #include <QString>

@@ -183,7 +183,7 @@ Result<void, APIError> UploadEngine::syncOne(const QString &clientId, bool activ
         if (const std::optional<APIError> problem = unlistedAudio(clientId))
             return *problem;
         if (record->serverId)
-            m_api->deleteRecording(*record->serverId, cancel); // the local copy goes either way
+            (void)m_api->deleteRecording(*record->serverId, cancel); // the local copy goes either way
         m_store->remove(clientId);
         return {};
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/CancelToken.h"
+#include "base/CancelToken.h"
 #include "server/NotesAPI.h"
 #include "store/LocalStore.h"
 

@@ -68,16 +68,6 @@ QString LocalStore::chunkFile(const QString &clientId, qint64 seq) const
     return dir(clientId) + u'/' + ChunkFiles::fileName(seq);
 }
 
-QString LocalStore::cacheFile(Cache cache, const QString &id) const
-{
-    // With every "/" gone the name stays inside its folder: ".." becomes "...json".
-    QString name = id;
-    name.replace(u'/', u'_');
-    name.replace(QChar(u'\0'), u'_');
-    const QString folder = cache == Cache::topics ? u"topics"_qs : u"names"_qs;
-    return m_root + u'/' + folder + u'/' + name + u".json"_qs;
-}
-
 void LocalStore::load()
 {
     QDir().mkpath(m_root);

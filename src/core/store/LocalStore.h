@@ -36,7 +36,6 @@ class LocalStore
 {
 public:
     using Change = std::function<void(LocalRecording &)>;
-    enum class Cache { topics, names };
 
     // The file-system steps a test may stand in for, to make them slow or fail.
     struct Options
@@ -66,8 +65,6 @@ public:
     QString dir(const QString &clientId) const;
     // root/<id>/<ChunkFiles::fileName(seq)>; empty for an id that is not a valid client id.
     QString chunkFile(const QString &clientId, qint64 seq) const;
-    // root/topics/<id>.json or root/names/<id>.json, every "/" of the id made "_".
-    QString cacheFile(Cache cache, const QString &id) const;
 
     // Every cached record, sorted stably by the `startedAt` text (code-point order).
     QList<LocalRecording> all() const;

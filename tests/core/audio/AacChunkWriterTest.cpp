@@ -54,7 +54,7 @@ struct Fixture
                 between(block);
             const size_t n = std::min<size_t>(1600, samples.size() - at);
             if (auto failed = writer->append(std::span(samples.data() + at, n)))
-                errors << failed->message;
+                errors << failed->message();
         }
         return errors;
     }
@@ -252,7 +252,7 @@ private Q_SLOTS:
         Lang::setCurrent(UILang::en);
         Fixture f(1000, [](const QString &dir) { QDir(dir).mkdir(AacChunkWriter::chunkFileName(0)); });
         QVERIFY(!f.writer);
-        QCOMPARE(f.error.message, u"Couldn't open the recording file"_qs);
+        QCOMPARE(f.error.message(), u"Couldn't open the recording file"_qs);
     }
 
     // A device that is full: each append reports the failure, and the frames
@@ -308,7 +308,7 @@ private Q_SLOTS:
         QCOMPARE(f.feed(AudioFiles::sine(1.0, 16000)), QStringList{expected});
         const std::optional<WriterError> last = f.writer->finish();
         QVERIFY(last);
-        QCOMPARE(last->message, expected);
+        QCOMPARE(last->message(), expected);
 
         QVERIFY(f.closed.size() >= 2);
         for (const Chunk &c : f.closed) {

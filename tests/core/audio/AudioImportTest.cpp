@@ -75,7 +75,7 @@ private Q_SLOTS:
         const QString dir = tmp.filePath(u"rec"_qs);
         QByteArray tapped;
         const ImportResult result = importAudioFile(input, dir, 1000, [&](const QByteArray &pcm) { tapped += pcm; });
-        QVERIFY2(!result.error, qPrintable(result.error ? result.error->message : QString()));
+        QVERIFY2(!result.error, qPrintable(result.error ? result.error->message() : QString()));
 
         QCOMPARE(result.chunks.size(), 3);
         qint64 total = 0;
@@ -128,10 +128,10 @@ private Q_SLOTS:
             QVERIFY(writeFile(path, content));
         const ImportResult result = importAudioFile(path, tmp.filePath(u"rec"_qs), 600'000);
         QVERIFY(result.error);
-        QCOMPARE(result.error->message, u"Couldn't read the audio file."_qs);
+        QCOMPARE(result.error->message(), u"Couldn't read the audio file."_qs);
         QVERIFY(result.chunks.isEmpty());
         Lang::setCurrent(UILang::ko);
-        QCOMPARE(importAudioFile(path, tmp.filePath(u"rec"_qs), 600'000).error->message, u"소리 파일을 읽지 못했습니다."_qs);
+        QCOMPARE(importAudioFile(path, tmp.filePath(u"rec"_qs), 600'000).error->message(), u"소리 파일을 읽지 못했습니다."_qs);
     }
 };
 

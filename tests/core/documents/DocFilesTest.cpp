@@ -103,7 +103,7 @@ private Q_SLOTS:
     {
         const DocFileResult result = DocFiles::writeWord(page(sample()), path(u"sample.docx"_s));
         QVERIFY(result.ok());
-        QVERIFY(result.notice.isEmpty());
+        QVERIFY(result->notice.isEmpty());
         const QStringList expected{
             u"P|Heading 1|-|주간 회의"_s,
             u"P|Normal|-|일시: 2024년 6월 11일 오전 10:00\\n장소: 3층 회의실\\n참석: 김철수, 이영희"_s,
@@ -163,8 +163,8 @@ private Q_SLOTS:
     {
         const DocFileResult result = DocFiles::writePDF(page(sample()), path(u"sample.pdf"_s));
         QVERIFY(result.ok());
-        QCOMPARE(result.pagesLeftOut, 0);
-        QCOMPARE(pdfPages(path(u"sample.pdf"_s)), result.pages);
+        QCOMPARE(result->pagesLeftOut, 0);
+        QCOMPARE(pdfPages(path(u"sample.pdf"_s)), result->pages);
         const QString text = pdfText(path(u"sample.pdf"_s));
         for (const QString &needle : {u"주간 회의"_s, u"예산을 검토했다."_s, u"보고서 작성 (담당 김철수, 기한 다음 주)"_s, u"항목"_s, u"a|b"_s})
             QVERIFY2(text.contains(needle), qPrintable(needle));
@@ -182,7 +182,7 @@ private Q_SLOTS:
     {
         const DocFileResult result = DocFiles::writePDF(QString(), path(u"empty.pdf"_s));
         QVERIFY(result.ok());
-        QCOMPARE(result.pages, 1);
+        QCOMPARE(result->pages, 1);
         QCOMPARE(pdfPages(path(u"empty.pdf"_s)), 1);
         QCOMPARE(pdfText(path(u"empty.pdf"_s)).trimmed(), QString());
     }
@@ -195,9 +195,9 @@ private Q_SLOTS:
         while (DocFiles::richText(paragraphs(fits + 1))->pageCount() == 1)
             ++fits;
         QVERIFY(fits > 10);
-        QCOMPARE(DocFiles::writePDF(paragraphs(fits), path(u"full.pdf"_s)).pages, 1);
+        QCOMPARE(DocFiles::writePDF(paragraphs(fits), path(u"full.pdf"_s)).value().pages, 1);
         QCOMPARE(pdfPages(path(u"full.pdf"_s)), 1);
-        QCOMPARE(DocFiles::writePDF(paragraphs(fits + 1), path(u"over.pdf"_s)).pages, 2);
+        QCOMPARE(DocFiles::writePDF(paragraphs(fits + 1), path(u"over.pdf"_s)).value().pages, 2);
         QCOMPARE(pdfPages(path(u"over.pdf"_s)), 2);
         QVERIFY(pdfText(path(u"over.pdf"_s)).contains(u"줄 %1 line"_s.arg(fits)));
     }
@@ -209,10 +209,10 @@ private Q_SLOTS:
         QVERIFY(total > 3);
         const DocFileResult result = DocFiles::writePDF(html, path(u"long.pdf"_s), 3);
         QVERIFY(result.ok());
-        QCOMPARE(result.pages, 3);
-        QCOMPARE(result.pagesLeftOut, total - 3);
+        QCOMPARE(result->pages, 3);
+        QCOMPARE(result->pagesLeftOut, total - 3);
         QCOMPARE(pdfPages(path(u"long.pdf"_s)), 3);
-        QVERIFY(result.notice.contains(QString::number(total)));
+        QVERIFY(result->notice.contains(QString::number(total)));
         QVERIFY(!pdfText(path(u"long.pdf"_s)).contains(u"줄 399 line"_s));
     }
 
@@ -236,10 +236,10 @@ private Q_SLOTS:
         };
         DocFileResult result = write();
         QVERIFY(!result.ok());
-        QVERIFY2(result.error->message.startsWith(ko), qPrintable(result.error->message));
+        QVERIFY2(result.error().message().startsWith(ko), qPrintable(result.error().message()));
         Lang::setCurrent(UILang::en);
         result = write();
-        QVERIFY2(result.error->message.startsWith(en), qPrintable(result.error->message));
+        QVERIFY2(result.error().message().startsWith(en), qPrintable(result.error().message()));
         QVERIFY(!QFile::exists(target));
         QVERIFY(!QDir(path(u"missing-folder"_s)).exists());
     }

@@ -1,5 +1,6 @@
 #include "documents/Names.h"
 #include "store/LocalStore.h"
+#include "store/NamesCache.h"
 #include "support/TestRegistry.h"
 #include "text/Lang.h"
 

@@ -1,6 +1,6 @@
-#include "live/Graphemes.h"
 #include "live/LiveText.h"
 #include "support/TestRegistry.h"
+#include "text/Graphemes.h"
 
 #include <QTest>
 

@@ -187,7 +187,7 @@ private Q_SLOTS:
             witness = makePulseSource(wantMic ? Source::system : Source::mic);
             const std::optional<CaptureError> error =
                 witness->start([&](const float *mono, qsizetype n, int r) { witnessed.add(mono, n, r); });
-            QVERIFY2(!error, qPrintable(error ? error->message : QString()));
+            QVERIFY2(!error, qPrintable(error ? error->message() : QString()));
         }
 
         // The production session: PulseAudio sources and the logind lid (open

@@ -75,7 +75,7 @@ private Q_SLOTS:
         SampleCollector got;
         const std::optional<CaptureError> error =
             capture.start([&](const float *mono, qsizetype n, int rate) { got.add(mono, n, rate); });
-        QVERIFY2(!error, qPrintable(error ? error->message : QString()));
+        QVERIFY2(!error, qPrintable(error ? error->message() : QString()));
         QCOMPARE(capture.deviceName(), u"spk.monitor"_qs);
         QCOMPARE(capture.sampleRate(), 48000);
 
@@ -108,7 +108,7 @@ private Q_SLOTS:
         SampleCollector got;
         const std::optional<CaptureError> error =
             mic.start([&](const float *mono, qsizetype n, int rate) { got.add(mono, n, rate); });
-        QVERIFY2(!error, qPrintable(error ? error->message : QString()));
+        QVERIFY2(!error, qPrintable(error ? error->message() : QString()));
         QCOMPARE(mic.deviceName(), u"mic"_qs);
 
         // Left only: the mono average is half of it.
@@ -137,7 +137,7 @@ private Q_SLOTS:
         const std::optional<CaptureError> error =
             mic.start([&](const float *mono, qsizetype n, int rate) { got.add(mono, n, rate); });
         QVERIFY(error);
-        QCOMPARE(error->message, u"Can't use the mic. Check that an input device is available."_qs);
+        QCOMPARE(error->message(), u"Can't use the mic. Check that an input device is available."_qs);
         QCOMPARE(mic.deviceName(), QString());
         QCOMPARE(got.blocks(), 0);
     }
@@ -163,7 +163,7 @@ private Q_SLOTS:
             QMutexLocker lock(&mutex);
             blocks.append({CaptureClock::nowMs(), std::sqrt(sum / double(n)) > 0.01 ? 1.0f : 0.0f});
         });
-        QVERIFY2(!error, qPrintable(error ? error->message : QString()));
+        QVERIFY2(!error, qPrintable(error ? error->message() : QString()));
         const auto player = play(writeTone(m_dir.path(), u"long.wav"_qs, 48000, 40, 0.5, 0.5), u"micsink"_qs);
 
         const qint64 t0 = CaptureClock::nowMs();
@@ -222,7 +222,7 @@ private Q_SLOTS:
     {
         MicCapture mic(20);
         const std::optional<CaptureError> error = mic.start([](const float *, qsizetype, int) {});
-        QVERIFY2(!error, qPrintable(error ? error->message : QString()));
+        QVERIFY2(!error, qPrintable(error ? error->message() : QString()));
 
         unloadMic();
         QTRY_VERIFY_WITH_TIMEOUT(mic.restartAttempts() > PulseRecorder::maxAttempts + 5, 10'000);

@@ -41,14 +41,14 @@ private Q_SLOTS:
         int calls = 0;
         std::optional<CaptureError> error = system.start([&](const float *, qsizetype, int) { ++calls; });
         QVERIFY(error);
-        QVERIFY2(error->message.startsWith(u"Couldn't prepare to capture computer audio (error "_qs), qPrintable(error->message));
-        QVERIFY(error->message.endsWith(u"). Check that the sound server (PulseAudio or PipeWire) is running."_qs));
+        QVERIFY2(error->message().startsWith(u"Couldn't prepare to capture computer audio (error "_qs), qPrintable(error->message()));
+        QVERIFY(error->message().endsWith(u"). Check that the sound server (PulseAudio or PipeWire) is running."_qs));
 
         MicCapture mic;
         Lang::setCurrent(UILang::ko);
         error = mic.start([&](const float *, qsizetype, int) { ++calls; });
         QVERIFY(error);
-        QVERIFY2(error->message.startsWith(u"마이크를 켜지 못했습니다(오류 "_qs), qPrintable(error->message));
+        QVERIFY2(error->message().startsWith(u"마이크를 켜지 못했습니다(오류 "_qs), qPrintable(error->message()));
         mic.kick(); // the handler stays set after a failed start: a kick tries again
         QCOMPARE(mic.restartAttempts(), 1);
         mic.stop();
@@ -101,7 +101,7 @@ private Q_SLOTS:
         error = mic.start([](const float *, qsizetype, int) {});
         QVERIFY(error);
         QVERIFY(timer.elapsed() < 20'000);
-        QVERIFY2(error->message.startsWith(u"Couldn't start the mic (error "_qs), qPrintable(error->message));
+        QVERIFY2(error->message().startsWith(u"Couldn't start the mic (error "_qs), qPrintable(error->message()));
     }
 };
 

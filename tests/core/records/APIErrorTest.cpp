@@ -18,7 +18,7 @@ private Q_SLOTS:
         const APIError error(0, u"offline"_s, u"No connection."_s);
         QCOMPARE(error.status(), 0);
         QVERIFY(error.missing().isEmpty());
-        QCOMPARE(error.errorDescription(), u"No connection."_s);
+        QCOMPARE(error.message(), u"No connection."_s);
     }
 
     void equalityComparesAllFourFields()

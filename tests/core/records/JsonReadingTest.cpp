@@ -166,13 +166,13 @@ private Q_SLOTS:
         QVERIFY(!ko);
         QCOMPARE(ko.error().kind, DecodeError::Kind::missing);
         QCOMPARE(ko.error().path, u"recordings[1].speakers[0].name"_s);
-        QCOMPARE(ko.error().message, u"서버의 답을 읽지 못했습니다(recordings[1].speakers[0].name)."_s);
+        QCOMPARE(ko.error().message(), u"서버의 답을 읽지 못했습니다(recordings[1].speakers[0].name)."_s);
 
         Lang::setCurrent(UILang::en);
         const auto en = Json::decode<RecordingList>(json);
-        QCOMPARE(en.error().errorDescription(),
+        QCOMPARE(en.error().message(),
                  u"Couldn't read the server response (recordings[1].speakers[0].name)."_s);
-        QCOMPARE(ko.error().message, u"서버의 답을 읽지 못했습니다(recordings[1].speakers[0].name)."_s);
+        QCOMPARE(ko.error().message(), u"서버의 답을 읽지 못했습니다(recordings[1].speakers[0].name)."_s);
     }
 
     void freeFormKeyInPath()

@@ -62,18 +62,17 @@ private Q_SLOTS:
         QFETCH(QString, message);
         const AuthError error = AuthError::from(type, refreshing);
         QCOMPARE(AuthError::toString(error.code), code);
-        QCOMPARE(error.message, message);
-        QCOMPARE(error.description(), message);
+        QCOMPARE(error.message(), message);
     }
 
     void messageKeepsItsLanguage()
     {
         Lang::setCurrent(UILang::ko);
         const AuthError offline = AuthError::offline();
-        QCOMPARE(offline.message, u"서버에 연결하지 못했습니다. 연결 상태를 확인해 주세요."_qs);
+        QCOMPARE(offline.message(), u"서버에 연결하지 못했습니다. 연결 상태를 확인해 주세요."_qs);
         Lang::setCurrent(UILang::en);
-        QCOMPARE(offline.message, u"서버에 연결하지 못했습니다. 연결 상태를 확인해 주세요."_qs);
-        QCOMPARE(AuthError::offline().message, u"Couldn't reach the server. Check your connection."_qs);
+        QCOMPARE(offline.message(), u"서버에 연결하지 못했습니다. 연결 상태를 확인해 주세요."_qs);
+        QCOMPARE(AuthError::offline().message(), u"Couldn't reach the server. Check your connection."_qs);
         QVERIFY(offline != AuthError::offline());
     }
 

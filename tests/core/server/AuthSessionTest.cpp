@@ -616,7 +616,7 @@ private Q_SLOTS:
         server->enqueueCognito(u"InitiateAuth"_qs, Reply::cognitoError(u"NotAuthorizedException"_qs));
         const AuthError error = session->confirmSignUp(u"kim@example.com"_qs, u"123456"_qs, u"wrong"_qs).error();
         QCOMPARE(error.code, AuthError::Code::notAuthorized);
-        QCOMPARE(error.message, u"Incorrect email or password."_qs);
+        QCOMPARE(error.message(), u"Incorrect email or password."_qs);
         QVERIFY(!store->tokens());
     }
 

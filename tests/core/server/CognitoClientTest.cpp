@@ -193,7 +193,7 @@ private Q_SLOTS:
         QCOMPARE(client().signIn(u"a@b.co"_qs, u"x"_qs).error(), AuthError::other());
         const AuthError renewal = client().refresh(u"r"_qs).error();
         QCOMPARE(renewal.code, AuthError::Code::other);
-        QCOMPARE(renewal.message, u"Your session expired. Please sign in again."_qs);
+        QCOMPARE(renewal.message(), u"Your session expired. Please sign in again."_qs);
         QVERIFY(client().signUp(u"a@b.co"_qs, u"x"_qs));
     }
 
@@ -246,7 +246,7 @@ private Q_SLOTS:
         const AuthError error = refreshing ? client().refresh(u"r"_qs).error()
                                            : client().signIn(u"a@b.co"_qs, u"x"_qs).error();
         QCOMPARE(AuthError::toString(error.code), code);
-        QCOMPARE(error.message, message);
+        QCOMPARE(error.message(), message);
     }
 
     void unreachableIsOffline()

@@ -1,3 +1,4 @@
+#include "store/JsonCache.h"
 #include "store/LocalStore.h"
 #include "support/TestRegistry.h"
 #include "support/store/AdtsFixture.h"
@@ -93,8 +94,8 @@ private Q_SLOTS:
         QCOMPARE(store.chunkFile(idA, 123456), m_root + u'/' + idA + u"/123456.aac"_qs);
         QVERIFY(store.dir(u"../x"_qs).isEmpty());
         QVERIFY(store.chunkFile(u""_qs, 0).isEmpty());
-        QCOMPARE(store.cacheFile(LocalStore::Cache::topics, u"a/b"_qs), m_root + u"/topics/a_b.json"_qs);
-        QCOMPARE(store.cacheFile(LocalStore::Cache::names, u"../../x"_qs), m_root + u"/names/.._.._x.json"_qs);
+        QCOMPARE(JsonCache::path(m_root, JsonCache::Kind::topics, u"a/b"_qs), m_root + u"/topics/a_b.json"_qs);
+        QCOMPARE(JsonCache::path(m_root, JsonCache::Kind::names, u"../../x"_qs), m_root + u"/names/.._.._x.json"_qs);
     }
 
     void clientIds_data()

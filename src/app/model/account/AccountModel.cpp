@@ -29,9 +29,9 @@ QString tryAgainLater()
 // The message of a failed sign-in operation; a cancelled call was never the user's doing.
 QString messageOf(const AuthError &error)
 {
-    if (error.code == AuthError::Code::cancelled || error.message.isEmpty())
+    if (error.code == AuthError::Code::cancelled || error.message().isEmpty())
         return tryAgainLater();
-    return error.message;
+    return error.message();
 }
 
 } // namespace

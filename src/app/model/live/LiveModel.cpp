@@ -1,9 +1,9 @@
 #include "model/live/LiveModel.h"
 
-#include "live/Graphemes.h"
 #include "live/TopicRules.h"
 #include "live/TopicsCache.h"
 #include "store/LocalStore.h"
+#include "text/Graphemes.h"
 #include "text/Lang.h"
 
 #include <QCoroFuture>

@@ -2,11 +2,11 @@
 
 #include "model/live/LiveLists.h"
 
+#include "base/CancelToken.h"
 #include "live/LiveServices.h"
 #include "live/LiveTranscriber.h"
 #include "live/LiveTranslator.h"
 #include "live/TopicRecords.h"
-#include "server/CancelToken.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -22,10 +22,14 @@ struct SwrContext;
 // was current when it was made.
 struct WriterError
 {
-    QString message;
+    WriterError() = default;
+    WriterError(QString message) : m_message(std::move(message)) {}
 
-    QString description() const { return message; }
+    const QString &message() const { return m_message; }
     bool operator==(const WriterError &) const = default;
+
+private:
+    QString m_message;
 };
 
 // Turns PCM blocks into numbered chunk files (00000.aac, 00001.aac, ...) of

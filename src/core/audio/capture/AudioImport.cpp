@@ -180,7 +180,7 @@ ImportResult importAudioFile(const QString &path, const QString &dir, qint64 chu
         [&result](int seq, qint64 bytes, qint64 durationMs) { result.chunks.append({seq, bytes, durationMs}); },
         &writerError);
     if (!writer) {
-        result.error = CaptureError{writerError.message};
+        result.error = CaptureError{writerError.message()};
         return result;
     }
     writer->onPcm = onPcm;
@@ -197,7 +197,7 @@ ImportResult importAudioFile(const QString &path, const QString &dir, qint64 chu
         std::optional<WriterError> failed = writer->append(block.data(), frames, blockChannels, blockRate);
         block.clear();
         if (failed)
-            return CaptureError{failed->message};
+            return CaptureError{failed->message()};
         return std::nullopt;
     };
 
@@ -218,7 +218,7 @@ ImportResult importAudioFile(const QString &path, const QString &dir, qint64 chu
         failed = flush();
     // Also on failure: the last chunk is closed whole and listed.
     if (std::optional<WriterError> closed = writer->finish(); closed && !failed)
-        failed = CaptureError{closed->message};
+        failed = CaptureError{closed->message()};
     result.error = failed;
     return result;
 }

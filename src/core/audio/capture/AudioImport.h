@@ -18,7 +18,7 @@ struct ClosedChunk
     bool operator==(const ClosedChunk &) const = default;
 };
 
-struct ImportResult
+struct [[nodiscard]] ImportResult
 {
     // Every chunk closed, in order; also on failure (its files stay in the folder).
     QList<ClosedChunk> chunks;

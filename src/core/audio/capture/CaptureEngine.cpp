@@ -74,7 +74,7 @@ void CaptureEngine::start(const QString &dir, qint64 chunkMillis, CaptureSource 
         [this](int seq, qint64 bytes, qint64 durationMs) { m_events.onChunkClosed(seq, bytes, durationMs); },
         &writerError);
     if (!m_writer) {
-        failStart(writerError.description());
+        failStart(writerError.message());
         return;
     }
     m_writer->onPcm = [this](const QByteArray &pcm) { m_events.onPcm(pcm); };
@@ -102,7 +102,7 @@ void CaptureEngine::start(const QString &dir, qint64 chunkMillis, CaptureSource 
             });
         }
         if (error)
-            failures << error->description();
+            failures << error->message();
         else
             started.insert(s);
     }
@@ -243,9 +243,9 @@ void CaptureEngine::write(const std::vector<float> &mix)
 void CaptureEngine::reportWriteError(const WriterError &error)
 {
     m_cleanMs = 0;
-    reportOnce(error.message,
+    reportOnce(error.message(),
                T(QStringLiteral("녹음 중 문제가 생겼습니다: "), QStringLiteral("A problem occurred while recording: "))
-                   + error.description());
+                   + error.message());
 }
 
 void CaptureEngine::reportOnce(const QString &key, const QString &message)

@@ -6,8 +6,12 @@
 // (already in the UI language that was current when it was made).
 struct CaptureError
 {
-    QString message;
+    CaptureError() = default;
+    CaptureError(QString message) : m_message(std::move(message)) {}
 
-    QString description() const { return message; }
+    const QString &message() const { return m_message; }
     bool operator==(const CaptureError &) const = default;
+
+private:
+    QString m_message;
 };

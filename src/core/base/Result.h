@@ -7,9 +7,11 @@
 #include <variant>
 
 // The outcome of an operation that may fail: either its value or its error value.
-// Errors are values with a ready-to-show message; nothing here throws.
+// Errors are values with a ready-to-show message(); nothing here throws. A result
+// is never dropped unread: one ignored on purpose is cast to void where it is
+// made, with the reason beside it.
 template <typename T, typename E>
-class Result
+class [[nodiscard]] Result
 {
 public:
     Result(const T &value) : m_value(std::in_place_index<0>, value) {}
@@ -20,6 +22,7 @@ public:
     bool ok() const { return m_value.index() == 0; }
     explicit operator bool() const { return ok(); }
 
+    // Only when ok().
     const T &value() const &
     {
         Q_ASSERT(ok());
@@ -35,12 +38,31 @@ public:
         Q_ASSERT(ok());
         return std::get<0>(std::move(m_value));
     }
+    const T &operator*() const & { return value(); }
+    T &operator*() & { return value(); }
+    T &&operator*() && { return std::move(*this).value(); }
     const T *operator->() const { return &value(); }
+    T *operator->() { return &value(); }
 
+    // Only when !ok().
     const E &error() const
     {
         Q_ASSERT(!ok());
         return std::get<1>(m_value);
+    }
+
+    // The value, or none on failure (the error dropped).
+    std::optional<T> toOptional() const &
+    {
+        if (!ok())
+            return std::nullopt;
+        return std::get<0>(m_value);
+    }
+    std::optional<T> toOptional() &&
+    {
+        if (!ok())
+            return std::nullopt;
+        return std::get<0>(std::move(m_value));
     }
 
 private:
@@ -49,7 +71,7 @@ private:
 
 // The outcome of an operation that gives nothing back: success, or its error value.
 template <typename E>
-class Result<void, E>
+class [[nodiscard]] Result<void, E>
 {
 public:
     Result() = default;

@@ -1,4 +1,4 @@
-#include "live/Graphemes.h"
+#include "text/Graphemes.h"
 
 #include <QTextBoundaryFinder>
 
@@ -81,6 +81,30 @@ QString lastOne(const QString &text)
     finder.toEnd();
     const qsizetype pos = finder.toPreviousBoundary();
     return text.mid(pos < 0 ? 0 : pos);
+}
+
+QList<qsizetype> boundaries(const QString &text)
+{
+    QList<qsizetype> out{0};
+    if (oneUnitPerCluster(text)) {
+        for (qsizetype i = 1; i <= text.size(); ++i)
+            out.append(i);
+        return out;
+    }
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype b = finder.toNextBoundary(); b > 0; b = finder.toNextBoundary())
+        out.append(b);
+    return out;
+}
+
+QStringList split(const QString &text)
+{
+    const QList<qsizetype> bounds = boundaries(text);
+    QStringList out;
+    out.reserve(bounds.size() - 1);
+    for (qsizetype k = 0; k + 1 < bounds.size(); ++k)
+        out.append(text.mid(bounds[k], bounds[k + 1] - bounds[k]));
+    return out;
 }
 
 } // namespace Graphemes
