@@ -3,7 +3,7 @@
 #include "AppModel.h"
 
 #include "audio/capture/AudioImport.h"
-#include "live/Graphemes.h"
+#include "text/Graphemes.h"
 #include "text/IsoTime.h"
 #include "text/Lang.h"
 
@@ -103,7 +103,7 @@ QCoro::Task<> AppModel::importFileTask(QString path, QString kind)
         m_s.store->remove(clientId);
         m_window->setNotice(T(QStringLiteral("소리 파일을 읽지 못했습니다: "),
                               QStringLiteral("Couldn't read the audio file: ")) +
-                            result.error->message);
+                            result.error->message());
         m_window->setImporting(false);
         co_return;
     }

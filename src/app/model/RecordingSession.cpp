@@ -3,7 +3,7 @@
 #include "AppModel.h"
 
 #include "audio/gaps/GapRules.h"
-#include "live/Graphemes.h"
+#include "text/Graphemes.h"
 #include "text/IsoTime.h"
 #include "text/Lang.h"
 
@@ -60,7 +60,7 @@ QCoro::Task<> AppModel::startRecording(QString kind, std::optional<CaptureSource
     if (!m_window->draftFolder().isEmpty())
         record.folder = m_window->draftFolder();
     const QString context = m_window->draftContext();
-    if (!Graphemes::trimmed(context).isEmpty())
+    if (!context.trimmed().isEmpty())
         record.context = Graphemes::first(context, contextLimit);
     m_s.store->create(record);
 
