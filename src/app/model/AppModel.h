@@ -126,6 +126,10 @@ public:
     QCoro::Task<> watchTiro();
     bool spaceKey();
 
+    // An input report of the capture for recording `clientId`, on the main thread:
+    // the open gap is published, a newly silent microphone alerts the user.
+    void inputChanged(const QString &clientId, const InputWatch::Event &event);
+
     // Applies a sign-in state found by the model's own calls (refresh, sync).
     void accountChanged(const AuthState &state);
 
@@ -153,7 +157,6 @@ private:
     CaptureEvents captureEvents(const QString &clientId, bool liveOn);
     void levels(const QString &clientId, float mic, float system);
     void chunkClosed(const QString &clientId);
-    void inputChanged(const QString &clientId, const InputWatch::Event &event);
     QCoro::Task<> recordingStopped(QString clientId);
     QCoro::Task<std::optional<Me>> fetchMe();
     void alertUser(const QString &title, const QString &body);

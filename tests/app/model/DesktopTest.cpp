@@ -197,6 +197,46 @@ private Q_SLOTS:
         QCOMPARE(beeps, 2);
     }
 
+    // Input reports: a newly silent microphone alerts once per reason (a beep when
+    // notifications are not available), any closed gap clears the warning, and a
+    // sleep becomes a notice.
+    void inputGaps()
+    {
+        ModelRig rig;
+        AppModel &model = rig.ready();
+        QCoro::waitFor(model.startRecording(u"lecture"_qs, CaptureSource::both, false, false, false));
+        const QString id = model.session()->clientId();
+        const auto event = [](InputWatch::Event::Kind kind, const QString &source, const QString &reason) {
+            InputGap gap;
+            gap.source = source;
+            gap.reason = reason;
+            gap.startMs = 1000;
+            gap.wallMs = 61'000;
+            return InputWatch::Event{kind, gap};
+        };
+        using Kind = InputWatch::Event::Kind;
+        model.inputChanged(id, event(Kind::lost, u"mic"_qs, u"silent"_qs));
+        QVERIFY(model.session()->inputLost());
+        QVERIFY(!model.session()->lostTitle().isEmpty());
+        QCOMPARE(*rig.beeps, 1); // no notification service on this bus: the beep
+        model.inputChanged(id, event(Kind::lost, u"mic"_qs, u"silent"_qs));
+        QCOMPARE(*rig.beeps, 1);
+        model.inputChanged(id, event(Kind::lost, u"mic"_qs, u"lid"_qs));
+        QCOMPARE(*rig.beeps, 2);
+        model.inputChanged(id, event(Kind::closed, u"system"_qs, u"silent"_qs));
+        QVERIFY(!model.session()->inputLost());
+        model.inputChanged(id, event(Kind::lost, u"system"_qs, u"silent"_qs));
+        QVERIFY(model.session()->inputLost());
+        QCOMPARE(*rig.beeps, 2); // computer audio only shows in the panel
+        model.inputChanged(u"another-recording"_qs, event(Kind::closed, u"system"_qs, u"silent"_qs));
+        QVERIFY(model.session()->inputLost());
+        model.inputChanged(id, event(Kind::slept, u"mic"_qs, u"sleep"_qs));
+        QVERIFY(model.window()->notice().startsWith(u"Recording paused for "_qs));
+        QVERIFY(model.window()->notice().contains(u"while the computer was asleep"_qs));
+        model.stopRecording();
+        QTRY_VERIFY_WITH_TIMEOUT(!model.session()->active(), 10000);
+    }
+
     // The idle and sleep hold is logind's descriptor, kept from start to stop.
     void recordingHoldsSleepInhibitor()
     {
