@@ -389,7 +389,12 @@ private Q_SLOTS:
         const qint64 delivered = rig.mic->deliveredFrames / 3; // 48 kHz to 16 kHz
         QVERIFY2(std::abs(written - delivered) <= 16, qPrintable(u"%1 written, %2 delivered"_qs.arg(written).arg(delivered)));
         const QString missed = u"The computer was too busy and some audio was missed; the missed part is left silent."_qs;
-        QCOMPARE(rig.log.errors(), overflow ? QStringList{missed} : QStringList{});
+        // A loaded machine can overflow the queue again after the told error
+        // has re-armed (10 s of clean audio pass in half a second at 20 times
+        // real time): every error must be this one, and at least one is told.
+        const QStringList errors = rig.log.errors();
+        QCOMPARE(errors.isEmpty(), !overflow);
+        QCOMPARE(errors.count(missed), errors.size());
         const qint64 pcmMs = rig.log.pcmBytes() / bytesPerMs;
         QVERIFY(totalMs(rig.log.chunks()) >= pcmMs);
     }
