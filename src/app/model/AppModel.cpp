@@ -2,7 +2,7 @@
 
 #include "SpaceKeyFilter.h"
 
-#include "text/Lang.h"
+#include "shell/lang/LangStore.h"
 
 #include "OnPool.h"
 #include <QJSEngine>
@@ -56,7 +56,7 @@ AppModel::AppModel(ModelServices services, Clock clock, QObject *parent)
     m_uploadPool.setMaxThreadCount(1);
     m_workPool.setMaxThreadCount(2);
 
-    Lang::apply(m_s.start.language);
+    LangStore::instance()->apply(m_s.start.language);
 
     const auto notice = [this](const QString &text) { m_window->setNotice(text); };
     connect(m_live, &LiveModel::noticeRequested, this, notice);

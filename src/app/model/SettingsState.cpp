@@ -3,6 +3,7 @@
 #include "SharedSettings.h"
 #include "ThreadCheck.h"
 
+#include "shell/lang/LangStore.h"
 #include "text/Lang.h"
 
 SettingsState::SettingsState(std::shared_ptr<QSettings> settings, std::shared_ptr<SharedSettings> shared,
@@ -133,7 +134,7 @@ void SettingsState::setDetectMeetings(bool on)
 void SettingsState::setLanguage(const QString &language)
 {
     store(Lang::settingKey, language);
-    Lang::apply(language);
+    LangStore::instance()->apply(language);
     if (m_language == language)
         return;
     m_language = language;

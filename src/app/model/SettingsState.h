@@ -72,7 +72,8 @@ public:
     void setTranslateLang(const QString &code);
     void setKeepAudio(bool on);
     void setDetectMeetings(bool on);
-    // Applies the interface language at once (RADEZ_ARA_LANG still wins).
+    // Applies the interface language at once, through the views' language store
+    // (RADEZ_ARA_LANG still wins).
     void setLanguage(const QString &language);
 
 Q_SIGNALS:

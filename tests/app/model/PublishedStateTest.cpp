@@ -1,7 +1,9 @@
 #include "model/PendingList.h"
 #include "model/SettingsState.h"
 #include "model/SharedSettings.h"
+#include "shell/lang/LangStore.h"
 #include "support/TestRegistry.h"
+#include "text/Lang.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -118,6 +120,13 @@ private Q_SLOTS:
         QCOMPARE(shared->baseURL(), u"http://127.0.0.1:8787"_qs);
         QVERIFY(shared->keepAudio());
         QCOMPARE(state.defaultSourceText(), u"system"_qs);
+
+        // The language reaches the store the views redraw from, at once.
+        state.setLanguage(u"ko"_qs);
+        QVERIFY(!LangStore::instance()->english());
+        state.setLanguage(u"en"_qs);
+        QVERIFY(LangStore::instance()->english());
+        QVERIFY(Lang::isEnglish());
 
         // What was written reads back as the same setting at the next start.
         const StartSettings again = StartSettings::read(read, QProcessEnvironment());
