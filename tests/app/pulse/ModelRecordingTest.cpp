@@ -107,7 +107,9 @@ private Q_SLOTS:
         for (const LocalChunk &chunk : local->chunks) {
             QFile file(model.services().store->chunkFile(clientId, chunk.seq));
             QVERIFY(file.open(QIODevice::ReadOnly));
-            QCOMPARE(held->chunks.value(chunk.seq).puts, 1);
+            // A chunk whose confirmation was cut off by the switch is sent again
+            // (storage keeps the last copy); it is confirmed once.
+            QCOMPARE(held->chunks.value(chunk.seq).confirmations, 1);
             QVERIFY(held->chunks.value(chunk.seq).bytes == file.readAll());
         }
     }
