@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+// The texts and choices of the panel building blocks (PanelTopBar, Chip,
+// TabUnderline, PillPicker under qml/kit), kept out of QML so they are tested.
+// Texts follow the current UI language: callers sit under a LangRedraw root.
+class PanelKit : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    using QObject::QObject;
+
+    // The size button of the top bar: the symbol and help of the action a
+    // click does (expand while normal, restore while expanded).
+    Q_INVOKABLE static QString sizeSymbol(bool expanded);
+    Q_INVOKABLE static QString sizeHelp(bool expanded);
+    Q_INVOKABLE static QString closeSymbol() { return QStringLiteral("arrow.right.to.line"); }
+    Q_INVOKABLE static QString closeHelp();
+
+    Q_INVOKABLE static QString modeTitle(const QString &mode);
+
+    // A stand-in glyph for a symbol while no icon file is at hand; empty when
+    // there is none.
+    Q_INVOKABLE static QString glyph(const QString &symbol);
+};

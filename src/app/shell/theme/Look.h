@@ -1,0 +1,140 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class ColorScheme;
+class QDBusConnection;
+class QJSEngine;
+class QQmlEngine;
+
+// The theme every view draws with: one small palette in a light and a dark
+// variant, one type scale, and the rules of the pill button. Views name
+// colours and fonts only through it. The colours follow the desktop's look
+// live (ColorScheme); the fonts are fixed for the process.
+//
+// Main thread only.
+class Look : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+    Q_PROPERTY(bool dark READ dark NOTIFY lookChanged)
+
+    Q_PROPERTY(QColor bg READ bg NOTIFY lookChanged)
+    Q_PROPERTY(QColor paper READ bg NOTIFY lookChanged)
+    Q_PROPERTY(QColor surface READ surface NOTIFY lookChanged)
+    Q_PROPERTY(QColor sunken READ sunken NOTIFY lookChanged)
+    Q_PROPERTY(QColor outline READ outline NOTIFY lookChanged)
+    Q_PROPERTY(QColor text READ text NOTIFY lookChanged)
+    Q_PROPERTY(QColor textSecondary READ textSecondary NOTIFY lookChanged)
+    Q_PROPERTY(QColor textTertiary READ textTertiary NOTIFY lookChanged)
+    Q_PROPERTY(QColor accent READ accent NOTIFY lookChanged)
+    Q_PROPERTY(QColor ink READ accent NOTIFY lookChanged)
+    Q_PROPERTY(QColor onAccent READ onAccent NOTIFY lookChanged)
+    Q_PROPERTY(QColor danger READ danger NOTIFY lookChanged)
+    Q_PROPERTY(QColor onDanger READ onDanger NOTIFY lookChanged)
+    Q_PROPERTY(QColor caution READ caution NOTIFY lookChanged)
+    Q_PROPERTY(QColor cautionSoft READ cautionSoft NOTIFY lookChanged)
+
+    Q_PROPERTY(QFont display READ display CONSTANT)
+    Q_PROPERTY(QFont title READ title CONSTANT)
+    Q_PROPERTY(QFont heading READ heading CONSTANT)
+    Q_PROPERTY(QFont subheading READ subheading CONSTANT)
+    Q_PROPERTY(QFont body READ body CONSTANT)
+    Q_PROPERTY(QFont reading READ reading CONSTANT)
+    Q_PROPERTY(QFont callout READ callout CONSTANT)
+    Q_PROPERTY(QFont caption READ caption CONSTANT)
+    Q_PROPERTY(QFont captionStrong READ captionStrong CONSTANT)
+    Q_PROPERTY(QFont caption2 READ caption2 CONSTANT)
+    Q_PROPERTY(bool hasPretendard READ hasPretendard CONSTANT)
+    Q_PROPERTY(QString family READ family CONSTANT)
+
+public:
+    enum class Role {
+        bg, surface, sunken, outline, text, textSecondary, textTertiary,
+        accent, onAccent, danger, onDanger, caution, cautionSoft
+    };
+    Q_ENUM(Role)
+
+    enum PillKind { Filled, Outline, Quiet };
+    Q_ENUM(PillKind)
+
+    // A theme on the given bus (tests pass a private one); a disconnected bus
+    // leaves the look to the palette.
+    explicit Look(const QDBusConnection &bus, QObject *parent = nullptr);
+    ~Look() override;
+
+    // The process's theme on the session bus, made on first use, never freed.
+    static Look *instance();
+    // The QML singleton: instance() (C++ ownership).
+    static Look *create(QQmlEngine *, QJSEngine *);
+
+    bool dark() const;
+    // Pins the look (screenshots, tests); none follows the desktop again.
+    void forceDark(std::optional<bool> dark);
+
+    // The two sRGB values of a role.
+    static QRgb darkValue(Role role);
+    static QRgb lightValue(Role role);
+    QColor color(Role role) const;
+
+    QColor bg() const { return color(Role::bg); }
+    QColor surface() const { return color(Role::surface); }
+    QColor sunken() const { return color(Role::sunken); }
+    QColor outline() const { return color(Role::outline); }
+    QColor text() const { return color(Role::text); }
+    QColor textSecondary() const { return color(Role::textSecondary); }
+    QColor textTertiary() const { return color(Role::textTertiary); }
+    QColor accent() const { return color(Role::accent); }
+    QColor onAccent() const { return color(Role::onAccent); }
+    QColor danger() const { return color(Role::danger); }
+    QColor onDanger() const { return color(Role::onDanger); }
+    QColor caution() const { return color(Role::caution); }
+    QColor cautionSoft() const { return color(Role::cautionSoft); }
+
+    // The one face of the interface at a fixed size (logical pixels, the
+    // macOS point) and weight.
+    Q_INVOKABLE QFont font(qreal size, int weight) const;
+    QFont display() const { return font(26, QFont::ExtraBold); }
+    QFont title() const { return font(17, QFont::Bold); }
+    QFont heading() const { return font(16, QFont::Bold); }
+    QFont subheading() const { return font(13, QFont::Bold); }
+    QFont body() const { return font(13, QFont::Normal); }
+    QFont reading() const { return font(14, QFont::Normal); }
+    QFont callout() const { return font(12, QFont::Normal); }
+    QFont caption() const { return font(11, QFont::Medium); }
+    QFont captionStrong() const { return font(11, QFont::Bold); }
+    QFont caption2() const { return font(10, QFont::Medium); }
+    bool hasPretendard() const;
+    QString family() const;
+
+    // Pill buttons. Disabled wins over destructive; `tone` (invalid for none)
+    // colours only an enabled, non-destructive quiet pill.
+    Q_INVOKABLE QColor pillText(int kind, bool enabled, bool destructive, const QColor &tone = QColor()) const;
+    // Transparent where the pill has no fill (quiet).
+    Q_INVOKABLE QColor pillFill(int kind, bool enabled, bool destructive) const;
+    // Transparent where the pill has no border (filled, quiet).
+    Q_INVOKABLE QColor pillBorder(int kind) const;
+    Q_INVOKABLE static qreal pillMinHeight(int kind, bool small);
+    Q_INVOKABLE static qreal pillPadding(int kind, bool small);
+    Q_INVOKABLE QFont pillFont(bool small) const;
+    static constexpr qreal pressedOpacity = 0.6;
+    Q_PROPERTY(qreal pillPressedOpacity READ pillPressedOpacity CONSTANT)
+    qreal pillPressedOpacity() const { return pressedOpacity; }
+
+Q_SIGNALS:
+    void lookChanged();
+
+private:
+    void schemeChanged();
+
+    ColorScheme *m_scheme;
+    std::optional<bool> m_forced;
+    bool m_dark = false;
+};
