@@ -1,0 +1,136 @@
+#include "model/library/LibrarySync.h"
+
+#include <QCoroFuture>
+#include <QDateTime>
+#include <QPointer>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+namespace {
+
+// Counts a task as running from its start to its end, also when its owner goes first.
+class Running
+{
+public:
+    explicit Running(QPointer<LibrarySync> owner, int &count) : m_owner(std::move(owner)), m_count(count)
+    {
+        ++m_count;
+    }
+    ~Running()
+    {
+        if (m_owner)
+            --m_count;
+    }
+    Running(const Running &) = delete;
+    Running &operator=(const Running &) = delete;
+
+private:
+    QPointer<LibrarySync> m_owner;
+    int &m_count;
+};
+
+} // namespace
+
+LibrarySync::LibrarySync(std::shared_ptr<const NotesAPI> api, QThreadPool *pool, Hooks hooks, Clock clock,
+                         QObject *parent)
+    : QObject(parent), m_api(std::move(api)), m_pool(pool), m_hooks(std::move(hooks)),
+      m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentMSecsSinceEpoch(); })),
+      m_notes(true, nullptr, [this] { return QDateTime::fromMSecsSinceEpoch(m_clock()); })
+{
+}
+
+void LibrarySync::tick()
+{
+    const qint64 now = m_clock();
+    const QDate today = QDateTime::fromMSecsSinceEpoch(now).date();
+    if (m_today.isValid() && today != m_today)
+        m_notes.relabelDays();
+    m_today = today;
+
+    const QList<LocalRecording> local = m_hooks.localRecords();
+    switch (m_policy.tick(now, m_notes.items(), local, m_hooks.activeClientId())) {
+    case SyncPolicy::Action::none:
+        break;
+    case SyncPolicy::Action::watchApps:
+        m_hooks.watchApps();
+        break;
+    case SyncPolicy::Action::syncThenRefresh:
+        syncThenRefresh();
+        break;
+    case SyncPolicy::Action::refreshList:
+        refreshList();
+        break;
+    }
+}
+
+QCoro::Task<> LibrarySync::syncThenRefresh()
+{
+    const QPointer<LibrarySync> self(this);
+    co_await sync();
+    if (!self)
+        co_return;
+    co_await refreshList();
+}
+
+QCoro::Task<> LibrarySync::sync()
+{
+    const QPointer<LibrarySync> self(this);
+    const Running running(self, m_running);
+    m_policy.syncStarted(m_clock(), m_hooks.localRecords());
+    QCoro::Task<SyncOutcome::Kind> run = m_hooks.sync();
+    const SyncOutcome::Kind outcome = co_await run;
+    if (!self)
+        co_return;
+    m_policy.syncFinished(outcome);
+}
+
+QCoro::Task<> LibrarySync::refreshList()
+{
+    const QPointer<LibrarySync> self(this);
+    const Running running(self, m_running);
+    const std::shared_ptr<const NotesAPI> api = m_api;
+    const std::optional<QString> folder = m_folder;
+    // Made before the co_await: GCC 12 destroys a lambda temporary of a co_await
+    // expression twice.
+    QFuture<Result<QList<Recording>, APIError>> call =
+        QtConcurrent::run(m_pool, [api, folder] { return api->recordings(std::nullopt, folder); });
+    const Result<QList<Recording>, APIError> list = co_await call;
+    // Another folder's list must not show under this one.
+    if (!self || !list || folder != m_folder)
+        co_return;
+    m_notes.setRecordings(list.value());
+    if (m_hooks.listFetched) {
+        QCoro::Task<> after = m_hooks.listFetched(list.value());
+        co_await after;
+    }
+}
+
+QCoro::Task<> LibrarySync::loadSideData()
+{
+    const QPointer<LibrarySync> self(this);
+    const Running running(self, m_running);
+    const std::shared_ptr<const NotesAPI> api = m_api;
+    QFuture<Result<QList<TemplateInfo>, APIError>> templates =
+        QtConcurrent::run(m_pool, [api] { return api->templates(); });
+    const Result<QList<TemplateInfo>, APIError> gotTemplates = co_await templates;
+    if (!self)
+        co_return;
+    if (gotTemplates)
+        m_templates.setTemplates(gotTemplates.value());
+    // A failed template request does not stop the folders.
+    QFuture<Result<QList<FolderInfo>, APIError>> folders = QtConcurrent::run(m_pool, [api] { return api->folders(); });
+    const Result<QList<FolderInfo>, APIError> gotFolders = co_await folders;
+    if (!self)
+        co_return;
+    if (gotFolders)
+        m_folders.setFolders(gotFolders.value());
+}
+
+void LibrarySync::setFolderFilter(const std::optional<QString> &folder)
+{
+    if (folder == m_folder)
+        return;
+    m_folder = folder;
+    Q_EMIT folderFilterChanged();
+    refreshList();
+}

@@ -1,0 +1,78 @@
+#include "model/library/SideListModels.h"
+
+QVariant FolderListModel::data(const QModelIndex &index, int role) const
+{
+    const FolderInfo *f = at(index.row());
+    if (!f || index.parent().isValid())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case NameRole:
+        return f->name;
+    case CountRole:
+        return f->count;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> FolderListModel::roleNames() const
+{
+    return {{NameRole, "name"}, {CountRole, "noteCount"}};
+}
+
+QVariant TemplateListModel::data(const QModelIndex &index, int role) const
+{
+    const TemplateInfo *t = at(index.row());
+    if (!t || index.parent().isValid())
+        return {};
+    switch (role) {
+    case IdRole:
+        return t->id;
+    case KindRole:
+        return t->kind;
+    case NameRole:
+        return t->name;
+    case Qt::DisplayRole:
+    case DisplayNameRole:
+        return t->displayName(); // follows the UI language when it is read
+    case ScopeRole:
+        return t->scope.value_or(QString());
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> TemplateListModel::roleNames() const
+{
+    return {{IdRole, "templateId"}, {KindRole, "kind"}, {NameRole, "name"}, {DisplayNameRole, "displayName"},
+            {ScopeRole, "scope"}};
+}
+
+QVariant PendingListModel::data(const QModelIndex &index, int role) const
+{
+    const LocalRecording *r = at(index.row());
+    if (!r || index.parent().isValid())
+        return {};
+    switch (role) {
+    case ClientIdRole:
+        return r->clientId;
+    case KindRole:
+        return r->kind;
+    case Qt::DisplayRole:
+    case TitleRole:
+        return r->title.value_or(QString());
+    case StartedAtRole:
+        return r->startedAt;
+    case LastErrorRole:
+        return r->lastError.value_or(QString());
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> PendingListModel::roleNames() const
+{
+    return {{ClientIdRole, "clientId"}, {KindRole, "kind"}, {TitleRole, "title"}, {StartedAtRole, "startedAt"},
+            {LastErrorRole, "lastError"}};
+}

@@ -1,0 +1,270 @@
+#include "model/share/NoteShare.h"
+
+#include "display/TimeTexts.h"
+#include "documents/DocFiles.h"
+#include "text/Lang.h"
+
+#include <QClipboard>
+#include <QCoroFuture>
+#include <QDesktopServices>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPointer>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+namespace {
+
+QString saveFailed()
+{
+    return T(QStringLiteral("파일을 저장하지 못했습니다: "), QStringLiteral("Couldn't save the file: "));
+}
+
+QString mailFailed()
+{
+    return T(QStringLiteral("메일 앱을 열지 못했습니다."), QStringLiteral("Couldn't open the Mail app."));
+}
+
+QString nothingToMail()
+{
+    return T(QStringLiteral("메일로 보낼 문서가 아직 없습니다."), QStringLiteral("There's no document to send yet."));
+}
+
+QString bodyOnClipboard()
+{
+    return T(QStringLiteral("문서가 너무 길어 메일 본문에 넣지 못해 클립보드에 복사했습니다. 새 메일에 붙여 넣으세요."),
+             QStringLiteral("The document is too long for the message body, so it was copied to the clipboard. "
+                            "Paste it into the new message."));
+}
+
+// Replaces `path` whole, through a temporary file renamed over it: a reader never
+// sees half a file, and a failed write leaves the old file as it was.
+std::optional<QString> writeTextFile(const QString &path, const QString &text)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        return error;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+std::optional<QString> failureOf(const DocFileResult &result)
+{
+    if (result.ok())
+        return std::nullopt;
+    return result.error().message();
+}
+
+// The writing of one export, run on a worker thread; the error's message when it failed.
+std::optional<QString> writeExport(FileKind kind, const NoteShare::Material &material, const QString &dateText,
+                                   const QString &path)
+{
+    switch (kind) {
+    case FileKind::transcript:
+        return writeTextFile(path, DocExport::transcriptText(*material.transcript));
+    case FileKind::markdown:
+        return writeTextFile(path, DocExport::markdown(*material.document, dateText));
+    case FileKind::text:
+        return writeTextFile(path, DocExport::text(*material.document, dateText));
+    case FileKind::html:
+        return writeTextFile(path, DocExport::html(*material.document, dateText, true));
+    case FileKind::word:
+        return failureOf(DocFiles::writeWord(DocExport::html(*material.document, dateText, true), path));
+    case FileKind::pdf:
+        return failureOf(DocFiles::writePDF(DocExport::html(*material.document, dateText, true), path));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+NoteShare::NoteShare(Hooks hooks, QClipboard *clipboard, QThreadPool *pool, QObject *parent)
+    : QObject(parent), m_hooks(std::move(hooks)), m_clipboard(clipboard), m_pool(pool)
+{
+    Q_ASSERT(m_hooks.material && m_hooks.notice);
+    if (!m_clipboard)
+        m_clipboard = QGuiApplication::clipboard();
+    if (!m_hooks.openUrl)
+        m_hooks.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    if (!m_hooks.startProgram)
+        m_hooks.startProgram = [](const QString &program, const QStringList &arguments) {
+            return QProcess::startDetached(program, arguments);
+        };
+    if (!m_pool) {
+        m_ownPool = std::make_unique<QThreadPool>();
+        m_ownPool->setMaxThreadCount(1);
+        m_pool = m_ownPool.get();
+    }
+}
+
+NoteShare::~NoteShare()
+{
+    if (m_ownPool)
+        m_ownPool->waitForDone();
+}
+
+QString NoteShare::dateTextOf(const std::optional<Recording> &recording)
+{
+    return recording ? dateText(recording->startedAt, true) : QString();
+}
+
+QString NoteShare::suggestedName(const QString &kind) const
+{
+    const std::optional<FileKind> fileKind = FileKinds::fromRaw(kind);
+    if (!fileKind)
+        return {};
+    const Material material = m_hooks.material();
+    if (*fileKind == FileKind::transcript) {
+        if (!material.transcript)
+            return {};
+        return FileKinds::suggestedName(*fileKind, material.recording ? material.recording->title : std::nullopt);
+    }
+    if (!material.document)
+        return {};
+    return FileKinds::suggestedName(*fileKind, material.document->header.title);
+}
+
+void NoteShare::exportFile(const QString &kind, const QString &path)
+{
+    if (const std::optional<FileKind> fileKind = FileKinds::fromRaw(kind))
+        exportTo(*fileKind, path);
+}
+
+QCoro::Task<bool> NoteShare::exportTo(FileKind kind, QString path)
+{
+    const QPointer<NoteShare> self(this);
+    const Material material = m_hooks.material();
+    if (kind == FileKind::transcript ? !material.transcript : !material.document)
+        co_return false;
+    const QString date = dateTextOf(material.recording);
+    auto work = [kind, material, date, path] { return writeExport(kind, material, date, path); };
+    // Made before the co_await: GCC 12 destroys a temporary of a co_await expression twice.
+    QFuture<std::optional<QString>> writing = QtConcurrent::run(m_pool, std::move(work));
+    const std::optional<QString> error = co_await writing;
+    if (!self)
+        co_return false;
+    if (error) {
+        m_hooks.notice(saveFailed() + *error);
+        co_return false;
+    }
+    co_return true;
+}
+
+void NoteShare::copyDocument(const QString &format)
+{
+    if (const std::optional<ExportFormat> exportFormat = exportFormatFromRaw(format))
+        copyDocumentAs(*exportFormat);
+}
+
+void NoteShare::copyDocumentAs(ExportFormat format)
+{
+    const Material material = m_hooks.material();
+    if (!material.document)
+        return;
+    const QString date = dateTextOf(material.recording);
+    switch (format) {
+    case ExportFormat::text:
+        putOnClipboard(DocExport::text(*material.document, date));
+        break;
+    case ExportFormat::markdown:
+        putOnClipboard(DocExport::markdown(*material.document, date));
+        break;
+    case ExportFormat::html:
+        putOnClipboard(DocExport::text(*material.document, date), DocExport::html(*material.document, date, false));
+        break;
+    }
+    const QString name = label(format);
+    m_hooks.notice(T(QStringLiteral("문서를 ") + name + QStringLiteral("로 복사했습니다."),
+                     QStringLiteral("Copied the document as ") + name + u'.'));
+}
+
+void NoteShare::copyTranscript()
+{
+    const Material material = m_hooks.material();
+    if (!material.transcript)
+        return;
+    putOnClipboard(DocExport::transcriptText(*material.transcript));
+    m_hooks.notice(T(QStringLiteral("전사를 복사했습니다."), QStringLiteral("Copied the transcript.")));
+}
+
+void NoteShare::putOnClipboard(const QString &text, const std::optional<QString> &html)
+{
+    auto *data = new QMimeData;
+    data->setText(text);
+    if (html)
+        data->setHtml(*html);
+    m_clipboard->setMimeData(data);
+}
+
+QUrl NoteShare::mailtoUrl(const QString &subject, const std::optional<QString> &body)
+{
+    QByteArray encoded = "mailto:?subject=" + QUrl::toPercentEncoding(subject);
+    if (body) {
+        QString crlf = *body;
+        crlf.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n"));
+        encoded += "&body=" + QUrl::toPercentEncoding(crlf);
+    }
+    return QUrl::fromEncoded(encoded, QUrl::StrictMode);
+}
+
+QString NoteShare::writeAttachment(const QString &title, const QString &text)
+{
+    if (!m_mailDir) {
+        m_mailDir = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("ostrel-mail-XXXXXX")));
+        if (!m_mailDir->isValid()) {
+            m_mailDir.reset();
+            return {};
+        }
+    }
+    const QString path = QDir(m_mailDir->path()).filePath(FileKinds::suggestedName(FileKind::text, title));
+    return writeTextFile(path, text) ? QString() : path;
+}
+
+void NoteShare::emailDocument()
+{
+    const Material material = m_hooks.material();
+    if (!material.document) {
+        m_hooks.notice(nothingToMail());
+        return;
+    }
+    const std::optional<QString> title = material.document->header.title;
+    const QString subject = title && !title->isEmpty() ? *title : T(QStringLiteral("문서"), QStringLiteral("Document"));
+    const QString body = DocExport::text(*material.document, dateTextOf(material.recording));
+    const bool tooLong = mailtoUrl(subject, body).toEncoded().size() > maxMailUrlBytes;
+
+    bool opened = false;
+    const QString xdgEmail = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
+    if (!xdgEmail.isEmpty()) {
+        QStringList arguments{QStringLiteral("--subject"), subject};
+        if (!tooLong)
+            arguments << QStringLiteral("--body") << body;
+        // The whole document also travels as a file, so nothing is lost when the
+        // body had to stay out or the mail program shortens it.
+        const QString attachment = writeAttachment(subject, body);
+        if (!attachment.isEmpty())
+            arguments << QStringLiteral("--attach") << attachment;
+        opened = m_hooks.startProgram(xdgEmail, arguments);
+    } else {
+        opened = m_hooks.openUrl(mailtoUrl(subject, tooLong ? std::nullopt : std::optional<QString>(body)));
+    }
+    if (!opened) {
+        m_hooks.notice(mailFailed());
+        return;
+    }
+    if (tooLong) {
+        putOnClipboard(body);
+        m_hooks.notice(bodyOnClipboard());
+    }
+}

@@ -1,0 +1,176 @@
+#include "model/todos/TodoModel.h"
+
+#include "server/NotesAPI.h"
+
+#include <QCoroFuture>
+#include <QPointer>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+TodoModel::TodoModel(std::shared_ptr<const NotesAPI> api, Hooks hooks, QThreadPool *pool, QObject *parent)
+    : QAbstractListModel(parent), m_api(std::move(api)), m_hooks(std::move(hooks)), m_pool(pool)
+{
+    Q_ASSERT(m_api && m_hooks.notice);
+    if (!m_pool) {
+        m_ownPool = std::make_unique<QThreadPool>();
+        m_ownPool->setMaxThreadCount(2);
+        m_pool = m_ownPool.get();
+    }
+}
+
+TodoModel::~TodoModel()
+{
+    if (m_ownPool)
+        m_ownPool->waitForDone();
+}
+
+int TodoModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_todos.size());
+}
+
+QVariant TodoModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Todo &todo = m_todos.at(index.row());
+    switch (role) {
+    case IdRole:
+        return todo.id;
+    case RecordingIdRole:
+        return todo.recordingId;
+    case RecordingTitleRole:
+        return todo.recordingTitle.value_or(QString());
+    case StartedAtRole:
+        return todo.startedAt.value_or(QString());
+    case TextRole:
+    case Qt::DisplayRole:
+        return todo.text;
+    case OwnerRole:
+        return todo.owner.value_or(QString());
+    case OwnerNeedsReviewRole:
+        return todo.ownerNeedsReview.value_or(false);
+    case DueRole:
+        return todo.dueDate ? *todo.dueDate : todo.dueRaw.value_or(QString());
+    case DoneRole:
+        return todo.status == QLatin1String("done");
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> TodoModel::roleNames() const
+{
+    return {{IdRole, "todoId"},
+            {RecordingIdRole, "recordingId"},
+            {RecordingTitleRole, "recordingTitle"},
+            {StartedAtRole, "startedAt"},
+            {TextRole, "text"},
+            {OwnerRole, "owner"},
+            {OwnerNeedsReviewRole, "ownerNeedsReview"},
+            {DueRole, "due"},
+            {DoneRole, "done"}};
+}
+
+void TodoModel::setStatus(const QString &status)
+{
+    if (m_status == status)
+        return;
+    m_status = status;
+    Q_EMIT statusChanged();
+    reload();
+}
+
+void TodoModel::reload()
+{
+    load();
+}
+
+QCoro::Task<> TodoModel::load()
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    const QPointer<TodoModel> self(this);
+    const quint64 ticket = ++m_loads;
+    const std::shared_ptr<const NotesAPI> api = m_api;
+    const QString status = m_status;
+    // Made before the co_await: GCC 12 destroys a temporary of a co_await expression twice.
+    QFuture<Result<QList<Todo>, APIError>> call = QtConcurrent::run(m_pool, [api, status] { return api->todos(status); });
+    const Result<QList<Todo>, APIError> answer = co_await call;
+    if (!self || ticket != m_loads)
+        co_return; // a later load (or another filter) owns the list now
+    if (answer)
+        replace(answer.value());
+    else
+        m_hooks.notice(answer.error().message());
+    Q_EMIT loaded();
+}
+
+void TodoModel::toggle(const QString &id)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    m_ticks.push_back(id);
+    if (!m_ticking) {
+        m_ticking = true;
+        runTicks();
+    }
+}
+
+QCoro::Task<> TodoModel::runTicks()
+{
+    const QPointer<TodoModel> self(this);
+    const std::shared_ptr<const NotesAPI> api = m_api;
+    bool changed = false;
+    while (!m_ticks.empty()) {
+        const QString id = m_ticks.front();
+        m_ticks.pop_front();
+        QString current = m_expected.value(id);
+        if (current.isEmpty()) {
+            const auto found = std::find_if(m_todos.cbegin(), m_todos.cend(), [&](const Todo &t) { return t.id == id; });
+            if (found == m_todos.cend())
+                continue; // no longer listed: nothing to flip from
+            current = found->status;
+        }
+        const QString next = current == QLatin1String("done") ? QStringLiteral("open") : QStringLiteral("done");
+        QFuture<Result<EditResult, APIError>> call =
+            QtConcurrent::run(m_pool, [api, id, next] { return api->setTodo(id, next); });
+        const Result<EditResult, APIError> answer = co_await call;
+        if (!self)
+            co_return;
+        if (answer) {
+            m_expected.insert(id, next);
+            changed = true;
+        } else {
+            m_hooks.notice(answer.error().message());
+        }
+    }
+    if (changed)
+        co_await load();
+    if (!self)
+        co_return;
+    m_expected.clear();
+    m_ticking = !m_ticks.empty();
+    if (m_ticking)
+        runTicks(); // ticked while the list reloaded
+}
+
+void TodoModel::replace(const QList<Todo> &todos)
+{
+    const bool sameRows = todos.size() == m_todos.size()
+        && std::equal(todos.cbegin(), todos.cend(), m_todos.cbegin(),
+                      [](const Todo &a, const Todo &b) { return a.id == b.id; });
+    if (!sameRows) {
+        beginResetModel();
+        m_todos = todos;
+        endResetModel();
+        return;
+    }
+    // Same entries in the same order: only the rows that changed say so.
+    for (qsizetype row = 0; row < todos.size(); ++row) {
+        if (m_todos[row] == todos[row])
+            continue;
+        m_todos[row] = todos[row];
+        const QModelIndex at = index(int(row));
+        Q_EMIT dataChanged(at, at);
+    }
+}
