@@ -49,8 +49,10 @@ Window {
             bullets: [LangStore.t("채용 두 명", "Two hires"), LangStore.t("새 사무실 검토", "Look at a new office")]
             edits: theEdits
             editKey: "topic:t1"
-            editAction: (position, text) => win.saves.push(position + "=" + text)
-            timeAction: () => win.plays++
+            savesEdits: true
+            onEdited: (position, text) => win.saves.push(position + "=" + text)
+            playable: true
+            onPlay: win.plays++
         }
         TopicBlock {
             objectName: "keyOnly"
@@ -76,12 +78,6 @@ QQuickItem *part(QQuickItem *block, const char *name)
             return found;
     }
     return nullptr;
-}
-
-// The item a Loader part shows.
-QQuickItem *shown(QQuickItem *loader)
-{
-    return loader ? loader->property("item").value<QQuickItem *>() : nullptr;
 }
 
 } // namespace
@@ -159,8 +155,12 @@ private Q_SLOTS:
         QVERIFY2(qml.window(), qPrintable(qml.errors()));
         QVERIFY(QTest::qWaitForWindowExposed(qml.window()));
         QQuickItem *plain = qml.find(u"plain"_qs);
-        QCOMPARE(shown(part(plain, "title"))->property("text").toString(), u"Untitled"_qs);
-        QCOMPARE(shown(part(plain, "time"))->property("text").toString(), u"01:05 \u2013 03:10"_qs);
+        QVERIFY(part(plain, "plainTitle")->isVisible());
+        QCOMPARE(part(plain, "plainTitle")->property("text").toString(), u"Untitled"_qs);
+        QVERIFY(!part(plain, "editableTitle")->isVisible());
+        QVERIFY(part(plain, "timeRange")->isVisible());
+        QVERIFY(!part(plain, "playFromHere")->isVisible());
+        QCOMPARE(part(plain, "timeRange")->property("text").toString(), u"01:05 \u2013 03:10"_qs);
         QVERIFY(part(plain, "bullet1"));
         QVERIFY(!part(plain, "bullet2"));
         // Clicking a read-only bullet opens no edit.
@@ -169,8 +169,11 @@ private Q_SLOTS:
 
         // A key without an action is read-only too; without bullets only the head.
         QQuickItem *keyOnly = qml.find(u"keyOnly"_qs);
-        QCOMPARE(shown(part(keyOnly, "title"))->property("text").toString(), u"Untitled"_qs);
-        QVERIFY(!part(keyOnly, "inlineField"));
+        QVERIFY(part(keyOnly, "plainTitle")->isVisible());
+        QVERIFY(!part(keyOnly, "editableTitle")->isVisible());
+        // Its key set from outside opens nothing there.
+        qml.find<InlineEdits>(u"edits"_qs)->setKey(u"topic:t2:title"_qs);
+        QVERIFY(!part(keyOnly, "inlineField")->isVisible());
         QVERIFY(!part(keyOnly, "bullet0"));
         QVERIFY_NO_QML_WARNINGS(warnings);
     }
@@ -187,15 +190,15 @@ private Q_SLOTS:
         QQuickItem *block = qml.find(u"edit"_qs);
 
         // The time is a button with the start alone; a click plays from there.
-        QQuickItem *play = shown(part(block, "time"));
-        QVERIFY(play);
-        QCOMPARE(play->objectName(), u"playFromHere"_qs);
-        QCOMPARE(play->findChild<QQuickItem *>()->property("text").toString(), u"1:02:03"_qs);
+        QQuickItem *play = part(block, "playFromHere");
+        QVERIFY(play->isVisible());
+        QVERIFY(!part(block, "timeRange")->isVisible());
+        QCOMPARE(play->property("text").toString(), u"1:02:03"_qs);
         QTest::mouseClick(window, Qt::LeftButton, {}, QmlScene::centre(play));
         QCOMPARE(window->property("plays").toInt(), 1);
 
         // The second bullet saves with position 1, the title with -1.
-        QQuickItem *second = shown(part(part(block, "bullet1"), "text"));
+        QQuickItem *second = part(part(block, "bullet1"), "editableBullet");
         QVERIFY(second);
         QTest::mouseClick(window, Qt::LeftButton, {}, QmlScene::centre(second));
         QCOMPARE(edits->key(), u"topic:t1:b1"_qs);
@@ -206,7 +209,7 @@ private Q_SLOTS:
         QTest::keyClick(window, Qt::Key_Return);
         QCOMPARE(edits->key(), QString());
 
-        QQuickItem *title = shown(part(block, "title"));
+        QQuickItem *title = part(block, "editableTitle");
         QTest::mouseClick(window, Qt::LeftButton, {}, QmlScene::centre(title));
         QCOMPARE(edits->key(), u"topic:t1:title"_qs);
         QVERIFY(part(title, "inlineField"));
@@ -237,12 +240,13 @@ Window {
         width: 280
         edits: theEdits
         editKey: "topic:t3"
-        editAction: (position, text) => {}
+        savesEdits: true
     }
 }
 )");
         QVERIFY2(qml.window(), qPrintable(qml.errors()));
-        QQuickItem *title = shown(part(qml.find(u"block"_qs), "title"));
+        QQuickItem *title = part(qml.find(u"block"_qs), "editableTitle");
+        QVERIFY(title->isVisible());
         QCOMPARE(title->property("placeholder").toString(), u"Untitled"_qs);
         QCOMPARE(title->property("text").toString(), QString());
         QVERIFY_NO_QML_WARNINGS(warnings);

@@ -22,14 +22,13 @@ AbstractButton {
 
     contentItem: Item {
         Symbol {
-            id: icon
             anchors.centerIn: parent
             name: button.symbol
             tint: button.tint
         }
         Text {
             anchors.centerIn: parent
-            visible: icon.source.toString().length === 0
+            visible: !Icons.has(button.symbol)
             text: PanelKit.glyph(button.symbol)
             font: Look.font(15, Font.Normal)
             color: button.tint

@@ -15,7 +15,8 @@ Popup {
     property int kind: SheetKind.None
     property string sheetId
     property Component content
-    readonly property SheetPage page: loader.item
+    // The built SheetPage, null while none is.
+    readonly property var page: loader.item
 
     signal dismissed
 
@@ -52,11 +53,13 @@ Popup {
         border.color: Look.outline
     }
 
-    contentItem: FocusScope {
+    contentHeight: scope.implicitHeight
+
+    FocusScope {
         id: scope
 
+        anchors.fill: parent
         focus: true
-        implicitWidth: loader.implicitWidth
         implicitHeight: loader.implicitHeight
         Keys.onPressed: event => host.keyPressed(event)
 

@@ -45,6 +45,8 @@ public:
     // Points the table at another folder (tests).
     void setDirectory(const QString &dir) { m_dir = dir; }
 
+    // Whether the symbol's icon file is at hand.
+    Q_INVOKABLE bool has(const QString &symbol) const { return !path(symbol).isEmpty(); }
     // The icon file of a symbol as a file url; empty when unknown or missing.
     Q_INVOKABLE QUrl url(const QString &symbol) const;
     // The symbol drawn in one colour (the files draw in "currentColor"), as an
