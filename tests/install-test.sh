@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs a build into a scratch prefix and checks that the program, its desktop
 # entry and its icon land in their XDG places, the entry starting the installed
-# program, and the fetched font (if any) where the program looks for it.
+# program, and the fetched font and icons (if any) where the program looks for them.
 # Usage: install-test.sh <build folder>
 set -eu
 build="$1"
@@ -25,5 +25,9 @@ fi
 for font in "$build"/resources/fonts/Pretendard-*.otf; do
   [ -e "$font" ] || continue
   expect "$(basename "$font") is installed" test -f "$prefix/share/ostrel/fonts/$(basename "$font")"
+done
+for icon in "$build"/resources/icons/*.svg "$build"/resources/icons/LICENSE; do
+  [ -e "$icon" ] || continue
+  expect "icon $(basename "$icon") is installed" test -f "$prefix/share/ostrel/icons/$(basename "$icon")"
 done
 exit "$status"

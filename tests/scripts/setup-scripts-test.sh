@@ -7,6 +7,7 @@
 # Usage: setup-scripts-test.sh <source scripts folder>
 set -euo pipefail
 SOURCE_SCRIPTS="$(cd "$1" && pwd)"
+ICON_TABLE="$SOURCE_SCRIPTS/../src/app/shell/icons/Icons.cpp"
 SCRATCH="$(mktemp -d /tmp/ostrel-scripts-test.XXXXXX)"
 trap 'rm -rf "$SCRATCH"' EXIT
 STUBS="$SCRATCH/stubs"
@@ -32,12 +33,14 @@ stub id 'if [ "$1" = -u ]; then echo "${STUB_UID:-0}"; else exec /usr/bin/id "$@
 stub dpkg-query 'echo "dpkg-query $*" >> "$LOG"
 [ "${STUB_INSTALLED:-}" = all ] || exit 1
 for p in "$@"; do case "$p" in -*) ;; *) echo "ii  $p" ;; esac; done'
-# STUB_CURL=offline: no connection; STUB_CURL=junk: a download that is not the font.
+# STUB_CURL=offline: no connection; STUB_CURL=junk: a download shaped like the
+# package asked for (the font or the icons), but not the pinned one.
 stub curl 'echo "curl $*" >> "$LOG"
-out=""; while [ $# -gt 0 ]; do [ "$1" = -o ] && out="$2"; shift; done
+out=""; url=""; while [ $# -gt 0 ]; do [ "$1" = -o ] && out="$2"; url="$1"; shift; done
 case "${STUB_CURL:-offline}" in
-  junk) d="$(mktemp -d)"; mkdir -p "$d/package/dist/public/static"
+  junk) d="$(mktemp -d)"; mkdir -p "$d/package/dist/public/static" "$d/package/icons"
         echo junk > "$d/package/dist/public/static/Pretendard-Regular.otf"
+        echo junk > "$d/package/icons/x.svg"; echo junk > "$d/package/LICENSE"
         tar -czf "$out" -C "$d" package; rm -rf "$d" ;;
   *) echo "curl: (6) Could not resolve host: registry.npmjs.org" >&2; exit 6 ;;
 esac'
@@ -72,6 +75,9 @@ fresh() {
   REPO="$SCRATCH/repo$CASE"
   mkdir -p "$REPO"
   cp -r "$SOURCE_SCRIPTS" "$REPO/scripts"
+  # The icon fetch reads the program's symbol table.
+  mkdir -p "$REPO/src/app/shell/icons"
+  cp "$ICON_TABLE" "$REPO/src/app/shell/icons/"
   export LOG="$SCRATCH/log$CASE" STATE="$SCRATCH/state$CASE"
   : > "$LOG"; mkdir -p "$STATE"
   export STUB_UID="$(/usr/bin/id -u)" STUB_INSTALLED=all STUB_CURL=offline
@@ -130,27 +136,46 @@ check "the second run builds only the app (a no-op for ninja)" grep -q -- '--tar
 check "both runs started the program" test "$(count '^ostrel ran')" = 2
 check "nothing installed" test "$(count '^apt-get')" = 0
 
-# Offline, the font is tried once, with a short connect timeout and no retries;
-# the failure is remembered for the day; npm is never used.
+# Offline, the font and the icons are each tried once, with a short connect
+# timeout and no retries; each failure is remembered for the day; npm is never
+# used.
 fresh
 "$REPO/scripts/run" </dev/null 2>"$SCRATCH/err" || fail "offline run"
-check "the offline run says so in one line" test "$(grep -c 'Pretendard' "$SCRATCH/err")" = 1
+check "the offline run says so in one line for the font" test "$(grep -c 'Pretendard' "$SCRATCH/err")" = 1
+check "and in one line for the icons" test "$(grep -c 'lucide' "$SCRATCH/err")" = 1
 "$REPO/scripts/run" </dev/null 2>"$SCRATCH/err2" || fail "second offline run"
-check "the font is tried once a day" test "$(count '^curl ')" = 1
-check "the second offline run is quiet about the font" test "$(grep -c 'Pretendard' "$SCRATCH/err2")" = 0
-check "the fetch has a connect timeout" grep -q -- '--connect-timeout' "$LOG"
+check "the font is tried once a day" test "$(count '^curl .*pretendard-')" = 1
+check "the icons are tried once a day" test "$(count '^curl .*lucide-static-')" = 1
+check "the second offline run is quiet" test ! -s "$SCRATCH/err2"
+check "the fetch has a connect timeout" test "$(count '^curl .*--connect-timeout')" = 2
 if grep -q -- '--retry' "$LOG"; then fail "the fetch retries"; fi
 echo 2000-01-01 > "$REPO/build/resources/fonts/.fetch-failed"
+echo 2000-01-01 > "$REPO/build/resources/icons/.fetch-failed"
 "$REPO/scripts/run" </dev/null 2>/dev/null || fail "offline run on a later day"
-check "a later day tries again" test "$(count '^curl ')" = 2
+check "a later day tries the font again" test "$(count '^curl .*pretendard-')" = 2
+check "a later day tries the icons again" test "$(count '^curl .*lucide-static-')" = 2
 check "npm is never run" test "$(count '^npm')" = 0
 check "the program still starts" test "$(count '^ostrel ran')" = 3
+
+# Icons already in place for every symbol of the table: no fetch; one that the
+# table names but is missing: a fetch.
+fresh
+mkdir -p "$REPO/build/resources/icons"
+icons="$(sed -n '/symbol table begin/,/symbol table end/s/^ *{"[^"]*", *"\([a-z0-9-]*\)".*/\1/p' "$ICON_TABLE" | sort -u)"
+check "the table names icons" test "$(wc -w <<<"$icons")" -gt 10
+for n in $icons; do : > "$REPO/build/resources/icons/$n.svg"; done
+"$REPO/scripts/run" </dev/null 2>/dev/null || fail "run with the icons in place"
+check "icons in place are not fetched" test "$(count '^curl .*lucide-static-')" = 0
+rm "$REPO/build/resources/icons/x.svg"
+"$REPO/scripts/run" </dev/null 2>/dev/null || fail "run with an icon missing"
+check "a missing icon fetches the icons" test "$(count '^curl .*lucide-static-')" = 1
 
 # A download that is not the pinned package installs nothing.
 fresh
 STUB_CURL=junk "$REPO/scripts/run" </dev/null 2>"$SCRATCH/err" || fail "run with a bad download"
-check "a bad download is reported" grep -q 'checksum' "$SCRATCH/err"
+check "a bad download is reported for each package" test "$(grep -c 'checksum' "$SCRATCH/err")" = 2
 if compgen -G "$REPO/build/resources/fonts/Pretendard-*" >/dev/null; then fail "a bad download installed a font"; fi
+if compgen -G "$REPO/build/resources/icons/*.svg" >/dev/null; then fail "a bad download installed icons"; fi
 
 # Two launches at once: the second waits for the first's build, then starts.
 fresh

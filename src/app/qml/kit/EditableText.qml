@@ -18,6 +18,7 @@ Item {
     signal save(string value)
 
     implicitWidth: label.implicitWidth
+    baselineOffset: label.baselineOffset
     implicitHeight: editor.editing ? field.implicitHeight - field.topPadding - field.bottomPadding
                                    : label.implicitHeight
 

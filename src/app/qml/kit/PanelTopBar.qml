@@ -9,10 +9,6 @@ Item {
     id: bar
 
     property bool expanded: false
-    // Icon files of the buttons' symbols; empty ones show stand-in glyphs.
-    property string closeIcon
-    property string expandIcon
-    property string restoreIcon
     default property alias trailing: trailingRow.data
 
     signal close
@@ -33,14 +29,12 @@ Item {
         SymbolButton {
             objectName: "closeButton"
             symbol: PanelKit.closeSymbol()
-            source: bar.closeIcon
             help: PanelKit.closeHelp()
             onClicked: bar.close()
         }
         SymbolButton {
             objectName: "sizeButton"
             symbol: PanelKit.sizeSymbol(bar.expanded)
-            source: bar.expanded ? bar.restoreIcon : bar.expandIcon
             help: PanelKit.sizeHelp(bar.expanded)
             onClicked: bar.toggleSize()
         }

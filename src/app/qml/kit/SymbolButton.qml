@@ -2,13 +2,12 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Ostrel
 
-// A borderless button showing one symbol: its icon file when `source` is
-// set, else a stand-in glyph. `help` is the hover text.
+// A borderless button showing one symbol: its icon when the icon file is at
+// hand, else a stand-in glyph. `help` is the hover text.
 AbstractButton {
     id: button
 
     property string symbol
-    property string source
     property string help
     property color tint: Look.textSecondary
 
@@ -22,17 +21,14 @@ AbstractButton {
     ToolTip.text: help
 
     contentItem: Item {
-        Image {
+        Symbol {
             anchors.centerIn: parent
-            width: 16
-            height: 16
-            visible: button.source.length > 0
-            source: button.source
-            fillMode: Image.PreserveAspectFit
+            name: button.symbol
+            tint: button.tint
         }
         Text {
             anchors.centerIn: parent
-            visible: button.source.length === 0
+            visible: !Icons.has(button.symbol)
             text: PanelKit.glyph(button.symbol)
             font: Look.font(15, Font.Normal)
             color: button.tint

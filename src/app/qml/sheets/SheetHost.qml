@@ -1,0 +1,85 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import Ostrel
+
+// The one general sheet of the main window: a modal popup in the window's
+// overlay, shown while `sheetId` is set. `content` builds a SheetPage for
+// `kind`; it is built afresh whenever the identity or the UI language
+// changes, so a sheet for other data starts with fresh local state, while a
+// new value with the same identity keeps it. Return and Esc act as SheetKind
+// says; the owner clears the sheet on `dismissed`.
+Popup {
+    id: host
+
+    property int kind: SheetKind.None
+    property string sheetId
+    property Component content
+    // The built SheetPage, null while none is.
+    readonly property var page: loader.item
+
+    signal dismissed
+
+    function keyPressed(event) {
+        let action = SheetKind.Pass
+        if (event.key === Qt.Key_Escape) {
+            action = SheetKind.escapeAction(host.kind)
+        } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            const focused = scope.Window.activeFocusItem
+            action = SheetKind.returnAction(host.kind, host.page !== null && host.page.primaryEnabled,
+                                            focused instanceof TextEdit)
+        }
+        if (action === SheetKind.Close)
+            host.dismissed()
+        else if (action === SheetKind.Primary)
+            host.page.primaryRequested()
+        event.accepted = action !== SheetKind.Pass
+    }
+
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
+    visible: host.kind !== SheetKind.None && host.sheetId.length > 0
+    modal: true
+    focus: true
+    closePolicy: Popup.NoAutoClose
+    padding: 0
+    width: SheetKind.width(host.kind)
+    height: SheetKind.height(host.kind) > 0 ? SheetKind.height(host.kind) : implicitHeight
+
+    background: Rectangle {
+        color: Look.bg
+        radius: 12
+        border.width: 1
+        border.color: Look.outline
+    }
+
+    contentHeight: scope.implicitHeight
+
+    FocusScope {
+        id: scope
+
+        anchors.fill: parent
+        focus: true
+        implicitHeight: loader.implicitHeight
+        Keys.onPressed: event => host.keyPressed(event)
+
+        Loader {
+            id: loader
+
+            // The identity and language the content was last built for.
+            property string builtFor: host.sheetId + "|" + LangStore.lang
+
+            anchors.fill: parent
+            focus: true
+            active: host.visible
+            sourceComponent: host.content
+            onLoaded: loader.item.focus = true
+            onBuiltForChanged: {
+                if (!loader.active)
+                    return
+                loader.active = false
+                loader.active = Qt.binding(() => host.visible)
+            }
+        }
+    }
+}
