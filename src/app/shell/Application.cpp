@@ -1,5 +1,7 @@
 #include "shell/Application.h"
 
+#include "model/AppModel.h"
+#include "model/CompositionRoot.h"
 #include "text/Lang.h"
 
 #include <QApplication>
@@ -60,7 +62,10 @@ int runOstrel(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("io.ostrel.Ostrel"));
     QApplication app(argc, argv);
 
-    Lang::apply(QSettings().value(Lang::settingKey).toString());
+    // The model reads the settings (the interface language among them) and starts
+    // every service before the first window exists.
+    const std::unique_ptr<AppModel> model = CompositionRoot::makeModel();
+    AppModel::setQmlInstance(model.get());
     installAppFonts();
 
     QQmlApplicationEngine engine;

@@ -23,6 +23,45 @@ namespace {
 
 constexpr qint64 bytesPerMs = 32; // 16 kHz, 16-bit
 
+// Waits, without running the calling thread's events, until `control` has
+// delivered `frames` more than it had (10 s at most).
+void waitForDelivery(const Control &control, qint64 frames)
+{
+    const qint64 until = control.deliveredFrames + frames;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (control.deliveredFrames < until && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+// A generated source whose first stop keeps the capture thread waiting until
+// it has delivered `frames` more, as if that thread were descheduled just
+// before the source stopped: whatever the queue cannot take by then is dropped
+// with no later block to carry its length.
+class SlowToStop : public AudioSource
+{
+public:
+    SlowToStop(std::shared_ptr<Control> control, qint64 frames)
+        : m_control(control)
+        , m_fake(std::move(control))
+        , m_frames(frames)
+    {
+    }
+
+    std::optional<CaptureError> start(Handler handler) override { return m_fake.start(std::move(handler)); }
+    void stop() override
+    {
+        if (m_control->running)
+            waitForDelivery(*m_control, m_frames);
+        m_fake.stop();
+    }
+    void kick() override { m_fake.kick(); }
+
+private:
+    std::shared_ptr<Control> m_control;
+    FakeAudioSource m_fake;
+    qint64 m_frames;
+};
+
 // A session over two generated sources: the microphone at 48 kHz, computer
 // audio at 44.1 kHz; a lid under the test's control; a clock the test can move
 // forward (as a sleep or a long silence would).
@@ -35,6 +74,7 @@ struct Rig
     QTemporaryDir tmp;
     CaptureLog log;
     std::unique_ptr<CaptureSession> session;
+    qint64 micDeliversAtStop = 0; // see SlowToStop
 
     Rig()
     {
@@ -47,7 +87,12 @@ struct Rig
     CaptureSession &make()
     {
         session = std::make_unique<CaptureSession>(
-            [this](Source s) { return std::make_unique<FakeAudioSource>(s == Source::mic ? mic : system); }, &signals,
+            [this](Source s) -> std::unique_ptr<AudioSource> {
+                if (s == Source::mic && micDeliversAtStop > 0)
+                    return std::make_unique<SlowToStop>(mic, micDeliversAtStop);
+                return std::make_unique<FakeAudioSource>(s == Source::mic ? mic : system);
+            },
+            &signals,
             [this] { return CaptureClock::nowMs() + clockOffset.load(); });
         return *session;
     }
@@ -70,6 +115,9 @@ struct Rig
         return QTest::qWaitFor([&] { return log.levels().size() >= at + n; }, 5000);
     }
 };
+
+// Where the capture thread falls so far behind that a source's queue overflows.
+enum class Overflow { none, whileRunning, atTheStop };
 
 qint64 totalMs(const QList<CaptureLog::Chunk> &chunks)
 {
@@ -348,40 +396,42 @@ private Q_SLOTS:
     // At the stop every sample the sources delivered is written: the one that
     // ran ahead of a lagging one is not cut short, the lagging one counts as
     // silence. Likewise when the capture thread falls so far behind that a
-    // source's queue overflows: the lost stretch becomes silence of its
-    // length (the timeline stays true) and the user is told once.
+    // source's queue overflows, while recording or just as it stops: the lost
+    // stretch becomes silence of its length (the timeline stays true) and the
+    // user is told.
     void everyDeliveredSampleIsWritten_data()
     {
-        QTest::addColumn<bool>("overflow");
-        QTest::newRow("computer audio lags at the stop") << false;
-        QTest::newRow("capture thread stalls, the queue overflows") << true;
+        QTest::addColumn<int>("overflow");
+        QTest::newRow("computer audio lags at the stop") << int(Overflow::none);
+        QTest::newRow("capture thread stalls, the queue overflows") << int(Overflow::whileRunning);
+        QTest::newRow("the queue overflows as the sources stop") << int(Overflow::atTheStop);
     }
 
     void everyDeliveredSampleIsWritten()
     {
-        QFETCH(bool, overflow);
+        QFETCH(int, overflow);
+        const auto kind = Overflow(overflow);
         Rig rig;
         rig.system->stalled = true;
         CaptureEvents events = rig.log.events();
         std::atomic<bool> stalledOnce = false;
-        if (overflow) {
-            // 20 times real time: the queue (about 11 s at 48 kHz) fills in
-            // half a second while the capture thread is held here.
+        // 20 times real time: the queue (about 11 s at 48 kHz) fills in half a
+        // second while the capture thread is held, and 800'000 frames overfill it.
+        if (kind != Overflow::none)
             rig.mic->speed = 20;
+        if (kind == Overflow::whileRunning) {
             events.onLevels = [&, inner = events.onLevels](float m, float s) {
                 inner(m, s);
-                if (stalledOnce.exchange(true))
-                    return;
-                // Not QTest::qWaitFor: the capture thread's own events must not run here.
-                const qint64 until = rig.mic->deliveredFrames + 800'000;
-                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-                while (rig.mic->deliveredFrames < until && std::chrono::steady_clock::now() < deadline)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                if (!stalledOnce.exchange(true))
+                    waitForDelivery(*rig.mic, 800'000);
             };
         }
+        if (kind == Overflow::atTheStop)
+            rig.micDeliversAtStop = 800'000;
         rig.make();
         rig.session->start(rig.dir(), 600'000, CaptureSource::both, events);
-        QTRY_VERIFY_WITH_TIMEOUT(rig.log.pcmBytes() >= (overflow ? 40'000 : 1500) * bytesPerMs, 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.log.pcmBytes() >= (kind == Overflow::whileRunning ? 40'000 : 1500) * bytesPerMs,
+                                 10'000);
         rig.session->stop();
         QTRY_COMPARE_WITH_TIMEOUT(rig.log.stopped(), 1, 5000);
 
@@ -393,7 +443,7 @@ private Q_SLOTS:
         // has re-armed (10 s of clean audio pass in half a second at 20 times
         // real time): every error must be this one, and at least one is told.
         const QStringList errors = rig.log.errors();
-        QCOMPARE(errors.isEmpty(), !overflow);
+        QCOMPARE(errors.isEmpty(), kind == Overflow::none);
         QCOMPARE(errors.count(missed), errors.size());
         const qint64 pcmMs = rig.log.pcmBytes() / bytesPerMs;
         QVERIFY(totalMs(rig.log.chunks()) >= pcmMs);

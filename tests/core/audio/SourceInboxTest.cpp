@@ -98,6 +98,20 @@ private Q_SLOTS:
         takeInto(inbox, taken);
         QCOMPARE(taken.back().lostBefore, qint64(8)); // 4 frames at 16 kHz
 
+        // Dropped after the last block that fitted: once the source has
+        // stopped, no block will carry it, so it is handed out on its own.
+        QCOMPARE(inbox.takeLost().frames, qint64(0));
+        QVERIFY(inbox.push(p.block(10), 10, 16000, 0));
+        QVERIFY(!inbox.push(p.block(2), 2, 16000, 0));
+        QVERIFY(!inbox.push(p.block(4), 4, 32000, 0));
+        takeInto(inbox, taken);
+        const SourceInbox::Lost lost = inbox.takeLost();
+        QCOMPARE(lost.frames, qint64(8)); // 2 frames at 16 kHz, 4 at 32 kHz
+        QCOMPARE(lost.sampleRate, 32000);
+        QCOMPARE(inbox.takeLost().frames, qint64(0));
+        QVERIFY(inbox.push(p.block(1), 1, 32000, 0));
+        QCOMPARE(inbox.take().front().lostBefore, qint64(0));
+
         QVERIFY(inbox.push(p.block(10), 10, 16000, 0));
         QVERIFY(!inbox.push(p.block(2), 2, 16000, 0));
         inbox.clear();

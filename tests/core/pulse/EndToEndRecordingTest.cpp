@@ -1,6 +1,7 @@
 #include "audio/capture/AacChunkWriter.h"
 #include "audio/capture/CaptureSession.h"
 #include "audio/pulse/PulseSources.h"
+#include "system/LogindSignals.h"
 #include "support/TestRegistry.h"
 #include "support/audio/AudioFiles.h"
 #include "support/audio/CaptureLog.h"
@@ -192,7 +193,8 @@ private Q_SLOTS:
         // The production session: PulseAudio sources and the logind lid (open
         // where there is no system bus).
         CaptureLog log;
-        CaptureSession session;
+        const std::unique_ptr<LogindSignals> logind = LogindSignals::forSystemBus();
+        CaptureSession session(&makePulseSource, logind.get());
         session.start(dir, 1000, captured, log.events());
         const auto systemTone =
             play(writeTone(m_dir.path(), u"system.wav"_qs, 48000, 12, amplitude, amplitude, systemHz), u"spk"_qs);

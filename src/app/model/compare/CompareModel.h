@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QCoroTask>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QString>
 #include <QThreadPool>
 
@@ -71,6 +72,8 @@ private:
 class CompareModel : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by AppModel")
 
     Q_PROPERTY(QString text READ text NOTIFY textChanged)
     Q_PROPERTY(QString docSeconds READ docSeconds WRITE setDocSeconds NOTIFY docSecondsChanged)

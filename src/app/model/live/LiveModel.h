@@ -10,6 +10,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QString>
 #include <QThreadPool>
 
@@ -34,6 +35,8 @@ class LocalStore;
 class LiveModel : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by AppModel")
 
     Q_PROPERTY(LiveParagraphList *paragraphs READ paragraphs CONSTANT)
     Q_PROPERTY(LiveSectionList *sections READ sections CONSTANT)

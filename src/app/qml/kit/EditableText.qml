@@ -25,7 +25,13 @@ Item {
     // with the caret at the end.
     function openField() {
         field.text = editor.draft
-        Qt.callLater(root.focusField)
+        focusLater.restart()
+    }
+
+    Timer {
+        id: focusLater
+        interval: 0
+        onTriggered: root.focusField()
     }
 
     function focusField() {

@@ -172,15 +172,8 @@ void CaptureEngine::feed(Source source, const SourceInbox::Block &block)
     if (!m_running || m_paused)
         return;
 
-    if (block.lostBefore > 0) {
-        // The capture thread fell so far behind that the inbox overflowed:
-        // silence of the lost length keeps this source in step with the other
-        // and with the clock, and the user learns that audio is missing.
-        feedSilence(source, block.lostBefore, block.sampleRate);
-        reportOnce(QStringLiteral("lost"),
-                   T(QStringLiteral("컴퓨터가 바빠 소리 일부를 놓쳤습니다. 놓친 부분은 무음으로 남습니다."),
-                     QStringLiteral("The computer was too busy and some audio was missed; the missed part is left silent.")));
-    }
+    if (block.lostBefore > 0)
+        feedLost(source, block.lostBefore, block.sampleRate);
     scrubNonFinite(block.samples);
     Input &in = input(source);
     in.resampler.convert(block.samples, double(block.sampleRate), m_resampled);
@@ -189,6 +182,17 @@ void CaptureEngine::feed(Source source, const SourceInbox::Block &block)
     m_mixer.feed(source, m_resampled);
     if (m_watch)
         m_watch->heard(source, level, block.atMs, positionMs());
+}
+
+// The capture thread fell so far behind that the inbox overflowed: silence of
+// the lost length keeps this source in step with the other and with the clock,
+// and the user learns that audio is missing.
+void CaptureEngine::feedLost(Source source, qint64 frames, int sampleRate)
+{
+    feedSilence(source, frames, sampleRate);
+    reportOnce(QStringLiteral("lost"),
+               T(QStringLiteral("컴퓨터가 바빠 소리 일부를 놓쳤습니다. 놓친 부분은 무음으로 남습니다."),
+                 QStringLiteral("The computer was too busy and some audio was missed; the missed part is left silent.")));
 }
 
 void CaptureEngine::feedSilence(Source source, qint64 frames, int sampleRate)
@@ -332,6 +336,8 @@ void CaptureEngine::resume()
 // The sources stop first, so that every block they delivered is in the inboxes;
 // then the last tick, and the mixer gives out all it holds: a source that lagged
 // the other is padded with silence instead of cutting the other one short.
+// Blocks dropped after the last one an inbox took have no later block left to
+// carry their length: that silence is added here.
 void CaptureEngine::stop()
 {
     if (!m_running)
@@ -345,6 +351,8 @@ void CaptureEngine::stop()
     if (!paused && m_writer) {
         for (Source s : bothSources) {
             Input &in = input(s);
+            if (const SourceInbox::Lost lost = in.inbox.takeLost(); lost.frames > 0)
+                feedLost(s, lost.frames, lost.sampleRate);
             if (in.on && in.resampler.inputRate() > 0)
                 feedSilence(s, in.resampler.lookahead(), in.resampler.inputRate());
         }

@@ -64,6 +64,7 @@ private:
     void failStart(const QString &description);
     void takeBlocks();
     void feed(AudioMixer::Source source, const SourceInbox::Block &block);
+    void feedLost(AudioMixer::Source source, qint64 frames, int sampleRate);
     void feedSilence(AudioMixer::Source source, qint64 frames, int sampleRate);
     void tick();
     void write(const std::vector<float> &mix);

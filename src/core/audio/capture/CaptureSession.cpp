@@ -1,27 +1,9 @@
 #include "audio/capture/CaptureSession.h"
 
 #include "audio/capture/CaptureEngine.h"
-#include "system/LogindSignals.h"
-#include "audio/pulse/PulseSources.h"
 
 CaptureSession::CaptureSession(SourceFactory makeSource, SystemSignals *systemSignals, Clock clock)
     : m_engine(new CaptureEngine(std::move(makeSource), systemSignals, std::move(clock)))
-{
-    launch();
-}
-
-CaptureSession::CaptureSession() : CaptureSession(&makePulseSource, LogindSignals::forSystemBus())
-{
-}
-
-CaptureSession::CaptureSession(SourceFactory makeSource, std::unique_ptr<SystemSignals> ownSignals)
-    : m_ownSignals(std::move(ownSignals))
-    , m_engine(new CaptureEngine(std::move(makeSource), m_ownSignals.get(), {}))
-{
-    launch();
-}
-
-void CaptureSession::launch()
 {
     m_thread.setObjectName(QStringLiteral("notes.capture"));
     m_engine->moveToThread(&m_thread);

@@ -32,12 +32,10 @@ public:
     // Milliseconds of a clock that never jumps and counts suspend time.
     using Clock = std::function<qint64()>;
 
-    // The production session: microphone and computer audio from PulseAudio,
-    // the lid state from logind on the system bus (lid open without one).
-    CaptureSession();
     // `systemSignals` (lid state; may be null: lid open) must outlive the
     // session and be callable from the capture thread. `clock` defaults to
-    // CaptureClock::nowMs.
+    // CaptureClock::nowMs. The application's composition root makes the
+    // production session (PulseAudio sources, logind's lid state).
     explicit CaptureSession(SourceFactory makeSource, SystemSignals *systemSignals = nullptr, Clock clock = {});
     // Ends a running recording without reporting it (the owner should stop
     // first): the chunk being written is closed with whole frames only.
@@ -57,10 +55,6 @@ public:
     void stop();
 
 private:
-    CaptureSession(SourceFactory makeSource, std::unique_ptr<SystemSignals> ownSignals);
-    void launch();
-
     QThread m_thread;
-    std::unique_ptr<SystemSignals> m_ownSignals; // outlives the engine, which reads it
     CaptureEngine *m_engine = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -86,6 +87,12 @@ const std::vector<SourceInbox::Block> &SourceInbox::take()
         offset += h.frames;
     }
     return m_blocks;
+}
+
+SourceInbox::Lost SourceInbox::takeLost()
+{
+    QMutexLocker lock(&m_mutex);
+    return Lost{std::exchange(m_lostFrames, 0), m_lostRate};
 }
 
 void SourceInbox::clear()

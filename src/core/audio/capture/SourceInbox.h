@@ -36,6 +36,16 @@ public:
     // spans stay valid (and the caller's to change) until the next take().
     const std::vector<Block> &take();
 
+    // Capture thread only, once the source has stopped delivering: the frames
+    // dropped after the last block that fitted, which no later block will
+    // carry now (zero frames when none), and they are no longer counted.
+    struct Lost
+    {
+        qint64 frames = 0;
+        int sampleRate = 0;
+    };
+    Lost takeLost();
+
     // Capture thread only. Drops whatever is queued, and the count of frames
     // lost that no block has carried yet.
     void clear();

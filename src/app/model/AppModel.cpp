@@ -1,0 +1,264 @@
+#include "AppModel.h"
+
+#include "SpaceKeyFilter.h"
+
+#include "shell/lang/LangStore.h"
+
+#include "OnPool.h"
+#include <QJSEngine>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+AppModel *qmlInstance = nullptr; // the model the shell registered for QML; set once
+
+qint64 steadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+AppModel::AppModel(ModelServices services, Clock clock, QObject *parent)
+    : QObject(parent)
+    , m_s(std::move(services))
+    , m_clock(clock ? std::move(clock) : Clock(&steadyMs))
+    , m_settings(new SettingsState(m_s.settings, m_s.shared, m_s.start, this))
+    , m_session(new SessionState(this))
+    , m_window(new WindowState(this))
+    , m_pending(new PendingList(this))
+    , m_account(new AccountModel(m_s.auth, m_s.settings.get(),
+                                 {[this] { return refreshAll(); },
+                                  [this] { return !m_s.start.snapshotDir.isEmpty(); }},
+                                 &m_netPool, this))
+    , m_live(new LiveModel(m_s.transcriber, m_s.translator, m_s.paragraphs, m_s.store,
+                           {[this] { return m_settings->refineLive() && m_me && m_me->liveRefine.value_or(false); },
+                            [this] { return m_settings->lastKind(); },
+                            [this] { return selectedNote(); },
+                            [](const TopicSummary &) {}, // the open note's topics belong to the library side
+                            [this](const std::optional<QString> &code) {
+                                if (code)
+                                    m_settings->setTranslateLang(*code);
+                                m_settings->setTranslateOn(code.has_value());
+                            }},
+                           this))
+    , m_compare(new CompareModel(m_s.store,
+                                 {[this] { return selectedNote(); },
+                                  // The open note's transcript and record arrive with the library side.
+                                  [] { return std::optional<QList<Segment>>(); },
+                                  [] { return std::optional<CompareModel::NoteInfo>(); }},
+                                 this))
+{
+    m_netPool.setMaxThreadCount(4);
+    m_uploadPool.setMaxThreadCount(1);
+    m_workPool.setMaxThreadCount(2);
+
+    LangStore::instance()->apply(m_s.start.language);
+
+    const auto notice = [this](const QString &text) { m_window->setNotice(text); };
+    connect(m_live, &LiveModel::noticeRequested, this, notice);
+    connect(m_compare, &CompareModel::noticeRequested, this, notice);
+    connect(m_account, &AccountModel::accountDataCleared, this, [this] {
+        m_me.reset();
+        m_window->setSelection({});
+    });
+
+    removeInterruptedImports();
+    m_s.store->recoverInterrupted();
+    publishPending();
+
+    m_lastTick = m_clock();
+    m_ticker.setInterval(tickMs);
+    connect(&m_ticker, &QTimer::timeout, this, &AppModel::tick);
+    m_ticker.start();
+
+    // Start-up: subscribe to sign-in changes before reading the first state, so
+    // that no change falls between the two; then the first full refresh.
+    [](QPointer<AppModel> self, std::shared_ptr<AuthSession> auth, QThreadPool *pool) -> QCoro::Task<> {
+        auth->setOnChange(self->m_account->changeHandler());
+        auto read = [auth] { return auth->state(); };
+        const AuthState state = co_await onPool(pool, std::move(read));
+        if (!self)
+            co_return;
+        self->m_account->setInitialAccount(state);
+        co_await self->refreshAll();
+    }(QPointer<AppModel>(this), m_s.auth, &m_netPool);
+}
+
+AppModel::~AppModel()
+{
+    // Silence every service that reports back before the model's parts go: the
+    // capture first (its thread ends here), then the network work.
+    m_ticker.stop();
+    m_s.capture.reset();
+    m_s.uploader->cancel();
+    m_s.auth->setOnChange({});
+    // The parts that run work on the model's pools or call back into it go before the pools.
+    delete m_compare;
+    delete m_live;
+    delete m_account;
+    m_netPool.waitForDone();
+    m_uploadPool.waitForDone();
+    m_workPool.waitForDone();
+    if (qmlInstance == this)
+        qmlInstance = nullptr;
+}
+
+AppModel *AppModel::create(QQmlEngine *, QJSEngine *)
+{
+    Q_ASSERT_X(qmlInstance, Q_FUNC_INFO, "the shell registers the model before loading QML");
+    QJSEngine::setObjectOwnership(qmlInstance, QJSEngine::CppOwnership);
+    return qmlInstance;
+}
+
+void AppModel::setQmlInstance(AppModel *model)
+{
+    qmlInstance = model;
+}
+
+void AppModel::publishPending()
+{
+    QList<LocalRecording> waiting;
+    for (const LocalRecording &record : m_s.store->all()) {
+        if (!record.uploaded)
+            waiting.append(record);
+    }
+    m_pending->set(waiting);
+}
+
+void AppModel::removeInterruptedImports()
+{
+    // An import's record gets its end time only when the whole file has been
+    // converted: one without it was cut off and must not be uploaded as complete.
+    for (const LocalRecording &record : m_s.store->all()) {
+        if (record.source == QLatin1String("file") && !record.endedAt && !record.uploaded)
+            m_s.store->remove(record.clientId);
+    }
+}
+
+void AppModel::setConsent(const std::optional<ConsentRequest> &request)
+{
+    m_consent = request;
+    m_window->setConsentAsked(request.has_value());
+}
+
+void AppModel::accountChanged(const AuthState &state)
+{
+    m_account->applyAccountState(state);
+    if (state.kind == AuthState::Kind::signedOut)
+        m_me.reset();
+}
+
+std::optional<QString> AppModel::selectedNote() const
+{
+    const QString id = m_window->selection();
+    return id.isEmpty() ? std::nullopt : std::optional<QString>(id);
+}
+
+QCoro::Task<std::optional<Me>> AppModel::fetchMe()
+{
+    const std::shared_ptr<NotesAPI> api = m_s.api;
+    auto work = [api] { return api->me(); };
+    const Result<Me, APIError> result = co_await onPool(&m_netPool, std::move(work));
+    co_return result.ok() ? std::optional<Me>(result.value()) : std::nullopt;
+}
+
+QCoro::Task<> AppModel::sync()
+{
+    QPointer<AppModel> self(this);
+    m_lastSync = m_clock();
+    const std::optional<QString> active =
+        m_session->value() ? std::optional<QString>(m_session->value()->clientId) : std::nullopt;
+    const std::shared_ptr<UploadEngine> uploader = m_s.uploader;
+    auto work = [uploader, active] { return uploader->syncAll(active); };
+    const SyncOutcome outcome = co_await onPool(&m_uploadPool, std::move(work));
+    if (!self)
+        co_return;
+    publishPending();
+    if (outcome.kind == SyncOutcome::Kind::needsLogin)
+        accountChanged(AuthState::signedOut());
+    if (std::optional<Session> session = m_session->value()) {
+        const std::optional<LocalRecording> record = m_s.store->get(session->clientId);
+        session->uploadedChunks =
+            record ? int(std::count_if(record->chunks.begin(), record->chunks.end(),
+                                       [](const LocalChunk &c) { return c.stored; }))
+                   : 0;
+        publishSession(session);
+    }
+    if (outcome.kind == SyncOutcome::Kind::done && !m_window->serverError().isEmpty()) {
+        m_window->setServerError({});
+        if (!m_me) {
+            const std::optional<Me> me = co_await fetchMe();
+            if (!self)
+                co_return;
+            if (me && !m_me)
+                m_me = me;
+        }
+    }
+}
+
+QCoro::Task<> AppModel::refreshAll()
+{
+    QPointer<AppModel> self(this);
+    const std::shared_ptr<AuthSession> auth = m_s.auth;
+    auto load = [auth] { return auth->loadConfig(); };
+    const AuthState state = co_await onPool(&m_netPool, std::move(load));
+    if (!self)
+        co_return;
+    accountChanged(state);
+    if (state.kind == AuthState::Kind::signedOut) {
+        m_window->setServerError({});
+        co_await sync();
+        co_return;
+    }
+    const std::shared_ptr<NotesAPI> api = m_s.api;
+    auto profile = [api] { return api->me(); };
+    const Result<Me, APIError> me = co_await onPool(&m_netPool, std::move(profile));
+    if (!self)
+        co_return;
+    if (me.ok())
+        m_me = me.value();
+    else
+        m_window->setServerError(me.error().message());
+    co_await sync();
+    if (!self)
+        co_return;
+    co_await refreshList();
+}
+
+QCoro::Task<> AppModel::refreshList()
+{
+    // The notes list belongs to the library side; nothing to fetch yet.
+    co_return;
+}
+
+void AppModel::tick()
+{
+    const qint64 now = m_clock();
+    if (std::optional<Session> session = m_session->value(); session && !session->paused && !session->stopping) {
+        session->elapsedMs += now - m_lastTick;
+        publishSession(session);
+    }
+    m_lastTick = now;
+
+    const int slot = m_tickSlot;
+    m_tickSlot = (m_tickSlot + 1) % 4;
+    if (slot == 0) {
+        watchTiro();
+    } else if (slot == 2) {
+        const QString active = m_session->value() ? m_session->value()->clientId : QString();
+        const bool waiting = std::any_of(m_pending->records().begin(), m_pending->records().end(),
+                                         [&](const LocalRecording &r) { return r.clientId != active; });
+        if (waiting && (!m_lastSync || now - *m_lastSync > syncAfterMs)) {
+            [](AppModel *model) -> QCoro::Task<> {
+                QPointer<AppModel> self(model);
+                co_await model->sync();
+                if (self)
+                    co_await model->refreshList();
+            }(this);
+        }
+    }
+}

@@ -1,0 +1,193 @@
+#pragma once
+
+#include "ModelServices.h"
+#include "PendingList.h"
+#include "SessionState.h"
+#include "SettingsState.h"
+#include "WindowState.h"
+#include "account/AccountModel.h"
+#include "compare/CompareModel.h"
+#include "live/LiveModel.h"
+
+#include "records/AccountRecords.h"
+#include "server/AuthSession.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QThreadPool>
+#include <QTimer>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class QJSEngine;
+class QQmlEngine;
+class SpaceKeyFilter;
+
+// An action that waits for the user's processing consent.
+struct ConsentRequest
+{
+    enum class Then { record, importFile, upload };
+    Then then = Then::record;
+    QString kind;                               // record, importFile
+    CaptureSource source = CaptureSource::both; // record
+    bool offline = false;                       // record
+    QString file;                               // importFile: a local path
+
+    bool operator==(const ConsentRequest &) const = default;
+};
+
+// The one object the views talk to. It owns every service (built by
+// CompositionRoot), publishes its state through a few small objects exposed as
+// constant properties, and runs the program's operations: recording, consent,
+// import, desktop hooks and the half-second tick.
+//
+// Thread rule: lives on the main thread, and only the main thread writes its
+// state. Services run on the model's own pools; their callbacks hop back with a
+// queued call. Multi-step operations are coroutines that re-check the session
+// after every await.
+class AppModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+    Q_PROPERTY(SettingsState *settings READ settings CONSTANT)
+    Q_PROPERTY(SessionState *session READ session CONSTANT)
+    Q_PROPERTY(WindowState *window READ window CONSTANT)
+    Q_PROPERTY(PendingList *pending READ pending CONSTANT)
+    Q_PROPERTY(AccountModel *account READ accountModel CONSTANT)
+    Q_PROPERTY(LiveModel *live READ live CONSTANT)
+    Q_PROPERTY(CompareModel *compare READ compare CONSTANT)
+
+public:
+    static constexpr int tickMs = 500;
+    static constexpr int contextLimit = 2000;
+    static constexpr qint64 syncAfterMs = 6000;   // the tick's own sync waits this long after any sync
+    static constexpr qint64 tiroQuietMs = 30'000; // follow mode stops after Tiro was quiet this long
+    // Milliseconds of a clock that never jumps (tests inject their own).
+    using Clock = std::function<qint64()>;
+
+    // Builds nothing itself: repairs interrupted recordings, lists those waiting,
+    // starts the tick and the start-up task (which has not run on return).
+    explicit AppModel(ModelServices services, Clock clock = {}, QObject *parent = nullptr);
+    ~AppModel() override;
+
+    // The QML singleton: the model the shell made (C++ ownership).
+    static AppModel *create(QQmlEngine *, QJSEngine *);
+    static void setQmlInstance(AppModel *model);
+
+    SettingsState *settings() const { return m_settings; }
+    SessionState *session() const { return m_session; }
+    WindowState *window() const { return m_window; }
+    PendingList *pending() const { return m_pending; }
+    AccountModel *accountModel() const { return m_account; }
+    LiveModel *live() const { return m_live; }
+    CompareModel *compare() const { return m_compare; }
+    const ModelServices &services() const { return m_s; }
+
+    AuthState account() const { return m_account->account(); }
+    const std::optional<Me> &me() const { return m_me; }
+    const std::optional<ConsentRequest> &consent() const { return m_consent; }
+
+    // Views' commands.
+    // `source` empty: the default source.
+    Q_INVOKABLE void record(const QString &kind, const QString &source = {}, bool offline = false);
+    Q_INVOKABLE void togglePause();
+    Q_INVOKABLE void stopRecording();
+    // A bookmark (no text) or a memo at the current recorded time.
+    Q_INVOKABLE void addMark(const QString &text = {});
+    Q_INVOKABLE void agreeAndContinue();
+    Q_INVOKABLE void recordWithoutConsent();
+    Q_INVOKABLE void importFile(const QUrl &file, const QString &kind);
+    Q_INVOKABLE void dismissNotice() { m_window->setNotice({}); }
+    // Installs the space-bar filter on the application once.
+    Q_INVOKABLE void installKeys();
+
+    // The operations behind them, awaitable.
+    QCoro::Task<> startRecording(QString kind, std::optional<CaptureSource> source, bool skipConsent, bool withTiro,
+                                 bool offline);
+    QCoro::Task<> importFileTask(QString path, QString kind);
+    QCoro::Task<> agreeTask();
+
+    // The library side's entry points; here only the upload sync and the waiting list.
+    QCoro::Task<> sync();
+    QCoro::Task<> refreshAll();
+    QCoro::Task<> refreshList();
+    void tick();
+
+    // Desktop: one probe of the outside recorder and the meeting apps (the tick
+    // runs it every 2 s), and the space bar's decision (true: handled, swallow it).
+    QCoro::Task<> watchTiro();
+    bool spaceKey();
+
+    // An input report of the capture for recording `clientId`, on the main thread:
+    // the open gap is published, a newly silent microphone alerts the user.
+    void inputChanged(const QString &clientId, const InputWatch::Event &event);
+
+    // Applies a sign-in state found by the model's own calls (refresh, sync).
+    void accountChanged(const AuthState &state);
+
+    // Meeting and outside-recorder apps, by application id prefix, in match order.
+    static QList<std::pair<QString, QString>> meetingAppNames();
+    static std::optional<QString> meetingAppName(const QString &bundle);
+    // The hint for the apps using the microphone; empty for none.
+    static QString meetingHintText(QStringList names);
+
+Q_SIGNALS:
+    // The captions window should be shown or hidden (the views own it).
+    void captionsShown();
+    void captionsHidden();
+
+private:
+    template <typename F>
+    void post(F &&f)
+    {
+        QMetaObject::invokeMethod(this, std::forward<F>(f), Qt::QueuedConnection);
+    }
+    void publishSession(const std::optional<Session> &session) { m_session->publish(session); }
+    void publishPending();
+    std::optional<QString> selectedNote() const;
+    void setConsent(const std::optional<ConsentRequest> &request);
+    CaptureEvents captureEvents(const QString &clientId, bool liveOn);
+    void levels(const QString &clientId, float mic, float system);
+    void chunkClosed(const QString &clientId);
+    QCoro::Task<> recordingStopped(QString clientId);
+    QCoro::Task<std::optional<Me>> fetchMe();
+    void alertUser(const QString &title, const QString &body);
+    void watchMeetings(const QList<AudioProcessProbe::Proc> &procs);
+    void removeInterruptedImports();
+
+    ModelServices m_s;
+    Clock m_clock;
+    SettingsState *m_settings;
+    SessionState *m_session;
+    WindowState *m_window;
+    PendingList *m_pending;
+    AccountModel *m_account;
+    LiveModel *m_live;
+    CompareModel *m_compare;
+
+    std::optional<Me> m_me;
+    std::optional<ConsentRequest> m_consent;
+
+    QTimer m_ticker;
+    qint64 m_lastTick = 0;
+    int m_tickSlot = 0;
+    std::optional<qint64> m_lastSync; // none: never
+    bool m_probing = false;
+    std::optional<qint64> m_tiroQuietSince;
+    QSet<QString> m_meetingApps;
+    SpaceKeyFilter *m_keys = nullptr;
+
+    // Blocking service calls run here, never on the global pool: network calls,
+    // the upload runs (one thread: runs are serial anyway), and file or sound-server work.
+    QThreadPool m_netPool;
+    QThreadPool m_uploadPool;
+    QThreadPool m_workPool;
+};

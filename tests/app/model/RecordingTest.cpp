@@ -1,0 +1,178 @@
+#include "ModelRig.h"
+
+#include "support/TestRegistry.h"
+#include "text/Lang.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <QCoro/QCoroTask>
+
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A gate the fake server's thread waits at until the test opens it.
+struct Latch
+{
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool open = false;
+    bool reached = false;
+    void wait()
+    {
+        std::unique_lock lock(mutex);
+        reached = true;
+        cv.notify_all();
+        cv.wait(lock, [this] { return open; });
+    }
+    bool wasReached()
+    {
+        std::lock_guard lock(mutex);
+        return reached;
+    }
+    void release()
+    {
+        std::lock_guard lock(mutex);
+        open = true;
+        cv.notify_all();
+    }
+};
+
+} // namespace
+
+// A recording driven through the model alone, with generated audio and the fake
+// notes server: the session's course, the upload at the end, and the paths where
+// the upload cannot happen at once.
+class RecordingTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { Lang::setCurrent(UILang::en); }
+
+    // A stop that arrives while a chunk's sync is creating the server recording
+    // waits for that run: the recording is created once and completed once.
+    void stopDuringChunkSyncCreatesOnce()
+    {
+        ModelRig rig;
+        auto latch = std::make_shared<Latch>();
+        rig.server.onStep([latch](FakeNotesServer::Step step) {
+            if (step == FakeNotesServer::Step::create)
+                latch->wait();
+        });
+        AppModel &model = rig.ready();
+        rig.model->settings()->setKeepAudio(true);
+        QTRY_COMPARE(model.account(), AuthState::dev());
+
+        QCoro::waitFor(model.startRecording(u"meeting"_qs, CaptureSource::both, false, false, false));
+        QVERIFY(model.session()->active());
+        const QString clientId = model.session()->clientId();
+        QCOMPARE(model.session()->source(), u"both"_qs);
+        QVERIFY(!model.session()->liveOn());
+
+        // The first closed chunk starts a sync, which stops at the server's create.
+        QTRY_VERIFY_WITH_TIMEOUT(latch->wasReached(), 10000);
+        model.addMark();
+        model.stopRecording();
+        QVERIFY(model.session()->stopping());
+        model.togglePause(); // ignored while stopping
+        QVERIFY(!model.session()->paused());
+        QTRY_VERIFY_WITH_TIMEOUT(!model.session()->active(), 10000);
+        latch->release();
+
+        QTRY_VERIFY_WITH_TIMEOUT(!model.window()->selection().isEmpty(), 15000);
+        QCOMPARE(rig.server.requests(FakeNotesServer::Step::create), 1);
+        const std::optional<FakeNotesServer::Recording> held = rig.server.byClientId(clientId);
+        QVERIFY(held);
+        QCOMPARE(model.window()->selection(), held->id);
+        QCOMPARE(held->completions, 1);
+        const std::optional<LocalRecording> local = model.services().store->get(clientId);
+        QVERIFY(local && local->uploaded && local->endedAt);
+        QCOMPARE(held->chunks.size(), local->chunks.size());
+        for (const LocalChunk &chunk : local->chunks) {
+            QCOMPARE(held->chunks.value(chunk.seq).puts, 1);
+            QCOMPARE(held->chunks.value(chunk.seq).bytes, fileBytes(model.services().store->chunkFile(clientId, chunk.seq)));
+        }
+        QCOMPARE(local->marks.size(), 1);
+        QCOMPARE(model.pending()->count(), 0);
+        QVERIFY(model.window()->notice().isEmpty());
+    }
+
+    // The server cannot be reached at the end: the recording stays here, the notice
+    // says so, and a later tick uploads it once the server is back.
+    void unreachableAtStopUploadsLater()
+    {
+        ModelRig rig;
+        AppModel &model = rig.ready();
+        QTRY_COMPARE(model.account(), AuthState::dev());
+        QTRY_VERIFY(model.me().has_value());
+        QCoro::waitFor(model.startRecording(u"lecture"_qs, std::nullopt, false, false, false));
+        const QString clientId = model.session()->clientId();
+        QTRY_VERIFY_WITH_TIMEOUT(model.session()->closedChunks() >= 1, 10000);
+
+        const QString server = model.settings()->baseURL();
+        model.settings()->setBaseURL(u"http://127.0.0.1:9"_qs); // nothing listens there
+        model.stopRecording();
+        QTRY_VERIFY_WITH_TIMEOUT(!model.window()->notice().isEmpty(), 15000);
+        QCOMPARE(model.window()->notice(), u"Recording saved on this computer. It uploads when the server is reachable."_qs);
+        QVERIFY(model.window()->selection().isEmpty());
+        QVERIFY(model.pending()->contains(clientId));
+        QVERIFY(!model.services().store->get(clientId)->uploaded);
+
+        model.settings()->setBaseURL(server);
+        QTRY_VERIFY_WITH_TIMEOUT((rig.ticks(1), !model.pending()->contains(clientId)), 15000);
+        const std::optional<FakeNotesServer::Recording> held = rig.server.byClientId(clientId);
+        QVERIFY(held);
+        QCOMPARE(held->completions, 1);
+    }
+
+    // Pause and resume reach the capture; the tick counts only unpaused time.
+    void pauseStopsTheClock()
+    {
+        ModelRig rig;
+        AppModel &model = rig.ready();
+        QCoro::waitFor(model.startRecording(u"lecture"_qs, CaptureSource::mic, false, false, false));
+        QVERIFY(model.session()->active());
+        rig.ticks(4);
+        QCOMPARE(model.session()->elapsedMs(), 2000);
+        model.togglePause();
+        QVERIFY(model.session()->paused());
+        rig.ticks(4);
+        QCOMPARE(model.session()->elapsedMs(), 2000);
+        model.togglePause();
+        rig.ticks(2);
+        QCOMPARE(model.session()->elapsedMs(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(model.session()->micHeard(), 5000);
+        QVERIFY(!model.session()->systemHeard());
+        model.stopRecording();
+        QTRY_VERIFY_WITH_TIMEOUT(!model.session()->active(), 10000);
+    }
+
+    // A second start while one runs does nothing at all, not even remember its kind.
+    void secondStartIsIgnored()
+    {
+        ModelRig rig;
+        AppModel &model = rig.ready();
+        QCoro::waitFor(model.startRecording(u"meeting"_qs, std::nullopt, false, false, false));
+        const QString first = model.session()->clientId();
+        QCoro::waitFor(model.startRecording(u"lecture"_qs, std::nullopt, false, false, false));
+        QCOMPARE(model.session()->clientId(), first);
+        QCOMPARE(model.settings()->lastKind(), u"meeting"_qs);
+        QCOMPARE(model.services().store->all().size(), 1);
+        model.stopRecording();
+        QTRY_VERIFY_WITH_TIMEOUT(!model.session()->active(), 10000);
+    }
+};
+
+OSTREL_TEST(RecordingTest)
+#include "RecordingTest.moc"
