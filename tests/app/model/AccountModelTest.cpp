@@ -5,12 +5,14 @@
 
 #include <QJsonDocument>
 #include <QMetaProperty>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
+#include <future>
 #include <thread>
 
 using Reply = FakeServer::Reply;
@@ -21,6 +23,8 @@ namespace {
 
 const QString email = u"kim@example.com"_qs;
 const QString password = u"secret-pass-1"_qs;
+// Generous: a loaded machine runs these suites side by side.
+constexpr int waitMs = 15000;
 
 QStringList seenMessages;
 void collectMessages(QtMsgType, const QMessageLogContext &, const QString &message)
@@ -69,12 +73,16 @@ class AccountModelTest : public QObject
         model->setAgreed(agreed);
     }
 
-    // Submits and waits until the operation has ended.
+    // Submits and waits until the operation has ended. A quick answer may end it
+    // before submitAuth returns, so the form is checked to have been busy rather
+    // than to be busy still.
     void submit()
     {
+        QSignalSpy busy(model.get(), &AccountModel::busyChanged);
         model->submitAuth();
-        QVERIFY(model->busy());
-        QTRY_VERIFY(!model->busy());
+        QVERIFY(!busy.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(busy.size(), 2, waitMs);
+        QVERIFY(!model->busy());
     }
 
     // Every readable property of the model, as text.
@@ -152,12 +160,12 @@ private Q_SLOTS:
 
         model->setCode(u"123456"_qs);
         model->submitAuth();
-        QTRY_COMPARE(model->accountKind(), Kind::signedIn);
+        QTRY_COMPARE_WITH_TIMEOUT(model->accountKind(), Kind::signedIn, waitMs);
         QCOMPARE(model->accountEmail(), email);
         QCOMPARE(model->screen(), Screen::none);
         QVERIFY(!model->hasPassword());
         QCOMPARE(model->email(), u" Kim@Example.com "_qs); // the form keeps the e-mail as typed
-        QTRY_COMPARE(refreshes.load(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(refreshes.load(), 1, waitMs);
         QCOMPARE(settings->value(u"everSignedIn"_qs).toBool(), true);
         const auto signIns = server->cognitoRequests(u"InitiateAuth"_qs);
         QCOMPARE(signIns.size(), 1);
@@ -194,7 +202,7 @@ private Q_SLOTS:
         model->setPassword(password);
         model->submitAuth();
         QVERIFY(!published().join(u'|').contains(password));
-        QTRY_COMPARE(model->accountKind(), Kind::signedIn);
+        QTRY_COMPARE_WITH_TIMEOUT(model->accountKind(), Kind::signedIn, waitMs);
         QCOMPARE(model->screen(), Screen::none);
 
         qInstallMessageHandler(previous);
@@ -214,8 +222,8 @@ private Q_SLOTS:
         model->openLogin();
         fill(email, password);
         model->submitAuth();
-        QTRY_COMPARE(model->info(),
-                     u"To finish signing up, enter the 6-digit code we emailed you. We sent a new code."_qs);
+        QTRY_COMPARE_WITH_TIMEOUT(model->info(),
+                     u"To finish signing up, enter the 6-digit code we emailed you. We sent a new code."_qs, waitMs);
         QCOMPARE(model->screen(), Screen::confirm);
         QVERIFY(model->hasPassword());
         QCOMPARE(model->error(), QString());
@@ -246,28 +254,38 @@ private Q_SLOTS:
         QCOMPARE(model->error(), u"That code is incorrect. Check the 6-digit code in your email."_qs);
 
         model->resendCode();
-        QTRY_VERIFY(!model->busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), waitMs);
         QCOMPARE(model->info(), u"We sent a new code. Please check your email."_qs);
         QCOMPARE(server->cognitoRequests(u"ForgotPassword"_qs).size(), 2);
         QCOMPARE(server->cognitoRequests(u"ResendConfirmationCode"_qs).size(), 0);
 
         fill(email, password, u"222222"_qs);
         model->submitAuth();
-        QTRY_COMPARE(model->accountKind(), Kind::signedIn);
+        QTRY_COMPARE_WITH_TIMEOUT(model->accountKind(), Kind::signedIn, waitMs);
         QCOMPARE(model->screen(), Screen::none);
-        QTRY_COMPARE(refreshes.load(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(refreshes.load(), 1, waitMs);
     }
 
     void resendOnConfirmAsksForSignUpCode()
     {
-        server->onCognito(u"ResendConfirmationCode"_qs, [](const auto &) { return ok(); });
+        // The answer is held back until the second tap, so the first call is surely still running.
+        std::promise<void> release;
+        const std::shared_future<void> released = release.get_future().share();
+        auto releaseOnExit = qScopeGuard([&release] { release.set_value(); });
+        server->onCognito(u"ResendConfirmationCode"_qs, [released](const auto &) {
+            released.wait();
+            return ok();
+        });
         model->openLogin();
         model->setEmail(email);
         model->showAuth(Screen::confirm);
         model->resendCode();
+        QTRY_COMPARE_WITH_TIMEOUT(server->cognitoRequests(u"ResendConfirmationCode"_qs).size(), 1, waitMs);
         QVERIFY(model->busy());
         model->resendCode(); // ignored while the first runs
-        QTRY_VERIFY(!model->busy());
+        releaseOnExit.dismiss();
+        release.set_value();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), waitMs);
         QCOMPARE(server->cognitoRequests(u"ResendConfirmationCode"_qs).size(), 1);
         QCOMPARE(model->info(), u"We sent a new code. Please check your email."_qs);
     }
@@ -285,13 +303,13 @@ private Q_SLOTS:
         model->showAuth(Screen::confirm);
         model->resendCode();
         model->showAuth(Screen::login);
-        QTRY_VERIFY(!model->busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), waitMs);
         QCOMPARE(model->info(), QString());
 
         model->showAuth(Screen::forgot);
         model->submitAuth();
         model->showAuth(Screen::signUp);
-        QTRY_VERIFY(!model->busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), waitMs);
         QCOMPARE(model->screen(), Screen::signUp); // not moved on to the reset screen
     }
 
@@ -340,9 +358,8 @@ private Q_SLOTS:
         fill(mail, pass, code, agreed);
         model->submitAuth();
         if (error.isEmpty()) {
-            QVERIFY(model->busy());
-            QTRY_VERIFY(!model->busy());
-            QCOMPARE(server->cognitoRequests(u"InitiateAuth"_qs).size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(server->cognitoRequests(u"InitiateAuth"_qs).size(), 1, waitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), waitMs);
             return;
         }
         QCOMPARE(model->error(), error);
@@ -372,7 +389,7 @@ private Q_SLOTS:
 
         QSignalSpy cleared(model.get(), &AccountModel::accountDataCleared);
         model->signOut();
-        QTRY_COMPARE(model->accountKind(), Kind::signedOut);
+        QTRY_COMPARE_WITH_TIMEOUT(model->accountKind(), Kind::signedOut, waitMs);
         QCOMPARE(model->screen(), Screen::login);
         QVERIFY(cleared.size() >= 1);
         QCOMPARE(server->cognitoRequests(u"RevokeToken"_qs).size(), 1);
@@ -418,7 +435,7 @@ private Q_SLOTS:
         signInWorks();
         auth->setOnChange(model->changeHandler());
         std::thread([this] { QVERIFY(auth->signIn(email, password)); }).join();
-        QTRY_COMPARE(model->accountKind(), Kind::signedIn);
+        QTRY_COMPARE_WITH_TIMEOUT(model->accountKind(), Kind::signedIn, waitMs);
         QCOMPARE(model->accountEmail(), email);
         model.reset();
         std::thread([this] { auth->signOut(); }).join();

@@ -138,10 +138,12 @@ private Q_SLOTS:
     void pasteComparesAndStores()
     {
         QGuiApplication::clipboard()->setText(u"hello new world\nsecond part"_qs);
+        // A comparison this short may end before pasteTiroText returns.
+        QSignalSpy working(model.get(), &CompareModel::workingChanged);
         model->pasteTiroText();
         QCOMPARE(model->text(), u"hello new world\nsecond part"_qs);
-        QVERIFY(model->working());
-        QTRY_VERIFY(!model->working());
+        QTRY_COMPARE_WITH_TIMEOUT(working.size(), 2, 15000); // on, then off
+        QVERIFY(!model->working());
         QVERIFY(model->hasResult());
         QVERIFY(model->rows()->rowCount() > 0);
         QVERIFY(model->onlyOurs().contains(u"brave"_qs));
@@ -213,11 +215,14 @@ private Q_SLOTS:
         model->setTiroText(longText(2, Compare::maxChars));
         QVERIFY(model->working());
 
+        // The short comparison may end before setTiroText returns: working is
+        // checked to have gone off once, at the end, rather than to be on still.
+        QSignalSpy working(model.get(), &CompareModel::workingChanged);
         segments = QList<Segment>{Segment(0, std::nullopt, 0, 1000, u"short words here"_qs)};
         model->setTiroText(u"short words there"_qs);
-        QVERIFY(model->working());
-        QTRY_COMPARE(ended.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 2, 15000);
         QVERIFY(!model->working());
+        QCOMPARE(working.size(), 1);
         QCOMPARE(results.size(), 1); // the second result only
         QCOMPARE(model->onlyOther(), QStringList{u"there"_qs});
         // The long comparison gave up rather than ran to its end.

@@ -108,14 +108,18 @@ class TodoModelTest : public QObject
             return loadNow();
         QSignalSpy loaded(m_model.get(), &TodoModel::loaded);
         m_model->setStatus(filter);
-        QVERIFY(loaded.wait(10000));
+        waitLoaded(loaded);
     }
+
+    // A quick answer may be in before the call that asked for it returns: a
+    // wait for the next signal would then miss it.
+    static void waitLoaded(const QSignalSpy &loaded) { QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, 15000); }
 
     void loadNow()
     {
         QSignalSpy loaded(m_model.get(), &TodoModel::loaded);
         m_model->reload();
-        QVERIFY(loaded.wait(10000));
+        waitLoaded(loaded);
     }
 
 private Q_SLOTS:
@@ -168,7 +172,7 @@ private Q_SLOTS:
         QSignalSpy loaded(m_model.get(), &TodoModel::loaded);
         m_model->setStatus(status);
         if (status != u"open"_qs)
-            QVERIFY(loaded.wait(10000));
+            waitLoaded(loaded);
         QCOMPARE(m_server->http().requests().last().query(u"status"_qs), status);
         QCOMPARE(ids(*m_model), listed);
         QCOMPARE(m_model->rowCount(), listed.size());
