@@ -223,10 +223,16 @@ QCoro::Task<> AppModel::refreshAll()
         m_me = me.value();
     else
         m_window->setServerError(me.error().message());
+    co_await syncThenRefresh();
+}
+
+// Uploads what waits, then reads the list, which then holds what was uploaded.
+QCoro::Task<> AppModel::syncThenRefresh()
+{
+    QPointer<AppModel> self(this);
     co_await sync();
-    if (!self)
-        co_return;
-    co_await refreshList();
+    if (self)
+        co_await refreshList();
 }
 
 QCoro::Task<> AppModel::refreshList()

@@ -119,6 +119,7 @@ public:
     QCoro::Task<> sync();
     QCoro::Task<> refreshAll();
     QCoro::Task<> refreshList();
+    QCoro::Task<> syncThenRefresh();
     void tick();
 
     // Desktop: one probe of the outside recorder and the meeting apps (the tick

@@ -43,9 +43,7 @@ QCoro::Task<> AppModel::agreeTask()
         co_await importFileTask(request.file, request.kind);
         break;
     case ConsentRequest::Then::upload:
-        co_await sync();
-        if (self)
-            co_await refreshList();
+        co_await syncThenRefresh();
         break;
     }
 }
@@ -123,10 +121,7 @@ QCoro::Task<> AppModel::importFileTask(QString path, QString kind)
     });
     publishPending();
 
-    co_await sync();
-    if (!self)
-        co_return;
-    co_await refreshList();
+    co_await syncThenRefresh();
     if (!self)
         co_return;
     const std::optional<LocalRecording> record = m_s.store->get(clientId);

@@ -227,10 +227,7 @@ QCoro::Task<> AppModel::recordingStopped(QString clientId)
     m_window->setDraftFolder({});
     Q_EMIT captionsHidden();
 
-    co_await sync();
-    if (!self)
-        co_return;
-    co_await refreshList();
+    co_await syncThenRefresh();
     if (!self)
         co_return;
 

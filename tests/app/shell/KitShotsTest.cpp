@@ -45,22 +45,11 @@ LookWindow {
         QVERIFY_NO_QML_WARNINGS(warnings);
     }
 
-    void shots_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::addColumn<QString>("lang");
-        QTest::newRow("light ko") << false << "ko";
-        QTest::newRow("light en") << false << "en";
-        QTest::newRow("dark ko") << true << "ko";
-        QTest::newRow("dark en") << true << "en";
-    }
+    void shots_data() { LookRows::addLookRows(); }
 
     void shots()
     {
-        QFETCH(bool, dark);
-        QFETCH(QString, lang);
-        Look::instance()->forceDark(dark);
-        LangStore::instance()->apply(lang);
+        const QString look = LookRows::applyLookRow();
 
         QmlWarnings warnings;
         QmlScene qml(R"(
@@ -158,7 +147,7 @@ Window {
         QVERIFY2(qml.window(), qPrintable(qml.errors()));
         QVERIFY(QTest::qWaitForWindowExposed(qml.window()));
         QTest::qWait(50); // let the open field take its focus before the picture
-        qml.shoot(QStringLiteral("kit-%1-%2").arg(dark ? u"dark"_qs : u"light"_qs, lang));
+        qml.shoot(u"kit-"_qs + look);
         QVERIFY_NO_QML_WARNINGS(warnings);
     }
 };

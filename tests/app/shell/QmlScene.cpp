@@ -1,5 +1,8 @@
 #include "QmlScene.h"
 
+#include "shell/lang/LangStore.h"
+#include "shell/theme/Look.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
@@ -83,3 +86,26 @@ QString QmlScene::shoot(const QString &name) const
     m_window->grabWindow().save(path);
     return path;
 }
+
+namespace LookRows {
+
+void addLookRows()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("lang");
+    QTest::newRow("light ko") << false << QStringLiteral("ko");
+    QTest::newRow("light en") << false << QStringLiteral("en");
+    QTest::newRow("dark ko") << true << QStringLiteral("ko");
+    QTest::newRow("dark en") << true << QStringLiteral("en");
+}
+
+QString applyLookRow()
+{
+    QFETCH(bool, dark);
+    QFETCH(QString, lang);
+    Look::instance()->forceDark(dark);
+    LangStore::instance()->apply(lang);
+    return (dark ? QStringLiteral("dark-") : QStringLiteral("light-")) + lang;
+}
+
+} // namespace LookRows

@@ -52,6 +52,15 @@ private:
     QString m_errors;
 };
 
+// The four looks every rendered view is checked in: light and dark, Korean
+// and English. `addLookRows` makes the `_data` rows; `applyLookRow`, called in
+// the test function, sets the row's look and language and gives its name for
+// a shot ("dark-ko").
+namespace LookRows {
+void addLookRows();
+QString applyLookRow();
+} // namespace LookRows
+
 // Fails the test with the warnings' text when any were seen.
 #define QVERIFY_NO_QML_WARNINGS(warnings)                                                          \
     do {                                                                                           \

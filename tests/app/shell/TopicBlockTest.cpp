@@ -252,30 +252,19 @@ Window {
         QVERIFY_NO_QML_WARNINGS(warnings);
     }
 
-    void shots_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::addColumn<QString>("lang");
-        QTest::newRow("light ko") << false << "ko";
-        QTest::newRow("light en") << false << "en";
-        QTest::newRow("dark ko") << true << "ko";
-        QTest::newRow("dark en") << true << "en";
-    }
+    void shots_data() { LookRows::addLookRows(); }
 
     // Renders to <build>/shots/topic-<look>-<lang>.png for a person to look at.
     void shots()
     {
-        QFETCH(bool, dark);
-        QFETCH(QString, lang);
-        Look::instance()->forceDark(dark);
-        LangStore::instance()->apply(lang);
+        const QString look = LookRows::applyLookRow();
         QmlWarnings warnings;
         QmlScene qml(scene);
         QVERIFY2(qml.window(), qPrintable(qml.errors()));
         QVERIFY(QTest::qWaitForWindowExposed(qml.window()));
         qml.find<InlineEdits>(u"edits"_qs)->setKey(u"topic:t1:b0"_qs);
         QTest::qWait(50); // let the open field take its focus before the picture
-        qml.shoot(QStringLiteral("topic-%1-%2").arg(dark ? u"dark"_qs : u"light"_qs, lang));
+        qml.shoot(u"topic-"_qs + look);
         QVERIFY_NO_QML_WARNINGS(warnings);
     }
 };
