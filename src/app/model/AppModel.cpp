@@ -61,9 +61,12 @@ AppModel::AppModel(ModelServices services, Clock clock, QObject *parent)
     const auto notice = [this](const QString &text) { m_window->setNotice(text); };
     connect(m_live, &LiveModel::noticeRequested, this, notice);
     connect(m_compare, &CompareModel::noticeRequested, this, notice);
+    makeNoteTools();
     connect(m_account, &AccountModel::accountDataCleared, this, [this] {
         m_me.reset();
         m_window->setSelection({});
+        m_todos->clear();
+        m_profile->reset();
     });
 
     removeInterruptedImports();
@@ -97,6 +100,13 @@ AppModel::~AppModel()
     m_s.uploader->cancel();
     m_s.auth->setOnChange({});
     // The parts that run work on the model's pools or call back into it go before the pools.
+    delete m_names; // calls into the profile and the edit queue
+    delete m_topics;
+    delete m_asks;
+    delete m_player;
+    delete m_share;
+    delete m_todos;
+    delete m_profile;
     delete m_compare;
     delete m_live;
     delete m_account;

@@ -8,6 +8,7 @@
 #include "account/AccountModel.h"
 #include "compare/CompareModel.h"
 #include "live/LiveModel.h"
+#include "share/NoteShare.h"
 
 #include "records/AccountRecords.h"
 #include "server/AuthSession.h"
@@ -25,9 +26,16 @@
 #include <functional>
 #include <optional>
 
+class AskList;
+class AudioPlayer;
+class EditQueue;
+class NameChecks;
+class NoteTopics;
+class ProfileSettings;
 class QJSEngine;
 class QQmlEngine;
 class SpaceKeyFilter;
+class TodoModel;
 
 // An action that waits for the user's processing consent.
 struct ConsentRequest
@@ -64,6 +72,14 @@ class AppModel : public QObject
     Q_PROPERTY(AccountModel *account READ accountModel CONSTANT)
     Q_PROPERTY(LiveModel *live READ live CONSTANT)
     Q_PROPERTY(CompareModel *compare READ compare CONSTANT)
+    // The tools of a saved note and the account's document settings.
+    Q_PROPERTY(TodoModel *todos READ todos CONSTANT)
+    Q_PROPERTY(NoteTopics *topics READ topics CONSTANT)
+    Q_PROPERTY(NameChecks *names READ names CONSTANT)
+    Q_PROPERTY(AskList *asks READ asks CONSTANT)
+    Q_PROPERTY(AudioPlayer *player READ player CONSTANT)
+    Q_PROPERTY(NoteShare *share READ share CONSTANT)
+    Q_PROPERTY(ProfileSettings *profile READ profile CONSTANT)
 
 public:
     static constexpr int tickMs = 500;
@@ -89,6 +105,13 @@ public:
     AccountModel *accountModel() const { return m_account; }
     LiveModel *live() const { return m_live; }
     CompareModel *compare() const { return m_compare; }
+    TodoModel *todos() const { return m_todos; }
+    NoteTopics *topics() const { return m_topics; }
+    NameChecks *names() const { return m_names; }
+    AskList *asks() const { return m_asks; }
+    AudioPlayer *player() const { return m_player; }
+    NoteShare *share() const { return m_share; }
+    ProfileSettings *profile() const { return m_profile; }
     const ModelServices &services() const { return m_s; }
 
     AuthState account() const { return m_account->account(); }
@@ -108,6 +131,13 @@ public:
     Q_INVOKABLE void dismissNotice() { m_window->setNotice({}); }
     // Installs the space-bar filter on the application once.
     Q_INVOKABLE void installKeys();
+    // Note tools (NoteTools.cpp); the rest are on the objects above.
+    // Closes the open note and shows the to-dos page, loading it.
+    Q_INVOKABLE void openTodos();
+    // Makes the open note's topic summary from its transcript.
+    Q_INVOKABLE void makeTopics();
+    // Shows the transcript line of a time and plays the audio from there.
+    Q_INVOKABLE void jump(qint64 toMs);
 
     // The operations behind them, awaitable.
     QCoro::Task<> startRecording(QString kind, std::optional<CaptureSource> source, bool skipConsent, bool withTiro,
@@ -144,6 +174,8 @@ Q_SIGNALS:
     // The captions window should be shown or hidden (the views own it).
     void captionsShown();
     void captionsHidden();
+    // An operation closes the sheet it was called from (names, vocabulary).
+    void sheetCloseRequested();
 
 private:
     template <typename F>
@@ -163,6 +195,10 @@ private:
     void alertUser(const QString &title, const QString &body);
     void watchMeetings(const QList<AudioProcessProbe::Proc> &procs);
     void removeInterruptedImports();
+    // NoteTools.cpp: builds the note tools, and empties their per-note state.
+    void makeNoteTools();
+    void resetNoteTools();
+    NoteShare::Material openNote() const;
 
     ModelServices m_s;
     Clock m_clock;
@@ -173,6 +209,14 @@ private:
     AccountModel *m_account;
     LiveModel *m_live;
     CompareModel *m_compare;
+    TodoModel *m_todos = nullptr;
+    NoteTopics *m_topics = nullptr;
+    NameChecks *m_names = nullptr;
+    AskList *m_asks = nullptr;
+    AudioPlayer *m_player = nullptr;
+    NoteShare *m_share = nullptr;
+    ProfileSettings *m_profile = nullptr;
+    EditQueue *m_noteEdits = nullptr;
 
     std::optional<Me> m_me;
     std::optional<ConsentRequest> m_consent;

@@ -3,7 +3,10 @@
 #include "records/AccountRecords.h"
 
 #include <QCoroTask>
+#include <QFuture>
+#include <QPromise>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +32,8 @@ class QThreadPool;
 class ProfileSettings : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by AppModel")
 
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
 
@@ -57,8 +62,10 @@ public:
     // the sheet at once.
     Q_INVOKABLE void saveVocabulary(const QString &text);
     // Adds words to the vocabulary as it stands when the change runs (see
-    // mergedVocabulary); the profile is read from the server first when none is loaded.
-    void addToVocabulary(const QStringList &words);
+    // mergedVocabulary); the profile is read from the server first when none is
+    // loaded. Nothing is sent when the merge adds nothing. Quiet: the future gives
+    // the number of terms the vocabulary gained, 0 also when the change failed.
+    QFuture<int> addToVocabulary(const QStringList &words);
     // Sets the document language; nothing is sent when it is already the language
     // the profile has, or the last one asked for while changes are out.
     Q_INVOKABLE void setDocLanguage(const QString &code);
@@ -79,8 +86,10 @@ private:
         enum class Kind { vocabulary, addWords, language } kind;
         QStringList terms;
         QString code;
+        std::shared_ptr<QPromise<int>> added; // addWords: how many terms were added
     };
 
+    static void settle(const Change &change, int added);
     void enqueue(Change change);
     QCoro::Task<> run(quint64 generation);
 

@@ -1,0 +1,75 @@
+// The note tools of AppModel: to-dos, topics, names check, questions, playback,
+// export and the account's document settings. The objects hold the logic; this
+// file builds them and gives them what they need of the model.
+#include "AppModel.h"
+
+#include "asks/AskList.h"
+#include "library/EditQueue.h"
+#include "names/NameChecks.h"
+#include "player/AudioPlayer.h"
+#include "profile/ProfileSettings.h"
+#include "todos/TodoModel.h"
+#include "topics/NoteTopics.h"
+
+void AppModel::makeNoteTools()
+{
+    const auto selection = [this] { return selectedNote(); };
+    const auto notice = [this](const QString &text) { m_window->setNotice(text); };
+    const auto closeSheet = [this] { Q_EMIT sheetCloseRequested(); };
+
+    m_noteEdits = new EditQueue(this);
+    m_profile = new ProfileSettings(m_s.api, {[this] { return m_me; }, [this](const Me &me) { m_me = me; }, notice,
+                                              closeSheet},
+                                    nullptr, this);
+    m_todos = new TodoModel(m_s.api, {notice}, nullptr, this);
+    m_topics = new NoteTopics(m_s.api, m_s.store->root(), {selection, notice}, this);
+
+    NameChecks::Hooks names;
+    names.selection = selection;
+    names.edits = [this] { return m_noteEdits; };
+    names.notice = notice;
+    names.closeSheet = closeSheet;
+    names.addToVocabulary = [this](const QStringList &words) { return m_profile->addToVocabulary(words); };
+    names.reloadContent = [](QString) -> QCoro::Task<> { co_return; };
+    names.refreshList = [this] { return refreshList(); };
+    m_names = new NameChecks(m_s.api, m_s.store, names, this);
+
+    m_asks = new AskList(m_s.api, selection, this);
+    m_player = new AudioPlayer(m_s.api, selection, nullptr, this);
+    m_share = new NoteShare({[this] { return openNote(); }, notice}, nullptr, nullptr, this);
+
+    connect(m_window, &WindowState::selectionChanged, this, &AppModel::resetNoteTools);
+}
+
+void AppModel::resetNoteTools()
+{
+    m_player->stop();
+    m_topics->clearForSelection();
+    m_names->clearForSelection();
+    m_asks->clearForSelection();
+}
+
+NoteShare::Material AppModel::openNote() const
+{
+    return {};
+}
+
+void AppModel::openTodos()
+{
+    m_window->setSelection({});
+    m_todos->reload();
+}
+
+void AppModel::makeTopics()
+{
+    const std::optional<QString> id = selectedNote();
+    const NoteShare::Material note = openNote();
+    if (!id || !note.transcript || !note.transcript->segments)
+        return;
+    m_topics->make(*id, *note.transcript->segments, note.recording ? note.recording->kind : QString());
+}
+
+void AppModel::jump(qint64 toMs)
+{
+    m_player->play(toMs);
+}
