@@ -8,7 +8,13 @@
 #include "account/AccountModel.h"
 #include "compare/CompareModel.h"
 #include "live/LiveModel.h"
+#include "asks/AskList.h"
+#include "names/NameChecks.h"
+#include "player/AudioPlayer.h"
+#include "profile/ProfileSettings.h"
 #include "share/NoteShare.h"
+#include "todos/TodoModel.h"
+#include "topics/NoteTopics.h"
 
 #include "records/AccountRecords.h"
 #include "server/AuthSession.h"
@@ -26,16 +32,10 @@
 #include <functional>
 #include <optional>
 
-class AskList;
-class AudioPlayer;
 class EditQueue;
-class NameChecks;
-class NoteTopics;
-class ProfileSettings;
 class QJSEngine;
 class QQmlEngine;
 class SpaceKeyFilter;
-class TodoModel;
 
 // An action that waits for the user's processing consent.
 struct ConsentRequest

@@ -36,7 +36,10 @@ void AppModel::makeNoteTools()
 
     m_asks = new AskList(m_s.api, selection, this);
     m_player = new AudioPlayer(m_s.api, selection, nullptr, this);
-    m_share = new NoteShare({[this] { return openNote(); }, notice}, nullptr, nullptr, this);
+    NoteShare::Hooks share;
+    share.material = [this] { return openNote(); };
+    share.notice = notice;
+    m_share = new NoteShare(share, nullptr, nullptr, this);
 
     connect(m_window, &WindowState::selectionChanged, this, &AppModel::resetNoteTools);
 }

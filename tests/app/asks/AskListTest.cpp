@@ -119,7 +119,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_asks->asking());
         QCOMPARE(role(0, AskList::AnsweredRole).toBool(), !failed);
         QCOMPARE(role(0, AskList::AnswerRole).toString(), answer);
-        QCOMPARE(role(0, AskList::EvidenceRole).toList().size(), evidence);
+        QCOMPARE(int(role(0, AskList::EvidenceRole).toList().size()), evidence);
         QCOMPARE(role(0, AskList::FailedRole).toBool(), failed);
         if (evidence)
             QCOMPARE(role(0, AskList::EvidenceRole).toList()[0].toMap().value(u"quote"_qs).toString(), u"we ship"_qs);

@@ -259,12 +259,9 @@ private Q_SLOTS:
     void failedPickIsListed()
     {
         checkNow();
-        m_tools->setFault([](const Request &r) -> std::optional<Reply> {
-            if (r.path.endsWith(u"/replace"_qs) && r.json().value(u"find"_qs).toString() == u"Smyth"_qs)
-                return Reply::error(500, u"x"_qs, u"no"_qs);
-            return std::nullopt;
-        });
-        applyNow({{u"Jon"_qs, u"John"_qs, false}, {u"Smyth"_qs, u"Smith"_qs, false}, {u"Ostrel"_qs, u"Ostrell"_qs, false}});
+        // The first replace fails.
+        m_http->enqueue("POST", u"/v1/recordings/{id}/replace"_qs, Reply::error(500, u"x"_qs, u"no"_qs));
+        applyNow({{u"Smyth"_qs, u"Smith"_qs, false}, {u"Jon"_qs, u"John"_qs, false}, {u"Ostrel"_qs, u"Ostrell"_qs, false}});
         QCOMPARE(m_notices,
                  QStringList{u"Changed 2 names (4 places in the transcript, 0 document items). Couldn't change: Smyth"_qs});
         QCOMPARE(stateOf(m_names->result(), u"Smyth"_qs), u"pending"_qs);

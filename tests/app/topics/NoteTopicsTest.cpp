@@ -131,7 +131,7 @@ private Q_SLOTS:
         runFor(u"r1"_qs, blocks);
         QCOMPARE(::ids(m_topics->summary()), ids);
         QCOMPARE(::ids(cached(u"r1"_qs)), ids);
-        QCOMPARE(m_topics->count(), ids.size());
+        QCOMPARE(m_topics->count(), int(ids.size()));
         QCOMPARE(m_notices, notice.isEmpty() ? QStringList() : QStringList{notice});
         if (ids.isEmpty())
             return;

@@ -1,5 +1,6 @@
 #include "model/topics/NoteTopics.h"
 
+#include "live/TopicRules.h"
 #include "live/TopicsCache.h"
 #include "server/NotesAPI.h"
 #include "text/Graphemes.h"
@@ -80,11 +81,11 @@ void NoteTopics::clearForSelection()
     show(std::nullopt);
 }
 
-std::optional<TopicSummary> NoteTopics::runResult(const QList<TopicRules::Block> &blocks,
+std::optional<TopicSummary> NoteTopics::runResult(const QList<std::pair<qint64, qint64>> &spans,
                                                   const QList<std::optional<Topic>> &made,
                                                   const std::optional<TopicSummary> &before)
 {
-    Q_ASSERT(blocks.size() == made.size());
+    Q_ASSERT(spans.size() == made.size());
     const qsizetype count = std::count_if(made.cbegin(), made.cend(), [](const auto &t) { return t.has_value(); });
     if (count == 0)
         return std::nullopt;
@@ -99,7 +100,7 @@ std::optional<TopicSummary> NoteTopics::runResult(const QList<TopicRules::Block>
         // The earlier run's topic of this very block (same id, same stretch) stands in.
         const QString id = u't' + QString::number(i);
         for (const Topic &old : before->topics) {
-            if (old.id == id && old.startMs == blocks[i].startMs && old.endMs == blocks[i].endMs) {
+            if (old.id == id && old.startMs == spans[i].first && old.endMs == spans[i].second) {
                 topics.append(old);
                 break;
             }
@@ -154,7 +155,10 @@ QCoro::Task<> NoteTopics::makeTask(QString id, QList<Segment> segments, QString 
 
     const bool shown = m_hooks.selection() == id;
     const std::optional<TopicSummary> before = shown ? m_summary : TopicsCache::load(m_root, id);
-    if (const std::optional<TopicSummary> result = runResult(blocks, made, before)) {
+    QList<std::pair<qint64, qint64>> spans;
+    for (const TopicRules::Block &block : blocks)
+        spans.append({block.startMs, block.endMs});
+    if (const std::optional<TopicSummary> result = runResult(spans, made, before)) {
         TopicsCache::save(m_root, *result, id);
         if (shown)
             show(result);

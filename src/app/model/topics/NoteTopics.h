@@ -3,7 +3,6 @@
 #include "model/lists/KeyedListModel.h"
 
 #include "live/TopicRecords.h"
-#include "live/TopicRules.h"
 #include "records/TranscriptRecords.h"
 
 #include <QCoroTask>
@@ -81,8 +80,11 @@ public:
     void clearForSelection();
 
     // What a run leaves: the made topics (in block order, `made[i]` none for a
-    // failed block), merged with the summary held before. None: keep `before`.
-    static std::optional<TopicSummary> runResult(const QList<TopicRules::Block> &blocks,
+    // failed block; `spans` the blocks' start and end), merged with the summary
+    // held before. None: keep `before`.
+    // (The blocks come as spans: this header stays clear of the core's TopicRules,
+    // whose name the views' rules object shares.)
+    static std::optional<TopicSummary> runResult(const QList<std::pair<qint64, qint64>> &spans,
                                                  const QList<std::optional<Topic>> &made,
                                                  const std::optional<TopicSummary> &before);
 
