@@ -63,7 +63,7 @@ AppModel::AppModel(ModelServices services, Clock clock, QObject *parent)
     connect(m_compare, &CompareModel::noticeRequested, this, notice);
     makeNoteTools();
     connect(m_account, &AccountModel::accountDataCleared, this, [this] {
-        m_me.reset();
+        setMe(std::nullopt);
         m_window->setSelection({});
         m_todos->clear();
         m_profile->reset();
@@ -159,7 +159,7 @@ void AppModel::accountChanged(const AuthState &state)
 {
     m_account->applyAccountState(state);
     if (state.kind == AuthState::Kind::signedOut)
-        m_me.reset();
+        setMe(std::nullopt);
 }
 
 std::optional<QString> AppModel::selectedNote() const
@@ -205,7 +205,7 @@ QCoro::Task<> AppModel::sync()
             if (!self)
                 co_return;
             if (me && !m_me)
-                m_me = me;
+                setMe(me);
         }
     }
 }
@@ -230,7 +230,7 @@ QCoro::Task<> AppModel::refreshAll()
     if (!self)
         co_return;
     if (me.ok())
-        m_me = me.value();
+        setMe(me.value());
     else
         m_window->setServerError(me.error().message());
     co_await syncThenRefresh();

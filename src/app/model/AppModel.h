@@ -199,6 +199,8 @@ private:
     void makeNoteTools();
     void resetNoteTools();
     NoteShare::Material openNote() const;
+    // Every change of the profile goes through here, so its published parts follow.
+    void setMe(std::optional<Me> me);
 
     ModelServices m_s;
     Clock m_clock;

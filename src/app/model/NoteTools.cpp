@@ -18,7 +18,7 @@ void AppModel::makeNoteTools()
     const auto closeSheet = [this] { Q_EMIT sheetCloseRequested(); };
 
     m_noteEdits = new EditQueue(this);
-    m_profile = new ProfileSettings(m_s.api, {[this] { return m_me; }, [this](const Me &me) { m_me = me; }, notice,
+    m_profile = new ProfileSettings(m_s.api, {[this] { return m_me; }, [this](const Me &me) { setMe(me); }, notice,
                                               closeSheet},
                                     nullptr, this);
     m_todos = new TodoModel(m_s.api, {notice}, nullptr, this);
@@ -42,6 +42,12 @@ void AppModel::makeNoteTools()
     m_share = new NoteShare(share, nullptr, nullptr, this);
 
     connect(m_window, &WindowState::selectionChanged, this, &AppModel::resetNoteTools);
+}
+
+void AppModel::setMe(std::optional<Me> me)
+{
+    m_me = std::move(me);
+    m_profile->profileUpdated();
 }
 
 void AppModel::resetNoteTools()

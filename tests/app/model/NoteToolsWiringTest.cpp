@@ -30,6 +30,7 @@ private Q_SLOTS:
                 gate.acquire();
         });
         tools.setNames(u"r1"_qs, FakeNoteTools::namesOf({{u"Jon"_qs, u"John"_qs}}));
+        tools.setVocabulary({u"Kim"_qs, u"Lee"_qs});
         AppModel &model = rig.ready();
         AppModel::setQmlInstance(&model);
         QQmlEngine engine;
@@ -45,16 +46,21 @@ private Q_SLOTS:
                 property bool topicsWorking: AppModel.topics.working
                 property bool playing: AppModel.player.playing
                 property bool saving: AppModel.profile.saving
+                property string vocabulary: AppModel.profile.vocabularyText
                 property string todoFilter: AppModel.todos.status
                 property string pdfName: AppModel.share.suggestedName("pdf")
                 function ask(text) { AppModel.asks.ask(text) }
                 function check() { AppModel.names.checkNames() }
+                function saveWords(text) { AppModel.profile.saveVocabulary(text) }
             }
         )",
                           QUrl());
         std::unique_ptr<QObject> view(component.create());
         QVERIFY2(view, qPrintable(component.errorString()));
         QCOMPARE(view->property("todoFilter").toString(), u"open"_qs);
+        QCOMPARE(view->property("vocabulary").toString(), u"Kim\nLee"_qs); // the profile the model loaded
+        QMetaObject::invokeMethod(view.get(), "saveWords", Q_ARG(QVariant, u" Park \n\nKim"_qs));
+        QTRY_COMPARE(view->property("vocabulary").toString(), u"Park\nKim"_qs); // the server's answer
         QCOMPARE(view->property("pdfName").toString(), QString()); // no note open
 
         model.window()->setSelection(u"r1"_qs);

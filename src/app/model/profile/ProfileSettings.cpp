@@ -30,6 +30,18 @@ ProfileSettings::~ProfileSettings()
         m_ownPool->waitForDone();
 }
 
+QStringList ProfileSettings::vocabulary() const
+{
+    const std::optional<Me> me = m_hooks.me();
+    return me ? me->vocabulary.value_or(QList<QString>()) : QStringList();
+}
+
+QString ProfileSettings::docLanguage() const
+{
+    const std::optional<Me> me = m_hooks.me();
+    return me ? me->docLanguage.value_or(QString()) : QString();
+}
+
 QStringList ProfileSettings::termsFrom(const QString &text)
 {
     // Every line break a pasted text may carry: LF, CR, CRLF, and the Unicode ones.

@@ -36,6 +36,10 @@ class ProfileSettings : public QObject
     QML_UNCREATABLE("owned by AppModel")
 
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+    // The profile's settings as they stand; empty while no profile is loaded.
+    Q_PROPERTY(QStringList vocabulary READ vocabulary NOTIFY profileChanged)
+    Q_PROPERTY(QString vocabularyText READ vocabularyText NOTIFY profileChanged) // one term a line
+    Q_PROPERTY(QString docLanguage READ docLanguage NOTIFY profileChanged)
 
 public:
     struct Hooks
@@ -54,6 +58,12 @@ public:
     ProfileSettings(std::shared_ptr<const NotesAPI> api, Hooks hooks, QThreadPool *pool = nullptr,
                     QObject *parent = nullptr);
     ~ProfileSettings() override;
+
+    QStringList vocabulary() const;
+    QString vocabularyText() const { return vocabulary().join(u'\n'); }
+    QString docLanguage() const;
+    // The owner replaced the profile.
+    void profileUpdated() { Q_EMIT profileChanged(); }
 
     // True while changes are queued or out.
     bool saving() const { return m_running || !m_queue.empty(); }
@@ -79,6 +89,7 @@ public:
 
 Q_SIGNALS:
     void savingChanged();
+    void profileChanged();
 
 private:
     struct Change
