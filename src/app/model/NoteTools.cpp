@@ -4,7 +4,6 @@
 #include "AppModel.h"
 
 #include "asks/AskList.h"
-#include "library/EditQueue.h"
 #include "names/NameChecks.h"
 #include "player/AudioPlayer.h"
 #include "profile/ProfileSettings.h"
@@ -15,9 +14,8 @@ void AppModel::makeNoteTools()
 {
     const auto selection = [this] { return selectedNote(); };
     const auto notice = [this](const QString &text) { m_window->setNotice(text); };
-    const auto closeSheet = [this] { Q_EMIT sheetCloseRequested(); };
+    const auto closeSheet = [this] { this->closeSheet(); };
 
-    m_noteEdits = new EditQueue(this);
     m_profile = new ProfileSettings(m_s.api, {[this] { return m_me; }, [this](const Me &me) { setMe(me); }, notice,
                                               closeSheet},
                                     nullptr, this);
@@ -26,11 +24,11 @@ void AppModel::makeNoteTools()
 
     NameChecks::Hooks names;
     names.selection = selection;
-    names.edits = [this] { return m_noteEdits; };
+    names.edits = [this] { return &m_edits->queue(); };
     names.notice = notice;
     names.closeSheet = closeSheet;
     names.addToVocabulary = [this](const QStringList &words) { return m_profile->addToVocabulary(words); };
-    names.reloadContent = [](QString) -> QCoro::Task<> { co_return; };
+    names.reloadContent = [this](QString id) { return m_loader->reloadContent(std::move(id)); };
     names.refreshList = [this] { return refreshList(); };
     m_names = new NameChecks(m_s.api, m_s.store, names, this);
 
@@ -40,8 +38,6 @@ void AppModel::makeNoteTools()
     share.material = [this] { return openNote(); };
     share.notice = notice;
     m_share = new NoteShare(share, nullptr, nullptr, this);
-
-    connect(m_window, &WindowState::selectionChanged, this, &AppModel::resetNoteTools);
 }
 
 void AppModel::setMe(std::optional<Me> me)
@@ -50,22 +46,15 @@ void AppModel::setMe(std::optional<Me> me)
     m_profile->profileUpdated();
 }
 
-void AppModel::resetNoteTools()
-{
-    m_player->stop();
-    m_topics->clearForSelection();
-    m_names->clearForSelection();
-    m_asks->clearForSelection();
-}
-
 NoteShare::Material AppModel::openNote() const
 {
-    return {};
+    return {m_detail->recording(), m_detail->document(), m_detail->transcript()};
 }
 
 void AppModel::openTodos()
 {
     m_window->setSelection({});
+    m_library->setShowTodos(true);
     m_todos->reload();
 }
 
@@ -80,5 +69,12 @@ void AppModel::makeTopics()
 
 void AppModel::jump(qint64 toMs)
 {
+    if (const std::optional<QList<Segment>> segments = m_detail->segments()) {
+        if (const std::optional<qint64> idx = AudioPlayer::segmentAt(*segments, toMs)) {
+            m_detail->setDetailTab(QStringLiteral("original"));
+            m_detail->setOriginalMode(QStringLiteral("script"));
+            m_detail->setFocus(DetailState::Range{*idx, *idx});
+        }
+    }
     m_player->play(toMs);
 }

@@ -104,6 +104,7 @@ void NameChecks::setChecking(bool checking)
 void NameChecks::clearForSelection()
 {
     m_checkingRun = 0;
+    m_autoChecked.clear();
     setChecking(false);
     show(std::nullopt);
 }
@@ -116,8 +117,12 @@ void NameChecks::noteLoaded(const QString &id, bool autoCheck)
         show(cached);
         return;
     }
-    if (autoCheck && !m_checking)
+    // Once per opening: a note is loaded again as the server moves on, and a
+    // check that failed is not asked for again by itself.
+    if (autoCheck && !m_checking && m_autoChecked != id) {
+        m_autoChecked = id;
         check(id);
+    }
 }
 
 void NameChecks::checkNames()

@@ -105,8 +105,8 @@ public:
     void apply(const QList<NamePick> &picks);
     Q_INVOKABLE void dismissName(const QString &heard);
 
-    // The note `id` was opened and its document is there: shows its cached result,
-    // or runs one check when there is none and `autoCheck` is on.
+    // The note `id` was loaded with its document: shows its cached result, or,
+    // when there is none and `autoCheck` is on, runs one check (once per opening).
     void noteLoaded(const QString &id, bool autoCheck);
     // Another note is open: nothing shown, no check counts as running.
     void clearForSelection();
@@ -140,4 +140,5 @@ private:
     bool m_checking = false;
     quint64 m_checks = 0;
     quint64 m_checkingRun = 0; // the check `checking` stands for; 0 after a change of note
+    QString m_autoChecked;     // the open note, once its automatic check has started
 };
