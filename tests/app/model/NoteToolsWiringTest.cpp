@@ -4,7 +4,9 @@
 #include "model/names/NameChecks.h"
 #include "model/player/AudioPlayer.h"
 #include "model/topics/NoteTopics.h"
+#include "live/TopicsCache.h"
 #include "store/NamesCache.h"
+#include "support/FakeLibrary.h"
 #include "support/FakeNoteTools.h"
 #include "support/TestRegistry.h"
 
@@ -79,6 +81,28 @@ private Q_SLOTS:
         // The names found for r1 stay in its cache for when it is opened again.
         QVERIFY(NamesCache::load(*model.services().store, u"r1"_qs).has_value());
         AppModel::setQmlInstance(nullptr);
+    }
+
+    // Opening a note brings its cached topics and runs the names check once its
+    // document is there; a jump shows the line of that time.
+    void openingANote()
+    {
+        ModelRig rig;
+        FakeLibrary library(rig.server.http());
+        FakeNoteTools tools(rig.server.http());
+        library.add(FakeLibrary::makeNote(u"r1"_qs, QDateTime::currentDateTimeUtc(), 6));
+        tools.setNames(u"r1"_qs, FakeNoteTools::namesOf({{u"Jon"_qs, u"John"_qs}}));
+        AppModel &model = rig.ready();
+        TopicsCache::save(model.services().store->root(),
+                          TopicSummary(u"transcript"_qs, {Topic(u"t0"_qs, 0, 8000, u"Start"_qs, {})}), u"r1"_qs);
+        model.window()->setSelection(u"r1"_qs);
+        QTRY_COMPARE(model.names()->count(), 1);
+        QCOMPARE(model.topics()->count(), 1);
+        QCOMPARE(rig.server.http().count("POST", u"/v1/recordings/r1/names"_qs), 1);
+        model.jump(9000); // segments start every 4 s: the third one
+        QCOMPARE(model.detail()->focus(), std::optional(DetailState::Range{2, 2}));
+        QCOMPARE(model.detail()->detailTab(), u"original"_qs);
+        QTRY_COMPARE(rig.server.http().count("GET", u"/v1/recordings/r1/audio"_qs), 1);
     }
 };
 
