@@ -69,6 +69,7 @@ ListView {
                 width: parent.width
                 sourceComponent: Column {
                     spacing: 9
+                    bottomPadding: 9
                     Item {
                         visible: row.divider
                         width: parent.width
@@ -96,7 +97,6 @@ ListView {
                         color: Look.textSecondary
                         textFormat: Text.PlainText
                     }
-                    Item { width: 1; height: 0 }
                 }
             }
             Loader {
