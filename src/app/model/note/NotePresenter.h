@@ -43,7 +43,7 @@ class NotePresenter : public QObject
     Q_PROPERTY(int step READ step NOTIFY recordingChanged)
     Q_PROPERTY(QString estimate READ estimate NOTIFY recordingChanged)
     Q_PROPERTY(QString failureMessage READ failureMessage NOTIFY recordingChanged)
-    Q_PROPERTY(qint64 durationMs READ durationMs NOTIFY recordingChanged) // -1: none
+    Q_PROPERTY(double durationMs READ durationMs NOTIFY recordingChanged) // -1: none
     Q_PROPERTY(QString memo READ memo NOTIFY recordingChanged)
     Q_PROPERTY(QString context READ context NOTIFY recordingChanged)
     Q_PROPERTY(bool hasDocument READ hasDocument NOTIFY documentChanged)
@@ -58,8 +58,8 @@ class NotePresenter : public QObject
     Q_PROPERTY(QString originalMode READ originalMode WRITE setOriginalMode NOTIFY originalModeChanged)
     // The player as the model publishes it.
     Q_PROPERTY(bool playing READ playing NOTIFY playerChanged)
-    Q_PROPERTY(qint64 positionMs READ positionMs NOTIFY playerChanged)
-    Q_PROPERTY(qint64 playerDurationMs READ playerDurationMs NOTIFY playerChanged)
+    Q_PROPERTY(double positionMs READ positionMs NOTIFY playerChanged)
+    Q_PROPERTY(double playerDurationMs READ playerDurationMs NOTIFY playerChanged)
     Q_PROPERTY(QString playerError READ playerError NOTIFY playerChanged)
     // The questions of this visit: {id, question, answer, hasAnswer, failed, evidence: [{label, quote, segStart, segEnd}]}.
     Q_PROPERTY(QVariantList asks READ asks NOTIFY asksChanged)

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -10,6 +11,8 @@ ColumnLayout {
 
     property CompareModel compare: null
     readonly property bool hasResult: compare !== null && compare.hasResult
+    // The measured delays are 64-bit numbers, read untyped.
+    readonly property var timings: compare
 
     signal pasteAgain
 
@@ -34,15 +37,15 @@ ColumnLayout {
         Label2 { text: NoteRules.compareChars(summary.hasResult, summary.compare ? summary.compare.otherChars : 0) }
 
         Label2 { text: LangStore.t("실시간 글이 처음 뜰 때까지", "Until first live text"); secondary: true }
-        Label2 { text: NoteRules.seconds(summary.compare ? summary.compare.liveFirstTextMs : -1) }
+        Label2 { text: NoteRules.seconds(summary.timings ? summary.timings.liveFirstTextMs : -1) }
         Label2 { text: "—" }
 
         Label2 { text: LangStore.t("끝낸 뒤 전사까지", "Stop to transcript"); secondary: true }
-        Label2 { text: NoteRules.seconds(summary.compare ? summary.compare.transcriptReadyMs : -1) }
+        Label2 { text: NoteRules.seconds(summary.timings ? summary.timings.transcriptReadyMs : -1) }
         Label2 { text: "—" }
 
         Label2 { text: LangStore.t("끝낸 뒤 문서까지", "Stop to document"); secondary: true }
-        Label2 { text: NoteRules.seconds(summary.compare ? summary.compare.documentReadyMs : -1) }
+        Label2 { text: NoteRules.seconds(summary.timings ? summary.timings.documentReadyMs : -1) }
         Row {
             spacing: 4
             TextField {

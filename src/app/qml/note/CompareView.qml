@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -11,6 +12,9 @@ Item {
     required property NotePresenter note
     property CompareModel compare: null
     property string draft: ""
+    // The rows' list type is not exposed to QML by name: read untyped.
+    readonly property var compareModel: compare
+    readonly property var compareRows: compareModel ? compareModel.rows : null
 
     readonly property bool hasText: view.compare !== null && view.compare.text.length > 0
 
@@ -124,21 +128,23 @@ Item {
             visible: view.compare !== null && view.compare.working
             Layout.fillHeight: true
         }
+        // The column heads stay above the scrolling rows.
+        CompareRow {
+            visible: view.compare !== null && !view.compare.working
+            Layout.fillWidth: true
+            timeText: ""
+            ours: "Ostrel"
+            other: "Tiro"
+            heading: true
+        }
         ListView {
             objectName: "compareRows"
             visible: view.compare !== null && !view.compare.working
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
-            model: view.compare ? view.compare.rows : null
+            model: view.compareRows
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
-            header: CompareRow {
-                width: ListView.view ? ListView.view.width : 0
-                timeText: ""
-                ours: "Ostrel"
-                other: "Tiro"
-                heading: true
-            }
             delegate: CompareRow {
                 required property string time
                 required property string oursStyled

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -49,12 +50,13 @@ Rectangle {
         Repeater {
             model: box.hasEvidence ? box.lines : []
             delegate: RowLayout {
+                id: line
                 required property var modelData
                 width: inner.width
                 spacing: 8
                 Text {
                     Layout.alignment: Qt.AlignTop
-                    text: modelData.time
+                    text: line.modelData.time
                     font.family: Look.caption.family
                     font.pixelSize: Look.caption.pixelSize
                     font.weight: Look.caption.weight
@@ -64,7 +66,7 @@ Rectangle {
                 TextEdit {
                     objectName: "evidenceLine"
                     Layout.fillWidth: true
-                    text: modelData.text
+                    text: line.modelData.text
                     readOnly: true
                     selectByMouse: true
                     textFormat: TextEdit.PlainText

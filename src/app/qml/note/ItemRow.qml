@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -103,6 +104,11 @@ Item {
         itemRow.note.originalMode = "script"
     }
 
+    FontMetrics {
+        id: readingMetrics
+        font: Look.reading
+    }
+
     TapHandler {
         acceptedButtons: Qt.RightButton
         onTapped: actions.popup()
@@ -157,8 +163,7 @@ Item {
                     color: Look.text
                     wrapMode: Text.Wrap
                     lineHeightMode: Text.FixedHeight
-                    lineHeight: fontMetrics.lineSpacing + 5
-                    FontMetrics { id: fontMetrics; font: Look.reading }
+                    lineHeight: readingMetrics.lineSpacing + 5
                 }
             }
         }
@@ -204,12 +209,13 @@ Item {
                 id: cellRepeater
                 model: itemRow.draft.table ? editor.cells.length : 0
                 delegate: Row {
+                    id: cell
                     required property int index
                     property alias field: cellField
                     spacing: 10
                     Text {
                         width: 72
-                        text: itemRow.draft.captions[index] || ""
+                        text: itemRow.draft.captions[cell.index] || ""
                         font: Look.caption
                         color: Look.textSecondary
                         textFormat: Text.PlainText
@@ -217,11 +223,11 @@ Item {
                     }
                     InlineField {
                         id: cellField
-                        objectName: "cellField" + index
+                        objectName: "cellField" + cell.index
                         width: fields.width - 82
                         font: Look.reading
-                        text: editor.cells[index]
-                        onTextChanged: if (editor.editing) editor.setCell(index, text)
+                        text: editor.cells[cell.index]
+                        onTextChanged: if (editor.editing) editor.setCell(cell.index, text)
                         onActiveFocusChanged: fields.cellFocus = activeFocus
                         onSubmitted: editor.submit()
                         onCancelled: editor.cancel()

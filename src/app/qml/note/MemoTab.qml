@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Ostrel
@@ -185,6 +186,7 @@ Flickable {
             Repeater {
                 model: tab.note.marks
                 delegate: AbstractButton {
+                    id: mark
                     required property var modelData
                     objectName: "mark-" + modelData.id
                     width: column.width
@@ -192,21 +194,19 @@ Flickable {
                     contentItem: Row {
                         spacing: 8
                         Text {
-                            text: modelData.time
+                            topPadding: 2
+                            text: mark.modelData.time
                             font: Look.caption
                             color: Look.textSecondary
                             textFormat: Text.PlainText
-                            anchors.baseline: markText.baseline
                         }
                         Symbol {
-                            name: modelData.symbol
+                            name: mark.modelData.symbol
                             size: 13
-                            anchors.verticalCenter: markText.verticalCenter
                         }
                         Text {
-                            id: markText
                             width: column.width - 90
-                            text: modelData.text
+                            text: mark.modelData.text
                             font: Look.body
                             color: Look.text
                             wrapMode: Text.Wrap

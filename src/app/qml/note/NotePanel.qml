@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -15,6 +16,10 @@ Rectangle {
     property bool expanded: false
     property string title: ""
     property bool confirmDelete: false
+    // Unknown tab names show the document.
+    readonly property string tab: note.detailTab === "original" || note.detailTab === "ask"
+                                  || note.detailTab === "compare" || note.detailTab === "memo"
+                                  ? note.detailTab : "document"
 
     signal close
     signal toggleSize
@@ -115,20 +120,31 @@ Rectangle {
             color: Look.outline
             opacity: 0.6
         }
-        Loader {
+        // The chosen tab, made afresh (with fresh local state) on every switch.
+        Item {
             objectName: "tabContent"
             visible: panel.note.loaded
-            active: panel.note.loaded
             Layout.fillWidth: true
             Layout.fillHeight: true
-            sourceComponent: {
-                switch (panel.note.detailTab) {
-                case "original": return originalTab
-                case "ask": return askTab
-                case "compare": return compareTab
-                case "memo": return memoTab
-                default: return documentTab
-                }
+            Repeater {
+                model: (panel.note.loaded && panel.tab === "document") ? 1 : 0
+                delegate: DocumentTab { anchors.fill: parent; note: panel.note; edits: panel.edits }
+            }
+            Repeater {
+                model: (panel.note.loaded && panel.tab === "original") ? 1 : 0
+                delegate: OriginalTab { anchors.fill: parent; note: panel.note; edits: panel.edits }
+            }
+            Repeater {
+                model: (panel.note.loaded && panel.tab === "ask") ? 1 : 0
+                delegate: AskTab { anchors.fill: parent; note: panel.note }
+            }
+            Repeater {
+                model: (panel.note.loaded && panel.tab === "compare") ? 1 : 0
+                delegate: CompareView { anchors.fill: parent; note: panel.note; compare: panel.compare }
+            }
+            Repeater {
+                model: (panel.note.loaded && panel.tab === "memo") ? 1 : 0
+                delegate: MemoTab { anchors.fill: parent; note: panel.note }
             }
         }
         Rectangle {
@@ -146,27 +162,6 @@ Rectangle {
             Layout.topMargin: 8
             Layout.bottomMargin: 8
         }
-    }
-
-    Component {
-        id: documentTab
-        DocumentTab { note: panel.note; edits: panel.edits }
-    }
-    Component {
-        id: originalTab
-        OriginalTab { note: panel.note; edits: panel.edits }
-    }
-    Component {
-        id: askTab
-        AskTab { note: panel.note }
-    }
-    Component {
-        id: compareTab
-        CompareView { note: panel.note; compare: panel.compare }
-    }
-    Component {
-        id: memoTab
-        MemoTab { note: panel.note }
     }
 
     Dialog {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -79,24 +80,23 @@ Item {
                 onClicked: tab.note.actionRequested("makeTopics", undefined)
             }
         }
-        Loader {
+        Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            sourceComponent: tab.note.originalMode === "script" ? transcriptPane : topicsView
-        }
-    }
-
-    Component {
-        id: transcriptPane
-        TranscriptPane { note: tab.note; edits: tab.edits }
-    }
-    Component {
-        id: topicsView
-        TopicsView {
-            note: tab.note
-            edits: tab.edits
-            topics: tab.topics
-            working: tab.topicsWorking
+            Repeater {
+                model: (tab.note.originalMode === "script") ? 1 : 0
+                delegate: TranscriptPane { anchors.fill: parent; note: tab.note; edits: tab.edits }
+            }
+            Repeater {
+                model: (tab.note.originalMode !== "script") ? 1 : 0
+                delegate: TopicsView {
+                    anchors.fill: parent
+                    note: tab.note
+                    edits: tab.edits
+                    topics: tab.topics
+                    working: tab.topicsWorking
+                }
+            }
         }
     }
 }
