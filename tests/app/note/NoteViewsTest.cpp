@@ -7,7 +7,10 @@
 #include "shell/theme/Look.h"
 #include "support/TestRegistry.h"
 
+#include <QQuickTextDocument>
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -341,7 +344,13 @@ private Q_SLOTS:
         rig.note.setAsks({{u"a1"_s, u"When?"_s, u"<b>Friday</b>"_s,
                            {NoteFixtures::evidence(9, 7, 65'000, u"by Friday"_s)}, false}}, false);
         QTest::qWait(20);
-        QCOMPARE(rig.visible(u"answer"_s)->property("text").toString(), u"<b>Friday</b>"_s);
+        QQuickItem *answer = rig.visible(u"answer"_s);
+        QCOMPARE(answer->property("text").toString(), u"<b>Friday</b>"_s);
+        // Line spacing comes through the document's block format.
+        const QTextBlockFormat format = answer->property("textDocument").value<QQuickTextDocument *>()
+                                            ->textDocument()->firstBlock().blockFormat();
+        QCOMPARE(format.lineHeightType(), int(QTextBlockFormat::LineDistanceHeight));
+        QCOMPARE(format.lineHeight(), 3.0);
         QSignalSpy shown(&rig.note, &NotePresenter::showEvidenceRequested);
         QQuickItem *button = rig.visible(u"evidence0"_s);
         QCOMPARE(button->property("text").toString(), u"01:05"_s);

@@ -151,7 +151,6 @@ Item {
                             ToolTip.delay: 600
                             ToolTip.text: block.playHelp
                             onClicked: pane.note.playRequested(block.startMs)
-                            anchors.verticalCenter: parent.verticalCenter
                             contentItem: Text {
                                 text: block.headTime
                                 font: Look.caption
@@ -167,7 +166,6 @@ Item {
                             ToolTip.delay: 600
                             ToolTip.text: LangStore.t("이름 바꾸기", "Rename")
                             onClicked: pane.note.sheetRequested("renameSpeaker", String(block.idx))
-                            anchors.verticalCenter: parent.verticalCenter
                             contentItem: Text {
                                 text: block.speakerName
                                 font: Look.captionStrong
