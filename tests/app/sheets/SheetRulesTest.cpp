@@ -34,6 +34,47 @@ private Q_SLOTS:
         QCOMPARE(SheetRules::itemSaveEnabled(sectionType, due), enabled);
     }
 
+    // An unchanged Save sends nothing; spaces around the text are no change.
+    void itemChanged_data()
+    {
+        QTest::addColumn<QString>("sectionType");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<QString>("due");
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<bool>("changed");
+        const QStringList cells{u"a"_qs, u"b"_qs};
+        QTest::newRow("to-do as opened") << u"action"_qs << u"Send notes"_qs << u"Kim"_qs << u"2026-12-31"_qs
+                                         << QStringList() << false;
+        QTest::newRow("text with spaces only") << u"action"_qs << u"  Send notes\n"_qs << u"Kim"_qs
+                                               << u"2026-12-31"_qs << QStringList() << false;
+        QTest::newRow("text cleared") << u"bullets"_qs << u"  "_qs << QString() << QString() << QStringList() << false;
+        QTest::newRow("owner cleared") << u"action"_qs << u"Send notes"_qs << QString() << u"2026-12-31"_qs
+                                       << QStringList() << true;
+        QTest::newRow("owner of a hidden field") << u"bullets"_qs << u"Send notes"_qs << QString() << QString()
+                                                 << QStringList() << false;
+        QTest::newRow("new text") << u"bullets"_qs << u"Send the notes"_qs << QString() << QString()
+                                  << QStringList() << true;
+        QTest::newRow("cells as opened") << u"table"_qs << u"Send notes"_qs << QString() << QString() << cells
+                                         << false;
+        QTest::newRow("a cell changed") << u"table"_qs << u"Send notes"_qs << QString() << QString()
+                                        << QStringList{u"a"_qs, u"c"_qs} << true;
+    }
+    void itemChanged()
+    {
+        QFETCH(QString, sectionType);
+        QFETCH(QString, text);
+        QFETCH(QString, owner);
+        QFETCH(QString, due);
+        QFETCH(QStringList, cells);
+        QFETCH(bool, changed);
+        const QVariantMap item{{u"text"_qs, u"Send notes"_qs},
+                               {u"owner"_qs, u"Kim"_qs},
+                               {u"due"_qs, u"2026-12-31"_qs},
+                               {u"cells"_qs, QStringList{u"a"_qs, u"b"_qs}}};
+        QCOMPARE(SheetRules::itemChanged(item, sectionType, text, owner, due, cells), changed);
+    }
+
     void cells()
     {
         Lang::setCurrent(UILang::en);

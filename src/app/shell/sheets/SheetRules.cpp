@@ -42,6 +42,18 @@ QString SheetRules::cellLabel(const QStringList &columns, int index)
     return T(u"칸 "_qs, u"Column "_qs) + QString::number(index + 1);
 }
 
+bool SheetRules::itemChanged(const QVariantMap &item, const QString &sectionType, const QString &text,
+                             const QString &owner, const QString &due, const QStringList &cells)
+{
+    const QString trimmed = trimEditText(text);
+    if (!trimmed.isEmpty() && trimmed != item.value(u"text"_qs).toString())
+        return true;
+    if (sectionType == QStringLiteral("action")
+        && (owner != item.value(u"owner"_qs).toString() || due != item.value(u"due"_qs).toString()))
+        return true;
+    return itemShowsCells(sectionType, int(cells.size())) && cells != item.value(u"cells"_qs).toStringList();
+}
+
 bool SheetRules::nameEnabled(const QString &name)
 {
     return !isBlankText(name);
@@ -90,6 +102,11 @@ QString SheetRules::editedItemsLine(int kept, int dropped)
                  + u"개는 새 양식에 맞는 자리가 없어 빠집니다."_qs,
              plural(k, u"edited item"_qs) + u" will move to the new document; "_qs + QString::number(d)
                  + u" will be dropped because the new template has no place for them."_qs);
+}
+
+QString SheetRules::clock(double ms)
+{
+    return ::clock(qint64(ms));
 }
 
 QString SheetRules::vocabularyText(const QStringList &vocabulary)

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 // The enabling rules and computed texts of the general sheets (context, item,
@@ -32,6 +33,11 @@ public:
     Q_INVOKABLE static bool itemSaveEnabled(const QString &sectionType, const QString &due);
     Q_INVOKABLE static bool itemShowsCells(const QString &sectionType, int cellCount);
     Q_INVOKABLE static QString cellLabel(const QStringList &columns, int index);
+    // Whether Save has anything to send: a text that, trimmed, is new and not
+    // empty; for to-dos an owner or due date other than the item's; for table
+    // rows other cells. An unchanged Save only closes the sheet.
+    Q_INVOKABLE static bool itemChanged(const QVariantMap &item, const QString &sectionType, const QString &text,
+                                        const QString &owner, const QString &due, const QStringList &cells);
 
     // Speaker rename and new folder: a name that is not blank (spaces and tabs).
     Q_INVOKABLE static bool nameEnabled(const QString &name);
@@ -48,6 +54,9 @@ public:
     // Empty when no edited item is kept or dropped.
     Q_INVOKABLE static QString editedItemsLine(int kept, int dropped);
     Q_INVOKABLE static bool editedItemsCaution(int dropped) { return dropped >= 1; }
+
+    // A time in a recording as the sheets show it ("03:07", "1:02:03").
+    Q_INVOKABLE static QString clock(double ms);
 
     // Vocabulary: the shown text, and the list saved from the edited text.
     Q_INVOKABLE static QString vocabularyText(const QStringList &vocabulary);
