@@ -10,24 +10,26 @@ SheetFrame {
 
     property string startText
     readonly property bool onSession: SheetRules.contextOnSession(AppModel.session.active, AppModel.window.selection)
-    // The note the sheet was opened for; empty for the running recording.
+    // The target as it was when the sheet opened.
+    property bool forSession: false
     property string noteId
 
     signal saveSession(string text)
     signal saveNote(string noteId, string text)
 
     function save() {
-        if (sheet.noteId.length > 0)
-            sheet.saveNote(sheet.noteId, area.text)
-        else
+        if (sheet.forSession)
             sheet.saveSession(area.text)
+        else
+            sheet.saveNote(sheet.noteId, area.text)
         sheet.closeRequested()
     }
 
     primaryEnabled: !SheetRules.contextOver(area.text)
     onPrimaryRequested: sheet.save()
     Component.onCompleted: {
-        sheet.noteId = sheet.onSession ? "" : AppModel.window.selection
+        sheet.forSession = sheet.onSession
+        sheet.noteId = AppModel.window.selection
         area.text = sheet.startText
     }
 
