@@ -1,3 +1,4 @@
+#include "app/model/ModelRig.h"
 #include "app/shell/QmlScene.h"
 
 #include "shell/lang/LangStore.h"
@@ -64,7 +65,21 @@ class SheetViewsTest : public QObject
     }
     static bool open(const QmlScene &qml) { return qml.window()->property("kind").toInt() != SheetKind::None; }
 
+    // The sheets that read the model's window state see an idle model.
+    std::unique_ptr<ModelRig> rig;
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        rig = std::make_unique<ModelRig>();
+        AppModel::setQmlInstance(&rig->ready());
+    }
+    void cleanupTestCase()
+    {
+        AppModel::setQmlInstance(nullptr);
+        rig.reset();
+    }
+
     void cleanup()
     {
         Look::instance()->forceDark(std::nullopt);

@@ -50,80 +50,80 @@ Item {
             width: parent.width
             height: top.implicitHeight
 
-        Row {
-            id: top
+            Row {
+                id: top
 
-            spacing: 8
+                spacing: 8
 
-            Rectangle {
-                anchors.verticalCenter: parent.verticalCenter
-                width: chip.implicitWidth + 10
-                height: chip.implicitHeight + 2
-                radius: 6
-                color: Look.sunken
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: chip.implicitWidth + 10
+                    height: chip.implicitHeight + 2
+                    radius: 6
+                    color: Look.sunken
 
+                    Text {
+                        id: chip
+
+                        anchors.centerIn: parent
+                        text: row.kindLabel
+                        font: Look.caption2
+                        color: Look.text
+                        textFormat: Text.PlainText
+                    }
+                }
                 Text {
-                    id: chip
-
-                    anchors.centerIn: parent
-                    text: row.kindLabel
-                    font: Look.caption2
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: row.heard
+                    font: Look.subheading
                     color: Look.text
+                    font.strikeout: row.handled === "applied"
+                    textFormat: Text.PlainText
+                }
+                Symbol {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "arrow.right"
+                    size: 12
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: !row.pending
+                    text: row.handled === "applied" ? row.suggestion : LangStore.t("그대로 둠", "Kept")
+                    font: Look.body
+                    color: Look.textSecondary
+                    textFormat: Text.PlainText
+                }
+                SheetField {
+                    id: correction
+
+                    objectName: "correction-" + row.heard
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: row.pending
+                    width: 180
+                    placeholderText: NamesTexts.placeholder(row.suggestion)
+                    Component.onCompleted: correction.text = row.sheetState.fieldText(row.heard, row.suggestion)
+                    onTextEdited: row.sheetState.setEdit(row.heard, correction.text)
+                    // Return here changes this row only, never the whole batch.
+                    Keys.onReturnPressed: row.change()
+                    Keys.onEnterPressed: row.change()
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: row.pending && !row.sure
+                    text: LangStore.t("확실하지 않음", "Not sure")
+                    font: Look.caption
+                    color: Look.caution
                     textFormat: Text.PlainText
                 }
             }
             Text {
+                anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                text: row.heard
-                font: Look.subheading
-                color: Look.text
-                font.strikeout: row.handled === "applied"
-                textFormat: Text.PlainText
-            }
-            Symbol {
-                anchors.verticalCenter: parent.verticalCenter
-                name: "arrow.right"
-                size: 12
-            }
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                visible: !row.pending
-                text: row.handled === "applied" ? row.suggestion : LangStore.t("그대로 둠", "Kept")
-                font: Look.body
+                text: NamesTexts.places(row.count)
+                font: Look.caption
                 color: Look.textSecondary
                 textFormat: Text.PlainText
             }
-            SheetField {
-                id: correction
-
-                objectName: "correction-" + row.heard
-                anchors.verticalCenter: parent.verticalCenter
-                visible: row.pending
-                width: 180
-                placeholderText: NamesTexts.placeholder(row.suggestion)
-                Component.onCompleted: correction.text = row.sheetState.fieldText(row.heard, row.suggestion)
-                onTextEdited: row.sheetState.setEdit(row.heard, correction.text)
-                // Return here changes this row only, never the whole batch.
-                Keys.onReturnPressed: row.change()
-                Keys.onEnterPressed: row.change()
-            }
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                visible: row.pending && !row.sure
-                text: LangStore.t("확실하지 않음", "Not sure")
-                font: Look.caption
-                color: Look.caution
-                textFormat: Text.PlainText
-            }
-        }
-        Text {
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            text: NamesTexts.places(row.count)
-            font: Look.caption
-            color: Look.textSecondary
-            textFormat: Text.PlainText
-        }
         }
         Text {
             width: parent.width
