@@ -4,6 +4,7 @@
 #include "PendingList.h"
 #include "SessionState.h"
 #include "SettingsState.h"
+#include "SheetState.h"
 #include "WindowState.h"
 #include "account/AccountModel.h"
 #include "compare/CompareModel.h"
@@ -64,6 +65,7 @@ class AppModel : public QObject
     Q_PROPERTY(AccountModel *account READ accountModel CONSTANT)
     Q_PROPERTY(LiveModel *live READ live CONSTANT)
     Q_PROPERTY(CompareModel *compare READ compare CONSTANT)
+    Q_PROPERTY(SheetState *sheet READ sheet CONSTANT)
 
 public:
     static constexpr int tickMs = 500;
@@ -89,6 +91,7 @@ public:
     AccountModel *accountModel() const { return m_account; }
     LiveModel *live() const { return m_live; }
     CompareModel *compare() const { return m_compare; }
+    SheetState *sheet() const { return m_sheet; }
     const ModelServices &services() const { return m_s; }
 
     AuthState account() const { return m_account->account(); }
@@ -173,6 +176,7 @@ private:
     AccountModel *m_account;
     LiveModel *m_live;
     CompareModel *m_compare;
+    SheetState *m_sheet = new SheetState(this);
 
     std::optional<Me> m_me;
     std::optional<ConsentRequest> m_consent;

@@ -41,7 +41,7 @@ Window {
         LoginBanner {
             objectName: "banner"
             width: parent.width
-            visible: AppModel.account.accountKind === AccountModel.signedOut
+            visible: AccountTexts.showsBanner(AppModel.account.accountKind)
         }
         AccountSection {
             objectName: "section"
@@ -51,7 +51,7 @@ Window {
     Loader {
         objectName: "sheetLoader"
         y: 150
-        active: AppModel.account.screen !== AccountModel.none
+        active: AuthRules.isOpen(AppModel.account.screen)
         focus: true
         sourceComponent: AuthSheet { objectName: "authSheet"; focus: true }
     }
@@ -94,6 +94,7 @@ class AuthSheetTest : public QObject
         http.reply("GET", u"/v1/auth/config"_qs, Reply::json(QJsonDocument::fromJson(config.toJson()).object()));
         http.onCognito(u"SignUp"_qs, [](const auto &) { return Reply::raw(200, "{}"); });
         http.onCognito(u"ConfirmSignUp"_qs, [](const auto &) { return Reply::raw(200, "{}"); });
+        http.onCognito(u"ResendConfirmationCode"_qs, [](const auto &) { return Reply::raw(200, "{}"); });
         http.onCognito(u"ForgotPassword"_qs, [](const auto &) { return Reply::raw(200, "{}"); });
         http.onCognito(u"ConfirmForgotPassword"_qs, [](const auto &) { return Reply::raw(200, "{}"); });
         http.onCognito(u"RevokeToken"_qs, [](const auto &) { return Reply::raw(200, "{}"); });
@@ -181,7 +182,7 @@ private Q_SLOTS:
         click(u"authMain"_qs);
         QTRY_COMPARE(text(u"authMessageText"_qs), consentError);
         QCOMPARE(http.cognitoRequests(u"SignUp"_qs).size(), 0);
-        scene.shoot(u"auth-signup-" + look);
+        scene.shoot(u"auth-signup-"_qs + look);
 
         click(u"consentCheck"_qs);
         QVERIFY(account()->agreed());
@@ -196,7 +197,7 @@ private Q_SLOTS:
         QVERIFY(busyOver());
         QTRY_COMPARE(text(u"authMessageText"_qs), resent);
         QCOMPARE(http.cognitoRequests(u"ResendConfirmationCode"_qs).size(), 1);
-        scene.shoot(u"auth-confirm-" + look);
+        scene.shoot(u"auth-confirm-"_qs + look);
 
         typeInto(u"codeField"_qs, u"123456"_qs);
         QTest::keyClick(window, Qt::Key_Return);
@@ -221,7 +222,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(text(u"authMessageText"_qs), wrongPassword, waitMs);
         QCOMPARE(text(u"passwordField"_qs), QString()); // cleared after use
         QCOMPARE(account()->screen(), Screen::login);
-        scene.shoot(u"auth-wrong-" + look);
+        scene.shoot(u"auth-wrong-"_qs + look);
 
         // Forgot, then reset with the mailed code and a new password.
         click(u"authLink0"_qs);
@@ -234,7 +235,7 @@ private Q_SLOTS:
         QTRY_VERIFY(focused(u"codeField"_qs));
         QmlScene::type(window, u"654321"_qs);
         typeInto(u"passwordField"_qs, newPassword);
-        scene.shoot(u"auth-reset-" + look);
+        scene.shoot(u"auth-reset-"_qs + look);
         QTest::keyClick(window, Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(account()->accountKind(), AccountModel::AccountKind::signedIn, waitMs);
         QTRY_VERIFY(!item(u"authSheet"_qs));

@@ -127,11 +127,13 @@ private Q_SLOTS:
         QFETCH(QString, due);
         QFETCH(bool, enabled);
         QmlWarnings warnings;
-        const QByteArray page = R"(EditItemSheet {
-            item: ({ id: "i1", text: "Send notes", owner: "Kim", due: ")" + due.toUtf8() + R"(", cells: [] })
-            sectionType: ")" + sectionType.toUtf8() + R"("
+        const QByteArray page = QStringLiteral(R"(EditItemSheet {
+            item: ({ id: "i1", text: "Send notes", owner: "Kim", due: "%1", cells: [] })
+            sectionType: "%2"
             onSaveItem: (id, text, owner, due, cells) => win.record(id + "|" + text + "|" + owner + "|" + due)
-            onDeleteItem: id => win.record("delete " + id) })";
+            onDeleteItem: id => win.record("delete " + id) })")
+                                    .arg(due, sectionType)
+                                    .toUtf8();
         QmlScene qml(sceneFor(SheetKind::EditItem, page));
         QVERIFY2(qml.window(), qPrintable(qml.errors()));
         QTRY_VERIFY(qml.find(u"sheetPrimary"_qs));
@@ -219,10 +221,12 @@ private Q_SLOTS:
     {
         QmlWarnings warnings;
         LangStore::instance()->apply(u"en"_qs);
-        QmlScene qml(sceneFor(SheetKind::Context, R"(ContextSheet {
-            startText: ")" + QByteArray(1999, 'a') + R"("
+        QmlScene qml(sceneFor(SheetKind::Context, QStringLiteral(R"(ContextSheet {
+            startText: "%1"
             onSaveSession: text => win.record("session " + text.length)
-            onSaveNote: (id, text) => win.record("note " + id + " " + text.length) })"));
+            onSaveNote: (id, text) => win.record("note " + id + " " + text.length) })")
+                                                      .arg(QString(1999, u'a'))
+                                                      .toUtf8()));
         QVERIFY2(qml.window(), qPrintable(qml.errors()));
         QTRY_VERIFY(qml.find(u"contextCounter"_qs));
         QCOMPARE(qml.find(u"contextCounter"_qs)->property("text").toString(), u"1999/2000"_qs);
@@ -280,7 +284,7 @@ private Q_SLOTS:
             item->setData(confidence == u"high"_qs, Qt::UserRole + 6);
             item->setData(QString(), Qt::UserRole + 7);
             item->setData(count, Qt::UserRole + 8);
-            item->setData(QVariantList{QVariantMap{{u"startMs"_qs, 61000}, {u"quote"_qs, u"said " + heard}}},
+            item->setData(QVariantList{QVariantMap{{u"startMs"_qs, 61000}, {u"quote"_qs, u"said "_qs + heard}}},
                           Qt::UserRole + 9);
             item->setData(QString(), Qt::UserRole + 10);
             names.appendRow(item);
@@ -305,6 +309,41 @@ private Q_SLOTS:
         click(qml, u"keep-Seul"_qs);
         QCOMPARE(calls(qml).last(), u"keep Seul"_qs);
         qml.shoot(u"names-sheet"_qs);
+        QVERIFY_NO_QML_WARNINGS(warnings);
+    }
+
+    // Every kind opens its page from the model's sheet state; Esc closes it
+    // and clears the state; another identity replaces the open page.
+    void router()
+    {
+        QmlWarnings warnings;
+        QmlScene qml(R"(
+import QtQuick
+import Ostrel
+Window {
+    width: 1000
+    height: 760
+    visible: true
+    SheetRouter { objectName: "router" }
+}
+)");
+        QVERIFY2(qml.window(), qPrintable(qml.errors()));
+        SheetState *sheet = rig->model->sheet();
+        QQuickItem *router = qml.find(u"router"_qs);
+        for (int kind = 0; kind < SheetKind::count; ++kind) {
+            sheet->open(kind, {{u"key"_qs, u"k1"_qs}});
+            QTRY_VERIFY2(router->property("page").value<QQuickItem *>(), qPrintable(sheet->id()));
+            QTRY_VERIFY(router->property("opened").toBool());
+            QTest::keyClick(qml.window(), Qt::Key_Escape);
+            QTRY_COMPARE(sheet->kind(), int(SheetKind::None));
+            QTRY_VERIFY(!router->property("visible").toBool());
+        }
+        sheet->open(SheetKind::EditSegment, {{u"key"_qs, 1}, {u"idx"_qs, 1}, {u"text"_qs, u"one"_qs}});
+        QTRY_VERIFY(qml.find(u"segmentText"_qs));
+        QTRY_COMPARE(qml.find(u"segmentText"_qs)->property("text").toString(), u"one"_qs);
+        sheet->open(SheetKind::EditSegment, {{u"key"_qs, 2}, {u"idx"_qs, 2}, {u"text"_qs, u"two"_qs}});
+        QTRY_COMPARE(qml.find(u"segmentText"_qs)->property("text").toString(), u"two"_qs);
+        sheet->close();
         QVERIFY_NO_QML_WARNINGS(warnings);
     }
 

@@ -80,8 +80,8 @@ private Q_SLOTS:
         TemplateSection s1 = table({u" Topic "_qs, QString(), QString(25, u'c')});
         s1.key = u"k1"_qs;
         s1.questions = QStringList{u"dropped"_qs};
-        s1.instruction = u"\n  " + QString(510, u'i') + u" \n"_qs;
-        TemplateSection s2 = section(u"\t" + QString(45, u'가') + u" "_qs, u"qa"_qs);
+        s1.instruction = u"\n  "_qs + QString(510, u'i') + u" \n"_qs;
+        TemplateSection s2 = section(u"\t"_qs + QString(45, u'가') + u" "_qs, u"qa"_qs);
         QStringList questions{u"  "_qs, QString(250, u'q')};
         for (int i = 0; i < 25; ++i)
             questions.append(u" Q"_qs + QString::number(i) + u"\t"_qs);
@@ -89,7 +89,7 @@ private Q_SLOTS:
         s2.columns = QStringList{u"x"_qs, u"y"_qs};
         s2.example = u"\n ex \n"_qs;
         s2.instruction.reset();
-        TemplateInfo t = withSections({s1, s2}, u"  " + QString(45, u'n') + u"\t"_qs);
+        TemplateInfo t = withSections({s1, s2}, u"  "_qs + QString(45, u'n') + u"\t"_qs);
         t.context.reset();
 
         const TemplateInfo c = TemplateDraft::cleaned(t);

@@ -179,7 +179,10 @@ private Q_SLOTS:
         QSignalSpy changed(&state, &TemplateSheetState::changed);
         state.setTitle(3, u"x"_qs);
         QCOMPARE(changed.size(), 0);
+        state.setName(u"Weekly"_qs);
         state.setType(0, u"table"_qs);
+        state.setColumns(0, u"Topic,"_qs);
+        QVERIFY(!state.valid()); // one column is not a table
         state.setColumns(0, u"Topic, Owner,"_qs);
         QCOMPARE(state.working().sections->at(0).columns, std::optional<QStringList>({u"Topic"_qs, u"Owner"_qs, QString()}));
         QVERIFY(state.valid());

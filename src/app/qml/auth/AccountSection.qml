@@ -11,7 +11,7 @@ Column {
 
     readonly property var account: AppModel.account
     readonly property int kind: account.accountKind
-    readonly property bool signedIn: kind === AccountModel.signedIn
+    readonly property bool signedIn: AccountTexts.signedIn(kind)
 
     signal raiseMain
 

@@ -119,7 +119,9 @@ FocusScope {
                 width: parent.width
                 visible: AuthRules.fields(sheet.screen).indexOf(AuthRules.Code) >= 0
                 placeholderText: AuthRules.placeholder(sheet.screen, AuthRules.Code)
-                font: Look.font(17, Font.DemiBold)
+                font.family: Look.family
+                font.weight: Font.DemiBold
+                font.pixelSize: 17
                 font.letterSpacing: 4
                 inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhNoPredictiveText
                 text: sheet.account.code
@@ -220,53 +222,30 @@ FocusScope {
 
         Item { width: 1; height: 16 }
 
+        // At most two links: the first at the leading edge, a second one at the
+        // trailing edge, each after its lead text when it has one.
         Item {
+            id: links
+
             width: column.width
-            height: links.implicitHeight
+            height: Math.max(firstLink.implicitHeight, secondLink.implicitHeight)
 
-            Row {
-                id: links
+            AuthLink {
+                id: firstLink
 
-                readonly property var list: AuthRules.links(sheet.screen)
+                anchors.verticalCenter: parent.verticalCenter
+                link: AuthRules.linkAt(sheet.screen, 0)
+                busy: sheet.busy
+                onFollowed: link => sheet.follow(link)
+            }
+            AuthLink {
+                id: secondLink
 
-                width: parent.width
-                spacing: 4
-
-                Repeater {
-                    model: links.list
-
-                    Row {
-                        id: linkRow
-
-                        required property int modelData
-                        required property int index
-
-                        spacing: 4
-                        // With two links, the second sits at the trailing edge.
-                        x: index === 1 ? links.width - width : 0
-
-                        Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            visible: text.length > 0
-                            text: AuthRules.linkLead(linkRow.modelData)
-                            font: Look.callout
-                            color: Look.textTertiary
-                            textFormat: Text.PlainText
-                        }
-                        PillButton {
-                            objectName: "authLink" + linkRow.modelData
-                            kind: Look.Quiet
-                            // An untoned pill keeps `tone` unset.
-                            Component.onCompleted: {
-                                if (AuthRules.linkToned(linkRow.modelData))
-                                    tone = Qt.binding(() => Look.text)
-                            }
-                            enabled: AuthRules.linkEnabled(linkRow.modelData, sheet.busy)
-                            text: AuthRules.linkText(linkRow.modelData)
-                            onClicked: sheet.follow(linkRow.modelData)
-                        }
-                    }
-                }
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                link: AuthRules.linkAt(sheet.screen, 1)
+                busy: sheet.busy
+                onFollowed: link => sheet.follow(link)
             }
         }
 

@@ -5,6 +5,16 @@
 
 using Kind = AccountModel::AccountKind;
 
+bool AccountTexts::showsBanner(int accountKind)
+{
+    return Kind(accountKind) == Kind::signedOut;
+}
+
+bool AccountTexts::signedIn(int accountKind)
+{
+    return Kind(accountKind) == Kind::signedIn;
+}
+
 QString AccountTexts::bannerTitle()
 {
     return T(u"로그인하면 올라갑니다"_qs, u"Uploads after you sign in"_qs);

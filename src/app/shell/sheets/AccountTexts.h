@@ -17,6 +17,9 @@ class AccountTexts : public QObject
 public:
     using QObject::QObject;
 
+    // The notes list shows its banner only while signed out.
+    Q_INVOKABLE static bool showsBanner(int accountKind);
+    Q_INVOKABLE static bool signedIn(int accountKind);
     Q_INVOKABLE static QString bannerTitle();
     // How many recordings wait here; empty for none (the line is then left out).
     Q_INVOKABLE static QString bannerWaiting(int count);

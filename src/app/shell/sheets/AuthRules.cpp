@@ -30,6 +30,11 @@ QString shownEmail(const QString &email)
 
 } // namespace
 
+bool AuthRules::isOpen(int screen)
+{
+    return Screen(screen) != Screen::none;
+}
+
 QString AuthRules::title(int screen)
 {
     switch (screenOf(screen)) {
@@ -147,6 +152,11 @@ QList<int> AuthRules::links(int screen)
     default:
         return {ForgotLink, SignUpLink};
     }
+}
+
+int AuthRules::linkAt(int screen, int position)
+{
+    return links(screen).value(position, -1);
 }
 
 QString AuthRules::linkText(int link)

@@ -26,6 +26,8 @@ public:
     enum Link { ForgotLink, SignUpLink, SignInLink, ResendLink, OtherEmailLink, BackLink };
     Q_ENUM(Link)
 
+    // The sheet is shown while the model has a screen.
+    Q_INVOKABLE static bool isOpen(int screen);
     Q_INVOKABLE static QString title(int screen);
     // The confirm and reset texts name the e-mail trimmed and lowercased.
     Q_INVOKABLE static QString subtitle(int screen, const QString &email);
@@ -39,6 +41,8 @@ public:
     // (forgot with an e-mail) focuses nothing.
     Q_INVOKABLE static int focusField(int screen, const QString &email);
     Q_INVOKABLE static QList<int> links(int screen);
+    // The link at `position` of the row, -1 past its end.
+    Q_INVOKABLE static int linkAt(int screen, int position);
     Q_INVOKABLE static QString linkText(int link);
     // The screen a link passes to showAuth; -1 for resend, which is no screen change.
     Q_INVOKABLE static int linkTarget(int link);

@@ -19,8 +19,8 @@ void NamesSheetState::setSource(QAbstractItemModel *source)
         disconnect(m_source, nullptr, this, nullptr);
     m_source = source;
     if (m_source) {
-        for (auto signal : {&QAbstractItemModel::modelReset, &QAbstractItemModel::layoutChanged})
-            connect(m_source, signal, this, &NamesSheetState::bump);
+        connect(m_source, &QAbstractItemModel::modelReset, this, &NamesSheetState::bump);
+        connect(m_source, &QAbstractItemModel::layoutChanged, this, &NamesSheetState::bump);
         connect(m_source, &QAbstractItemModel::rowsInserted, this, &NamesSheetState::bump);
         connect(m_source, &QAbstractItemModel::rowsRemoved, this, &NamesSheetState::bump);
         connect(m_source, &QAbstractItemModel::dataChanged, this, &NamesSheetState::bump);

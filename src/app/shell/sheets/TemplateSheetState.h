@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-class TemplateListModel;
+#include "model/library/SideListModels.h"
 
 // The template manager and its editor: the lists of built-in and own templates,
 // the picked one, and the editor's working copy of it. Every pick, new template
