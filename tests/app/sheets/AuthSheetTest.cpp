@@ -1,5 +1,6 @@
 #include "app/model/ModelRig.h"
 #include "app/shell/QmlScene.h"
+#include "FindItem.h"
 
 #include "server/AuthConfig.h"
 #include "shell/lang/LangStore.h"
@@ -69,7 +70,7 @@ class AuthSheetTest : public QObject
     ModelRig *rig = nullptr;
     QmlScene *qml = nullptr;
 
-    QQuickItem *item(const QString &name) const { return qml->find(name); }
+    QQuickItem *item(const QString &name) const { return findItem(qml->window(), name); }
     QString text(const QString &name) const { return item(name)->property("text").toString(); }
     bool focused(const QString &name) const { return item(name)->hasActiveFocus(); }
     void click(const QString &name)

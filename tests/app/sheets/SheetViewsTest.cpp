@@ -1,5 +1,6 @@
 #include "app/model/ModelRig.h"
 #include "app/shell/QmlScene.h"
+#include "FindItem.h"
 
 #include "shell/lang/LangStore.h"
 #include "shell/sheets/SheetKind.h"
@@ -59,7 +60,7 @@ class SheetViewsTest : public QObject
     }
     static void click(const QmlScene &qml, const QString &name)
     {
-        QQuickItem *item = qml.find(name);
+        QQuickItem *item = findItem(qml.window(), name);
         QVERIFY2(item && item->isVisible(), qPrintable(name));
         QTest::mouseClick(qml.window(), Qt::LeftButton, {}, QmlScene::centre(item));
     }
@@ -94,11 +95,11 @@ private Q_SLOTS:
         QmlScene qml(sceneFor(SheetKind::Replace, R"(ReplaceSheet {
             onReplaceAll: (find, replacement) => win.record(find + "=>" + replacement) })"));
         QVERIFY2(qml.window(), qPrintable(qml.errors()));
-        QTRY_VERIFY(qml.find(u"replaceFind"_qs) && qml.find(u"replaceFind"_qs)->hasActiveFocus());
+        QTRY_VERIFY(findItem(qml.window(), u"replaceFind"_qs) && findItem(qml.window(), u"replaceFind"_qs)->hasActiveFocus());
         QmlScene::type(qml.window(), u"kim"_qs);
         click(qml, u"replaceWith"_qs);
         QmlScene::type(qml.window(), u"kim"_qs);
-        QVERIFY(!qml.find(u"sheetPrimary"_qs)->isEnabled());
+        QVERIFY(!findItem(qml.window(), u"sheetPrimary"_qs)->isEnabled());
         QTest::keyClick(qml.window(), Qt::Key_Return);
         QVERIFY(calls(qml).isEmpty());
         QmlScene::type(qml.window(), u"a"_qs);
@@ -136,9 +137,9 @@ private Q_SLOTS:
                                     .toUtf8();
         QmlScene qml(sceneFor(SheetKind::EditItem, page));
         QVERIFY2(qml.window(), qPrintable(qml.errors()));
-        QTRY_VERIFY(qml.find(u"sheetPrimary"_qs));
-        QCOMPARE(qml.find(u"itemDue"_qs)->isVisible(), sectionType == u"action"_qs);
-        QCOMPARE(qml.find(u"sheetPrimary"_qs)->isEnabled(), enabled);
+        QTRY_VERIFY(findItem(qml.window(), u"sheetPrimary"_qs));
+        QCOMPARE(findItem(qml.window(), u"itemDue"_qs)->isVisible(), sectionType == u"action"_qs);
+        QCOMPARE(findItem(qml.window(), u"sheetPrimary"_qs)->isEnabled(), enabled);
         if (!enabled) {
             QVERIFY_NO_QML_WARNINGS(warnings);
             return;
@@ -159,7 +160,7 @@ private Q_SLOTS:
             onSaveItem: (id, text, owner, due, cells) => win.record(id + "|" + text + "|" + owner + "|" + due + "|" + cells)
             onDeleteItem: id => win.record("delete " + id) })"));
         QVERIFY2(qml.window(), qPrintable(qml.errors()));
-        QTRY_VERIFY(qml.find(u"itemOwner"_qs));
+        QTRY_VERIFY(findItem(qml.window(), u"itemOwner"_qs));
         click(qml, u"itemOwner"_qs);
         QTest::keyClick(qml.window(), Qt::Key_End);
         QmlScene::type(qml.window(), u" Lee"_qs);
@@ -181,8 +182,8 @@ private Q_SLOTS:
             columns: ["Topic", "Owner"]
             onSaveItem: (id, text, owner, due, cells) => win.record(String(owner) + "|" + cells.join(",")) })"));
         QVERIFY2(qml.window(), qPrintable(qml.errors()));
-        QTRY_VERIFY(qml.find(u"cell2"_qs));
-        QVERIFY(!qml.find(u"itemText"_qs)->isVisible());
+        QTRY_VERIFY(findItem(qml.window(), u"cell2"_qs));
+        QVERIFY(!findItem(qml.window(), u"itemText"_qs)->isVisible());
         click(qml, u"cell2"_qs);
         QTest::keyClick(qml.window(), Qt::Key_End);
         QmlScene::type(qml.window(), u"d"_qs);
@@ -200,11 +201,11 @@ private Q_SLOTS:
             current: "Speaker 1"
             onRename: (idx, name, scope) => win.record(idx + "|" + name + "|" + scope) })"));
         QVERIFY2(qml.window(), qPrintable(qml.errors()));
-        QTRY_VERIFY(qml.find(u"speakerName"_qs) && qml.find(u"speakerName"_qs)->hasActiveFocus());
-        QCOMPARE(qml.find(u"scope-all"_qs)->property("text").toString(), u"Everything 'Speaker 1' said"_qs);
+        QTRY_VERIFY(findItem(qml.window(), u"speakerName"_qs) && findItem(qml.window(), u"speakerName"_qs)->hasActiveFocus());
+        QCOMPARE(findItem(qml.window(), u"scope-all"_qs)->property("text").toString(), u"Everything 'Speaker 1' said"_qs);
         QTest::keyClick(qml.window(), Qt::Key_A, Qt::ControlModifier);
         QmlScene::type(qml.window(), u"   "_qs);
-        QVERIFY(!qml.find(u"sheetPrimary"_qs)->isEnabled());
+        QVERIFY(!findItem(qml.window(), u"sheetPrimary"_qs)->isEnabled());
         QTest::keyClick(qml.window(), Qt::Key_A, Qt::ControlModifier);
         QmlScene::type(qml.window(), u"Kim"_qs);
         click(qml, u"scope-from"_qs);
@@ -228,16 +229,16 @@ private Q_SLOTS:
                                                       .arg(QString(1999, u'a'))
                                                       .toUtf8()));
         QVERIFY2(qml.window(), qPrintable(qml.errors()));
-        QTRY_VERIFY(qml.find(u"contextCounter"_qs));
-        QCOMPARE(qml.find(u"contextCounter"_qs)->property("text").toString(), u"1999/2000"_qs);
+        QTRY_VERIFY(findItem(qml.window(), u"contextCounter"_qs));
+        QCOMPARE(findItem(qml.window(), u"contextCounter"_qs)->property("text").toString(), u"1999/2000"_qs);
         click(qml, u"contextText"_qs);
         QTest::keyClick(qml.window(), Qt::Key_End, Qt::ControlModifier);
         QmlScene::type(qml.window(), u"bc"_qs);
-        QCOMPARE(qml.find(u"contextCounter"_qs)->property("text").toString(), u"2001/2000"_qs);
-        QCOMPARE(qml.find(u"contextCounter"_qs)->property("color").value<QColor>(), Look::instance()->danger());
-        QVERIFY(!qml.find(u"sheetPrimary"_qs)->isEnabled());
+        QCOMPARE(findItem(qml.window(), u"contextCounter"_qs)->property("text").toString(), u"2001/2000"_qs);
+        QCOMPARE(findItem(qml.window(), u"contextCounter"_qs)->property("color").value<QColor>(), Look::instance()->danger());
+        QVERIFY(!findItem(qml.window(), u"sheetPrimary"_qs)->isEnabled());
         QTest::keyClick(qml.window(), Qt::Key_Backspace);
-        QVERIFY(qml.find(u"sheetPrimary"_qs)->isEnabled());
+        QVERIFY(findItem(qml.window(), u"sheetPrimary"_qs)->isEnabled());
         click(qml, u"sheetPrimary"_qs);
         // No recording runs and nothing is open here: the note target is empty.
         QCOMPARE(calls(qml), QStringList{u"note  2000"_qs});
@@ -252,8 +253,8 @@ private Q_SLOTS:
             loaded: false
             onSaveList: list => win.record(list.join(",")) })"));
         QVERIFY2(qml.window(), qPrintable(qml.errors()));
-        QTRY_VERIFY(qml.find(u"sheetPrimary"_qs));
-        QVERIFY(!qml.find(u"sheetPrimary"_qs)->isEnabled());
+        QTRY_VERIFY(findItem(qml.window(), u"sheetPrimary"_qs));
+        QVERIFY(!findItem(qml.window(), u"sheetPrimary"_qs)->isEnabled());
         QVERIFY_NO_QML_WARNINGS(warnings);
     }
 
@@ -297,8 +298,8 @@ private Q_SLOTS:
             onDismiss: heard => win.record("keep " + heard) })"));
         QVERIFY2(qml.window(), qPrintable(qml.errors()));
         qml.window()->setProperty("names", QVariant::fromValue(static_cast<QObject *>(&names)));
-        QTRY_VERIFY(qml.find(u"correction-Seul"_qs));
-        QCOMPARE(qml.find(u"namesBatch"_qs)->property("text").toString(), u"Change all sure ones (1)"_qs);
+        QTRY_VERIFY(findItem(qml.window(), u"correction-Seul"_qs));
+        QCOMPARE(findItem(qml.window(), u"namesBatch"_qs)->property("text").toString(), u"Change all sure ones (1)"_qs);
         click(qml, u"correction-Seul"_qs);
         QTest::keyClick(qml.window(), Qt::Key_Return);
         QCOMPARE(calls(qml), QStringList{u"Seul=Seoul/true"_qs});
@@ -329,20 +330,22 @@ Window {
 )");
         QVERIFY2(qml.window(), qPrintable(qml.errors()));
         SheetState *sheet = rig->model->sheet();
-        QQuickItem *router = qml.find(u"router"_qs);
+        QObject *router = qml.window()->findChild<QObject *>(u"router"_qs);
+        QVERIFY(router);
         for (int kind = 0; kind < SheetKind::count; ++kind) {
             sheet->open(kind, {{u"key"_qs, u"k1"_qs}});
             QTRY_VERIFY2(router->property("page").value<QQuickItem *>(), qPrintable(sheet->id()));
             QTRY_VERIFY(router->property("opened").toBool());
+            QTRY_VERIFY2(router->property("page").value<QQuickItem *>()->hasActiveFocus(), qPrintable(sheet->id()));
             QTest::keyClick(qml.window(), Qt::Key_Escape);
             QTRY_COMPARE(sheet->kind(), int(SheetKind::None));
             QTRY_VERIFY(!router->property("visible").toBool());
         }
         sheet->open(SheetKind::EditSegment, {{u"key"_qs, 1}, {u"idx"_qs, 1}, {u"text"_qs, u"one"_qs}});
-        QTRY_VERIFY(qml.find(u"segmentText"_qs));
-        QTRY_COMPARE(qml.find(u"segmentText"_qs)->property("text").toString(), u"one"_qs);
+        QTRY_VERIFY(findItem(qml.window(), u"segmentText"_qs));
+        QTRY_COMPARE(findItem(qml.window(), u"segmentText"_qs)->property("text").toString(), u"one"_qs);
         sheet->open(SheetKind::EditSegment, {{u"key"_qs, 2}, {u"idx"_qs, 2}, {u"text"_qs, u"two"_qs}});
-        QTRY_COMPARE(qml.find(u"segmentText"_qs)->property("text").toString(), u"two"_qs);
+        QTRY_COMPARE(findItem(qml.window(), u"segmentText"_qs)->property("text").toString(), u"two"_qs);
         sheet->close();
         QVERIFY_NO_QML_WARNINGS(warnings);
     }
@@ -367,7 +370,7 @@ Window {
             QmlWarnings warnings;
             QmlScene qml(sceneFor(kind, page));
             QVERIFY2(qml.window(), qPrintable(qml.errors()));
-            QTRY_VERIFY(qml.find(u"host"_qs)->property("opened").toBool());
+            QTRY_VERIFY(qml.window()->findChild<QObject *>(u"host"_qs)->property("opened").toBool());
             qml.shoot(u"sheet-"_qs + SheetKind::id(kind, u"x"_qs) + u'-' + look);
             QVERIFY_NO_QML_WARNINGS(warnings);
         }

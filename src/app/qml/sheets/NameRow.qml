@@ -75,9 +75,11 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: row.heard
-                    font: Look.subheading
-                    color: Look.text
+                    font.family: Look.family
+                    font.pixelSize: 13
+                    font.weight: Font.Bold
                     font.strikeout: row.handled === "applied"
+                    color: Look.text
                     textFormat: Text.PlainText
                 }
                 Symbol {
