@@ -300,6 +300,7 @@ private Q_SLOTS:
         qml.window()->setProperty("names", QVariant::fromValue(static_cast<QObject *>(&names)));
         QTRY_VERIFY(findItem(qml.window(), u"correction-Seul"_qs));
         QCOMPARE(findItem(qml.window(), u"namesBatch"_qs)->property("text").toString(), u"Change all sure ones (1)"_qs);
+        QVERIFY(!findItem(qml.window(), u"namesEmpty"_qs)->isVisible());
         click(qml, u"correction-Seul"_qs);
         QTest::keyClick(qml.window(), Qt::Key_Return);
         QCOMPARE(calls(qml), QStringList{u"Seul=Seoul/true"_qs});

@@ -106,7 +106,7 @@ SheetFrame {
             Text {
                 objectName: "namesEmpty"
                 width: list.width
-                visible: choices.revision >= 0 && rows.shown === 0
+                visible: choices.listedCount === 0
                 topPadding: 20
                 bottomPadding: 20
                 text: NamesTexts.emptyText(sheet.checking)
@@ -115,27 +115,12 @@ SheetFrame {
                 textFormat: Text.PlainText
             }
             Repeater {
-                id: rows
-
-                // How many rows are listed.
-                property int shown: 0
-
-                function count() {
-                    let n = 0
-                    for (let i = 0; i < rows.count; ++i)
-                        n += rows.itemAt(i) && rows.itemAt(i).listed ? 1 : 0
-                    rows.shown = n
-                }
-
                 model: sheet.names
-                onItemAdded: Qt.callLater(rows.count)
-                onItemRemoved: Qt.callLater(rows.count)
 
                 NameRow {
                     width: list.width
                     sheetState: choices
                     working: sheet.working
-                    onListedChanged: Qt.callLater(rows.count)
                     onApply: picks => sheet.apply(picks)
                     onDismiss: heard => sheet.dismiss(heard)
                     onJump: ms => sheet.jump(ms)

@@ -73,6 +73,11 @@ int NamesSheetState::sureCount() const
     return int(NamesRules::sure(check(), m_edits).size());
 }
 
+int NamesSheetState::listedCount() const
+{
+    return int(NamesRules::rows(check(), m_showDone).size());
+}
+
 QString NamesSheetState::fieldText(const QString &heard, const QString &suggestion) const
 {
     return m_edits.value(heard, suggestion);

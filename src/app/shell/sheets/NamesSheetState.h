@@ -23,6 +23,8 @@ class NamesSheetState : public QObject
     // the functions below read it to be evaluated again.
     Q_PROPERTY(int revision READ revision NOTIFY changed)
     Q_PROPERTY(int sureCount READ sureCount NOTIFY changed)
+    // How many rows the sheet lists (the empty text stands in for none).
+    Q_PROPERTY(int listedCount READ listedCount NOTIFY changed)
 
 public:
     explicit NamesSheetState(QObject *parent = nullptr);
@@ -33,6 +35,7 @@ public:
     void setShowDone(bool showDone);
     int revision() const { return m_revision; }
     int sureCount() const;
+    int listedCount() const;
 
     // The correction field's text: what was typed, else the suggestion.
     Q_INVOKABLE QString fieldText(const QString &heard, const QString &suggestion) const;
