@@ -28,6 +28,8 @@ public:
     QVariantMap payload() const { return m_payload; }
     bool isOpen() const { return !m_id.isEmpty(); }
 
+    // One entry of the payload (invalid when absent).
+    Q_INVOKABLE QVariant value(const QString &key) const { return m_payload.value(key); }
     Q_INVOKABLE void open(int kind, const QVariantMap &payload = {});
     Q_INVOKABLE void close();
 

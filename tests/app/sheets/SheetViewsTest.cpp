@@ -183,8 +183,10 @@ private Q_SLOTS:
             onSaveItem: (id, text, owner, due, cells) => win.record(String(owner) + "|" + cells.join(",")) })"));
         QVERIFY2(qml.window(), qPrintable(qml.errors()));
         QTRY_VERIFY(findItem(qml.window(), u"cell2"_qs));
+        QTRY_VERIFY(qml.window()->findChild<QObject *>(u"host"_qs)->property("opened").toBool());
         QVERIFY(!findItem(qml.window(), u"itemText"_qs)->isVisible());
         click(qml, u"cell2"_qs);
+        QTRY_VERIFY(findItem(qml.window(), u"cell2"_qs)->hasActiveFocus());
         QTest::keyClick(qml.window(), Qt::Key_End);
         QmlScene::type(qml.window(), u"d"_qs);
         click(qml, u"sheetPrimary"_qs);

@@ -117,7 +117,7 @@ FocusScope {
 
                 objectName: "codeField"
                 width: parent.width
-                visible: AuthRules.fields(sheet.screen).indexOf(AuthRules.Code) >= 0
+                visible: AuthRules.shows(sheet.screen, AuthRules.Code)
                 placeholderText: AuthRules.placeholder(sheet.screen, AuthRules.Code)
                 font.family: Look.family
                 font.weight: Font.DemiBold
@@ -133,7 +133,7 @@ FocusScope {
 
                 objectName: "emailField"
                 width: parent.width
-                visible: AuthRules.fields(sheet.screen).indexOf(AuthRules.Email) >= 0
+                visible: AuthRules.shows(sheet.screen, AuthRules.Email)
                 placeholderText: AuthRules.placeholder(sheet.screen, AuthRules.Email)
                 inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                 text: sheet.account.email
@@ -145,7 +145,7 @@ FocusScope {
 
                 objectName: "passwordField"
                 width: parent.width
-                visible: AuthRules.fields(sheet.screen).indexOf(AuthRules.Password) >= 0
+                visible: AuthRules.shows(sheet.screen, AuthRules.Password)
                 placeholderText: AuthRules.placeholder(sheet.screen, AuthRules.Password)
                 echoMode: TextInput.Password
                 inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhHiddenText

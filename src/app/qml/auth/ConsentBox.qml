@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Ostrel
@@ -38,10 +39,12 @@ Rectangle {
             model: AccountTexts.consentParagraphs()
 
             Text {
+                id: paragraph
+
                 required property string modelData
 
                 width: column.width
-                text: modelData
+                text: paragraph.modelData
                 font: Look.callout
                 color: Look.textSecondary
                 wrapMode: Text.Wrap

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Ostrel
@@ -13,27 +14,34 @@ SheetFrame {
     property var item: ({})
     property string sectionType
     property var columns: []
-    property var cells: []
+    readonly property var startCells: sheet.item.cells || []
     readonly property bool isAction: sectionType === "action"
-    readonly property bool showsCells: SheetRules.itemShowsCells(sectionType, cells.length)
+    readonly property bool showsCells: SheetRules.itemShowsCells(sectionType, startCells.length)
+
+    // The cells as typed, read from their fields.
+    function cells() {
+        const out = []
+        for (let i = 0; i < cellRepeater.count; ++i)
+            out.push(cellRepeater.itemAt(i).text)
+        return out
+    }
 
     signal saveItem(string itemId, string text, var owner, var due, var cells)
     signal deleteItem(string itemId)
 
     primaryEnabled: SheetRules.itemSaveEnabled(sheet.sectionType, due.text)
     onPrimaryRequested: {
-        if (!SheetRules.itemChanged(sheet.item, sheet.sectionType, area.text, owner.text, due.text, sheet.cells)) {
+        if (!SheetRules.itemChanged(sheet.item, sheet.sectionType, area.text, owner.text, due.text, sheet.cells())) {
             sheet.closeRequested()
             return
         }
         sheet.saveItem(sheet.item.id, area.text, sheet.isAction ? owner.text : undefined,
-                       sheet.isAction ? due.text : undefined, sheet.showsCells ? sheet.cells.slice() : undefined)
+                       sheet.isAction ? due.text : undefined, sheet.showsCells ? sheet.cells() : undefined)
     }
     Component.onCompleted: {
         area.text = sheet.item.text || ""
         owner.text = sheet.item.owner || ""
         due.text = sheet.item.due || ""
-        sheet.cells = (sheet.item.cells || []).slice()
     }
 
     SheetTitle {
@@ -45,31 +53,37 @@ SheetFrame {
         visible: sheet.showsCells
 
         Repeater {
-            model: sheet.showsCells ? sheet.cells.length : 0
+            id: cellRepeater
+
+            model: sheet.showsCells ? sheet.startCells.length : 0
 
             Column {
+                id: cellBox
+
                 required property int index
+                readonly property alias text: cellField.text
 
                 width: parent.width
                 spacing: 2
 
                 Text {
-                    text: SheetRules.cellLabel(sheet.columns, index)
+                    text: SheetRules.cellLabel(sheet.columns, cellBox.index)
                     font: Look.caption
                     color: Look.textSecondary
                     textFormat: Text.PlainText
                 }
                 TextArea {
-                    objectName: "cell" + index
+                    id: cellField
+
+                    objectName: "cell" + cellBox.index
                     width: parent.width
                     height: Math.min(implicitHeight, 5 * font.pixelSize * 1.4 + 12)
-                    text: sheet.cells[index]
+                    text: sheet.startCells[cellBox.index]
                     textFormat: TextEdit.PlainText
                     wrapMode: TextEdit.Wrap
                     font: Look.body
                     color: Look.text
                     padding: 6
-                    onTextChanged: sheet.cells[index] = text
                     background: Rectangle {
                         radius: 6
                         color: Look.bg

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Ostrel
@@ -41,14 +42,16 @@ SheetFrame {
             model: ["all", "from", "segment"]
 
             RadioButton {
+                id: option
+
                 required property string modelData
 
-                objectName: "scope-" + modelData
-                checked: sheet.scope === modelData
-                text: SheetRules.scopeText(modelData, sheet.current)
+                objectName: "scope-" + option.modelData
+                checked: sheet.scope === option.modelData
+                text: SheetRules.scopeText(option.modelData, sheet.current)
                 font: Look.body
                 palette.windowText: Look.text
-                onToggled: sheet.scope = modelData
+                onToggled: sheet.scope = option.modelData
             }
         }
     }

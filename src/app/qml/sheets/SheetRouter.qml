@@ -3,11 +3,10 @@ import Ostrel
 
 // The main window's general sheet: AppModel.sheet's kind and payload decide the
 // page (built afresh for a new identity), and each page's requests become the
-// model's calls. Closing in any way clears AppModel.sheet.
+// model's calls. Closing in any way clears AppModel.sheet. The pages are built
+// by the host's loader, so they read the payload from the model itself.
 SheetHost {
     id: router
-
-    readonly property var payload: AppModel.sheet.payload
 
     kind: AppModel.sheet.kind
     sheetId: AppModel.sheet.id
@@ -35,32 +34,32 @@ SheetHost {
         id: editItem
 
         EditItemSheet {
-            item: router.payload.item || ({})
-            sectionType: router.payload.sectionType || ""
-            columns: router.payload.columns || []
+            item: AppModel.sheet.value("item") || ({})
+            sectionType: AppModel.sheet.value("sectionType") || ""
+            columns: AppModel.sheet.value("columns") || []
         }
     }
     Component {
         id: editSegment
 
         EditSegmentSheet {
-            segment: router.payload
+            segment: AppModel.sheet.payload
         }
     }
     Component {
         id: renameSpeaker
 
         RenameSpeakerSheet {
-            segment: router.payload
-            current: router.payload.name || ""
+            segment: AppModel.sheet.payload
+            current: AppModel.sheet.value("name") || ""
         }
     }
     Component {
         id: regenerate
 
         RegenerateSheet {
-            template: router.payload.template || ({})
-            preview: router.payload.preview || ({})
+            template: AppModel.sheet.value("template") || ({})
+            preview: AppModel.sheet.value("preview") || ({})
         }
     }
     Component {
@@ -72,8 +71,8 @@ SheetHost {
         id: templates
 
         TemplatesSheet {
-            noteKind: router.payload.noteKind || ""
-            documentTemplateId: router.payload.documentTemplateId || ""
+            noteKind: AppModel.sheet.value("noteKind") || ""
+            documentTemplateId: AppModel.sheet.value("documentTemplateId") || ""
         }
     }
     Component {
@@ -90,8 +89,8 @@ SheetHost {
         id: vocabulary
 
         VocabularySheet {
-            vocabulary: router.payload.vocabulary || []
-            loaded: router.payload.loaded !== false
+            vocabulary: AppModel.sheet.value("vocabulary") || []
+            loaded: AppModel.sheet.value("loaded") !== false
         }
     }
     Component {
@@ -103,7 +102,7 @@ SheetHost {
         id: context
 
         ContextSheet {
-            startText: router.payload.text || ""
+            startText: AppModel.sheet.value("text") || ""
         }
     }
 }

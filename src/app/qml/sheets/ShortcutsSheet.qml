@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Ostrel
@@ -40,17 +41,19 @@ SheetPage {
                 model: page.rows.length * 2
 
                 Text {
+                    id: cell
+
                     required property int index
 
-                    readonly property bool isKeys: index % 2 === 0
-                    readonly property var row: page.rows[Math.floor(index / 2)]
+                    readonly property bool isKeys: cell.index % 2 === 0
+                    readonly property var row: page.rows[Math.floor(cell.index / 2)]
 
-                    Layout.fillWidth: !isKeys
+                    Layout.fillWidth: !cell.isKeys
                     Layout.alignment: Qt.AlignLeft | Qt.AlignTop
-                    text: isKeys ? row.keys : row.text
-                    font: isKeys ? page.keysFont : Look.body
-                    color: isKeys ? Look.textSecondary : Look.text
-                    wrapMode: isKeys ? Text.NoWrap : Text.Wrap
+                    text: cell.isKeys ? cell.row.keys : cell.row.text
+                    font: cell.isKeys ? page.keysFont : Look.body
+                    color: cell.isKeys ? Look.textSecondary : Look.text
+                    wrapMode: cell.isKeys ? Text.NoWrap : Text.Wrap
                     textFormat: Text.PlainText
                 }
             }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Ostrel
@@ -69,14 +70,17 @@ Item {
                         model: ["meeting", "lecture"]
 
                         PillButton {
+                            id: kindButton
+
                             required property string modelData
 
-                            objectName: "kind-" + modelData
+                            objectName: "kind-" + kindButton.modelData
                             width: 65
                             small: true
-                            kind: editor.manager.kind === modelData ? Look.Filled : Look.Outline
-                            text: modelData === "meeting" ? LangStore.t("회의", "Meeting") : LangStore.t("강의", "Lecture")
-                            onClicked: editor.manager.setKind(modelData)
+                            kind: editor.manager.kind === kindButton.modelData ? Look.Filled : Look.Outline
+                            text: kindButton.modelData === "meeting" ? LangStore.t("회의", "Meeting")
+                                                                     : LangStore.t("강의", "Lecture")
+                            onClicked: editor.manager.setKind(kindButton.modelData)
                         }
                     }
                 }

@@ -12,7 +12,7 @@ AbstractButton {
     signal picked(string id)
 
     objectName: "templateRow-" + modelData.id
-    implicitHeight: column.implicitHeight + 12
+    implicitHeight: contentItem.implicitHeight
     onClicked: row.picked(row.modelData.id)
 
     background: Rectangle {
@@ -21,30 +21,27 @@ AbstractButton {
         radius: 6
         color: row.selected ? Look.sunken : "transparent"
     }
-    contentItem: Item {
-        Column {
-            id: column
+    contentItem: Column {
+        leftPadding: 12
+        rightPadding: 12
+        topPadding: 6
+        bottomPadding: 6
+        spacing: 1
 
-            x: 12
-            y: 6
+        Text {
             width: row.width - 24
-            spacing: 1
-
-            Text {
-                width: parent.width
-                text: row.modelData.name
-                font: Look.body
-                color: Look.text
-                elide: Text.ElideRight
-                textFormat: Text.PlainText
-            }
-            Text {
-                width: parent.width
-                text: row.modelData.kindLabel
-                font: Look.caption
-                color: Look.textSecondary
-                textFormat: Text.PlainText
-            }
+            text: row.modelData.name
+            font: Look.body
+            color: Look.text
+            elide: Text.ElideRight
+            textFormat: Text.PlainText
+        }
+        Text {
+            width: row.width - 24
+            text: row.modelData.kindLabel
+            font: Look.caption
+            color: Look.textSecondary
+            textFormat: Text.PlainText
         }
     }
 }

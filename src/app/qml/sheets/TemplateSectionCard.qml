@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Ostrel
@@ -42,13 +43,13 @@ Rectangle {
 
                 objectName: "sectionType" + card.index
                 width: 140
-                model: TemplateSheetState.typeLabels()
+                model: card.manager.typeLabels()
                 textRole: "label"
                 valueRole: "type"
                 font: Look.body
-                currentIndex: TemplateSheetState.typeIndex(card.type)
+                currentIndex: card.manager.typeIndex(card.type)
                 displayText: currentIndex >= 0 ? currentText : ""
-                onActivated: index => card.manager.setType(card.index, model[index].type)
+                onActivated: index => card.manager.setType(card.index, typePicker.model[index].type)
             }
             SymbolButton {
                 objectName: "sectionUp" + card.index
@@ -111,8 +112,8 @@ Rectangle {
 
             objectName: "sectionExampleToggle" + card.index
             checkable: true
-            implicitWidth: label.implicitWidth + 16
-            implicitHeight: label.implicitHeight + 4
+            implicitWidth: contentItem.implicitWidth
+            implicitHeight: contentItem.implicitHeight + 4
 
             contentItem: Row {
                 spacing: 4
@@ -124,8 +125,6 @@ Rectangle {
                     rotation: disclosure.checked ? 0 : -90
                 }
                 Text {
-                    id: label
-
                     text: card.section.exampleLabel || ""
                     font: Look.callout
                     color: Look.text

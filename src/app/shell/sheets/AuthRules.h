@@ -34,6 +34,7 @@ public:
     Q_INVOKABLE static QString action(int screen);
     // The inputs in order, as Field values.
     Q_INVOKABLE static QList<int> fields(int screen);
+    Q_INVOKABLE static bool shows(int screen, int field) { return fields(screen).contains(field); }
     Q_INVOKABLE static bool hasConsent(int screen);
     Q_INVOKABLE static QString placeholder(int screen, int field);
     // Code first where there is one; else the password once any e-mail is typed

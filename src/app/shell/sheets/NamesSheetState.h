@@ -17,7 +17,7 @@ class NamesSheetState : public QObject
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(QAbstractItemModel *source READ source WRITE setSource NOTIFY sourceChanged)
+    Q_PROPERTY(QObject *source READ sourceObject WRITE setSourceObject NOTIFY sourceChanged)
     Q_PROPERTY(bool showDone READ showDone WRITE setShowDone NOTIFY showDoneChanged)
     // Bumped on every change of the typed state or the rows: bindings that call
     // the functions below read it to be evaluated again.
@@ -31,6 +31,9 @@ public:
 
     QAbstractItemModel *source() const { return m_source; }
     void setSource(QAbstractItemModel *source);
+    // QML hands any object; only a list model counts.
+    QObject *sourceObject() const { return m_source; }
+    void setSourceObject(QObject *source) { setSource(qobject_cast<QAbstractItemModel *>(source)); }
     bool showDone() const { return m_showDone; }
     void setShowDone(bool showDone);
     int revision() const { return m_revision; }

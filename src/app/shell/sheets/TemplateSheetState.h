@@ -24,7 +24,7 @@ class TemplateSheetState : public QObject
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(TemplateListModel *source READ source WRITE setSource NOTIFY sourceChanged)
+    Q_PROPERTY(QObject *source READ sourceObject WRITE setSourceObject NOTIFY sourceChanged)
     Q_PROPERTY(QVariantList builtinRows READ builtinRows NOTIFY listChanged)
     Q_PROPERTY(QVariantList myRows READ myRows NOTIFY listChanged)
     Q_PROPERTY(bool hasPicked READ hasPicked NOTIFY editorChanged)
@@ -57,6 +57,9 @@ public:
 
     TemplateListModel *source() const { return m_source; }
     void setSource(TemplateListModel *source);
+    // QML hands any object; only the model's template list counts.
+    QObject *sourceObject() const { return m_source; }
+    void setSourceObject(QObject *source) { setSource(qobject_cast<TemplateListModel *>(source)); }
     QVariantList builtinRows() const;
     QVariantList myRows() const;
     bool hasPicked() const { return m_picked.has_value(); }
