@@ -37,6 +37,8 @@ SheetHost {
             item: AppModel.sheet.value("item") || ({})
             sectionType: AppModel.sheet.value("sectionType") || ""
             columns: AppModel.sheet.value("columns") || []
+            onSaveItem: (itemId, text, owner, due, cells) => AppModel.saveItem(itemId, text, owner, due, cells)
+            onDeleteItem: itemId => AppModel.deleteItem(itemId)
         }
     }
     Component {
@@ -44,6 +46,7 @@ SheetHost {
 
         EditSegmentSheet {
             segment: AppModel.sheet.payload
+            onSaveText: (idx, text) => AppModel.saveSegment(idx, text)
         }
     }
     Component {
@@ -52,6 +55,7 @@ SheetHost {
         RenameSpeakerSheet {
             segment: AppModel.sheet.payload
             current: AppModel.sheet.value("name") || ""
+            onRename: (idx, name, scope) => AppModel.renameSpeaker(idx, name, scope)
         }
     }
     Component {
@@ -60,12 +64,15 @@ SheetHost {
         RegenerateSheet {
             template: AppModel.sheet.value("template") || ({})
             preview: AppModel.sheet.value("preview") || ({})
+            onRemake: templateId => AppModel.regenerate(templateId)
         }
     }
     Component {
         id: replace
 
-        ReplaceSheet {}
+        ReplaceSheet {
+            onReplaceAll: (find, replacement) => AppModel.replaceAll(find, replacement)
+        }
     }
     Component {
         id: templates
@@ -83,7 +90,10 @@ SheetHost {
     Component {
         id: newFolder
 
-        NewFolderSheet {}
+        NewFolderSheet {
+            onMoveNote: folder => AppModel.moveToFolder(folder)
+            onFileSession: folder => AppModel.setSessionFolder(folder)
+        }
     }
     Component {
         id: vocabulary
@@ -103,6 +113,13 @@ SheetHost {
 
         ContextSheet {
             startText: AppModel.sheet.value("text") || ""
+            onSaveSession: text => AppModel.setSessionContext(text)
+            // The model acts on the open note: a save for another note than the
+            // one the sheet was opened for is dropped rather than misfiled.
+            onSaveNote: (noteId, text) => {
+                if (noteId === AppModel.window.selection)
+                    AppModel.saveContext(text)
+            }
         }
     }
 }

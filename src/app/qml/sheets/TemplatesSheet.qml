@@ -5,7 +5,8 @@ import Ostrel
 
 // The template manager: built-in and own templates on the left, the editor of
 // the picked one on the right (a fresh editor for every pick), "New template"
-// and Close (Esc, through the host). `templates` is the model's template list;
+// and Close (Esc, through the host). `templates` is a template list (the
+// model's own unless given);
 // `noteKind` and `documentTemplateId` describe the open note, empty when none.
 SheetPage {
     id: sheet
@@ -18,7 +19,10 @@ SheetPage {
     TemplateSheetState {
         id: manager
 
-        source: sheet.templates
+        Component.onCompleted: {
+            if (sheet.templates !== null)
+                manager.source = sheet.templates
+        }
     }
 
     Component.onCompleted: manager.preselect(sheet.documentTemplateId)

@@ -18,6 +18,12 @@ TemplateSheetState::Deleter &defaultDeleter()
     return deleter;
 }
 
+QPointer<TemplateListModel> &defaultList()
+{
+    static QPointer<TemplateListModel> list;
+    return list;
+}
+
 QVariantMap rowOf(const TemplateInfo &t)
 {
     return {{u"id"_qs, t.id},
@@ -30,12 +36,14 @@ QVariantMap rowOf(const TemplateInfo &t)
 TemplateSheetState::TemplateSheetState(QObject *parent)
     : QObject(parent), m_saver(defaultSaver()), m_deleter(defaultDeleter())
 {
+    setSource(defaultList());
 }
 
-void TemplateSheetState::setDefaultHooks(Saver saver, Deleter deleter)
+void TemplateSheetState::setDefaultHooks(Saver saver, Deleter deleter, TemplateListModel *list)
 {
     defaultSaver() = std::move(saver);
     defaultDeleter() = std::move(deleter);
+    defaultList() = list;
 }
 
 void TemplateSheetState::setHooks(Saver saver, Deleter deleter)

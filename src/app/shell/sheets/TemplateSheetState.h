@@ -52,7 +52,7 @@ public:
 
     // What a state made by a view uses unless it is given its own (the model
     // sets these once at start-up).
-    static void setDefaultHooks(Saver saver, Deleter deleter);
+    static void setDefaultHooks(Saver saver, Deleter deleter, TemplateListModel *list = nullptr);
     void setHooks(Saver saver, Deleter deleter);
 
     TemplateListModel *source() const { return m_source; }
