@@ -252,9 +252,9 @@ private Q_SLOTS:
     // audio source and the captions window, for a person to look at.
     void shots()
     {
-        const QString look = LookRows::applyLookRow();
         QmlWarnings warnings;
         PanelRig rig;
+        const QString look = LookRows::applyLookRow(); // after the model, which applies its own setting
         rig.system->signal = FakeAudioSource::Signal::silence;
         rig.model->settings()->setTranslateOn(true);
         rig.model->settings()->setTranslateLang(u"en"_qs);
@@ -263,8 +263,8 @@ private Q_SLOTS:
         rig.model->record(u"meeting"_qs);
         QTRY_VERIFY(rig.model->session()->active());
         QTRY_COMPARE_WITH_TIMEOUT(rig.live.count(), 1, 10000);
-        rig.say(u"a"_qs, u"오늘 회의는 다음 분기 출시 일정과 예산을 정리하는 자리입니다. 먼저 지난주에 나온 의견부터 짚어 보겠습니다. 각 팀에서 한 분씩 말씀해 주세요."_qs, 0, 4000);
-        rig.say(u"b"_qs, u"디자인 팀은 두 주가 더 필요하다고 했고, 개발 팀은 그 사이에 결제 화면을 먼저 끝내겠다고 했습니다. 일정은 여기에 맞추면 될 것 같습니다."_qs, 9000, 14000);
+        rig.say(u"a"_qs, u"오늘 회의는 다음 분기 출시 일정과 예산을 정리하는 자리입니다. 먼저 지난주에 나온 의견부터 짚어 보겠습니다. 각 팀에서 한 분씩 돌아가며 짧게 말씀해 주시면 고맙겠습니다."_qs, 0, 4000);
+        rig.say(u"b"_qs, u"디자인 팀은 두 주가 더 필요하다고 했고, 개발 팀은 그 사이에 결제 화면을 먼저 끝내겠다고 했습니다. 전체 일정은 여기에 맞춰 다시 짜면 될 것 같습니다."_qs, 9000, 14000);
         rig.say(u"c"_qs, u"그러면 출시는 삼월 둘째 주로 잡고, 예산은 다음 회의에서 다시 보기로 하죠."_qs, 19000, 23000);
         rig.live.transcript(0, u"d"_qs, u"마지막으로 한 가지만"_qs, 24000, 25000, false);
         rig.ticks(26);

@@ -12,7 +12,7 @@ Row {
     spacing: 6
 
     Text {
-        width: 50
+        width: 90 // fits "Computer audio" and "컴퓨터 소리"
         anchors.verticalCenter: parent.verticalCenter
         text: levelBar.label
         font: Look.caption
