@@ -18,37 +18,6 @@ Window {
 
     LangRedraw {
         anchors.fill: parent
-        sourceComponent: Item {
-            DragHandler {
-                target: null
-                onActiveChanged: if (active) captions.startSystemMove()
-            }
-            CaptionView {
-                anchors.fill: parent
-            }
-            Rectangle {
-                anchors.fill: parent
-                color: "transparent"
-                border.width: 1
-                border.color: Look.outline
-            }
-            SymbolButton {
-                objectName: "captionsClose"
-                anchors.top: parent.top
-                anchors.right: parent.right
-                anchors.margins: 6
-                symbol: "xmark"
-                help: LangStore.t("닫기", "Close")
-                onClicked: Captions.hide()
-            }
-            MouseArea {
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                width: 14
-                height: 14
-                cursorShape: Qt.SizeFDiagCursor
-                onPressed: captions.startSystemResize(Qt.RightEdge | Qt.BottomEdge)
-            }
-        }
+        sourceComponent: CaptionContent {}
     }
 }

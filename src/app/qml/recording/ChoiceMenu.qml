@@ -16,6 +16,7 @@ Popup {
 
     signal chosen(int index)
 
+    width: 220
     padding: 6
     focus: true
     background: Rectangle {
@@ -29,23 +30,35 @@ Popup {
         id: choice
         required property int index
         required property string modelData
+        // A divider line above this entry.
+        property bool divided: false
 
-        width: column.width
-        implicitWidth: label.implicitWidth + 24
-        implicitHeight: label.implicitHeight + 10
+        width: choices.availableWidth
+        topInset: divided ? 9 : 0
+        topPadding: 5 + topInset
+        bottomPadding: 5
+        leftPadding: 12
+        rightPadding: 12
         hoverEnabled: true
         background: Rectangle {
             radius: 5
             color: choice.hovered ? Look.sunken : "transparent"
+
+            Rectangle {
+                visible: choice.divided
+                y: -5
+                x: 4
+                width: parent.width - 8
+                height: 1
+                color: Look.outline
+            }
         }
         contentItem: Text {
-            id: label
-            leftPadding: 12
-            rightPadding: 12
             text: choice.modelData
             font: Look.body
             color: Look.text
             verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
             textFormat: Text.PlainText
         }
         onClicked: {
@@ -54,44 +67,18 @@ Popup {
         }
     }
 
-    component Divider: Rectangle {
-        width: column.width
-        height: 9
-        color: "transparent"
-        Rectangle {
-            anchors.centerIn: parent
-            width: parent.width - 8
-            height: 1
-            color: Look.outline
-        }
-    }
-
     contentItem: Column {
-        id: column
-        width: Math.max(160, implicitWidth)
-
         Repeater {
             model: choices.entries
-            delegate: Column {
-                id: row
-                required property int index
-                required property string modelData
-                Divider {
-                    visible: row.index === choices.dividerBefore
-                }
-                Choice {
-                    objectName: "choice-" + row.index
-                    index: row.index
-                    modelData: row.modelData
-                }
+            delegate: Choice {
+                objectName: "choice-" + index
+                divided: index === choices.dividerBefore
             }
-        }
-        Divider {
-            visible: choices.extra.length > 0
         }
         Choice {
             objectName: "choice-extra"
             visible: choices.extra.length > 0
+            divided: true
             index: -1
             modelData: choices.extra
         }

@@ -32,9 +32,16 @@ ListView {
             list.follow = list.atYEnd
     }
     onMovementEnded: list.follow = list.atYEnd
-    onContentHeightChanged: Qt.callLater(list.toEnd)
-    onCountChanged: Qt.callLater(list.toEnd)
-    onHeightChanged: Qt.callLater(list.toEnd)
+    // Once the new rows are laid out.
+    onContentHeightChanged: settle.restart()
+    onCountChanged: settle.restart()
+    onHeightChanged: settle.restart()
+
+    Timer {
+        id: settle
+        interval: 0
+        onTriggered: list.toEnd()
+    }
 
     onJumpChanged: {
         list.follow = true

@@ -124,14 +124,11 @@ Item {
                     id: soundButton
                     objectName: "soundButton"
                     anchors.verticalCenter: parent.verticalCenter
-                    implicitWidth: soundLabel.implicitWidth
-                    implicitHeight: soundLabel.implicitHeight
                     hoverEnabled: true
                     ToolTip.visible: hovered && !soundPopup.visible
                     ToolTip.delay: 600
                     ToolTip.text: LangStore.t("녹음하는 소리와 소리 크기", "Audio sources and levels")
                     contentItem: BarItem {
-                        id: soundLabel
                         objectName: "soundLabel"
                         icon: AppModel.session.inputLost ? "mic.slash" : "mic"
                         tint: AppModel.session.inputLost ? Look.danger : Look.textSecondary
@@ -160,15 +157,12 @@ Item {
                     objectName: "memoButton"
                     anchors.verticalCenter: parent.verticalCenter
                     enabled: !bar.stopping
-                    implicitWidth: memoLabel.implicitWidth
-                    implicitHeight: memoLabel.implicitHeight
                     opacity: enabled ? 1 : 0.5
                     hoverEnabled: true
                     ToolTip.visible: hovered && !memoPopup.visible
                     ToolTip.delay: 600
                     ToolTip.text: LangStore.t("지금 시각에 북마크나 메모를 남깁니다", "Add a bookmark or memo at the current time")
                     contentItem: BarItem {
-                        id: memoLabel
                         objectName: "memoLabel"
                         icon: "bookmark"
                         title: bar.view.memoTitle
@@ -199,14 +193,11 @@ Item {
                     id: languageButton
                     objectName: "languageButton"
                     anchors.verticalCenter: parent.verticalCenter
-                    implicitWidth: languageLabel.implicitWidth
-                    implicitHeight: languageLabel.implicitHeight
                     hoverEnabled: true
                     ToolTip.visible: hovered && !languageMenu.visible
                     ToolTip.delay: 600
                     ToolTip.text: LangStore.t("녹음을 끝낸 뒤 만드는 문서의 언어", "Language of the document made after recording")
                     contentItem: BarItem {
-                        id: languageLabel
                         icon: "square.and.pencil"
                         title: bar.view.docLanguageLabel
                     }
@@ -256,7 +247,6 @@ Item {
                         leftPadding: 18
                         rightPadding: 18
                         implicitHeight: 40
-                        implicitWidth: stopText.implicitWidth + 36
                         hoverEnabled: true
                         opacity: down ? 0.6 : 1
                         ToolTip.visible: hovered
@@ -267,7 +257,6 @@ Item {
                             color: Look.ink
                         }
                         contentItem: Text {
-                            id: stopText
                             objectName: "stopText"
                             text: bar.view.stopLabel
                             font: Look.font(14, Font.DemiBold)

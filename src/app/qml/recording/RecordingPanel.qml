@@ -41,15 +41,12 @@ Item {
                 objectName: "captionsButton"
                 enabled: panel.liveOn
                 opacity: enabled ? (down ? 0.6 : 1) : 0.4
-                implicitWidth: captionsRow.implicitWidth
-                implicitHeight: captionsRow.implicitHeight
                 hoverEnabled: true
                 ToolTip.visible: hovered
                 ToolTip.delay: 600
                 ToolTip.text: LangStore.t("다른 창 위에 떠 있는 작은 창에 실시간 글을 보여 줍니다 ⇧⌘L",
                                           "Shows live text in a small window above other windows ⇧⌘L")
                 contentItem: Row {
-                    id: captionsRow
                     spacing: 5
                     Symbol {
                         anchors.verticalCenter: parent.verticalCenter
@@ -219,7 +216,6 @@ Item {
                 }
                 LiveTextView {
                     visible: view.liveHere
-                    active: view.liveHere && panel.tab !== 0
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     view: view

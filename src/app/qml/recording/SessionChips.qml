@@ -33,10 +33,7 @@ Row {
     AbstractButton {
         id: folderButton
         objectName: "folderChip"
-        implicitWidth: folderLabel.implicitWidth
-        implicitHeight: folderLabel.implicitHeight
         contentItem: ChipLabel {
-            id: folderLabel
             symbol: "folder"
             text: chips.view.folderChip
             menu: true
@@ -55,14 +52,11 @@ Row {
     AbstractButton {
         id: contextButton
         objectName: "contextChip"
-        implicitWidth: contextLabel.implicitWidth
-        implicitHeight: contextLabel.implicitHeight
         hoverEnabled: true
         ToolTip.visible: hovered
         ToolTip.delay: 600
         ToolTip.text: RecordingKit.contextHelp()
         contentItem: ChipLabel {
-            id: contextLabel
             symbol: "text.justify.left"
             text: chips.view.contextChip
         }

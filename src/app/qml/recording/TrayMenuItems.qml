@@ -23,8 +23,9 @@ QtObject {
     property list<QtObject> items
     readonly property Component entry: Component {
         Platform.MenuItem {
+            property TrayMenu owner
             property string action
-            onTriggered: filler.content.trigger(action)
+            onTriggered: owner.trigger(action)
         }
     }
 
@@ -48,6 +49,7 @@ QtObject {
         for (const e of entries) {
             const item = filler.entry.createObject(filler.menu, {
                 text: e.text,
+                owner: filler.content,
                 action: e.action,
                 separator: e.kind === "separator",
                 // The state line cannot be chosen; no action is ever disabled.
