@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 #include <QQmlEngine>
+#include <QWheelEvent>
 #include <QTest>
 
 namespace {
@@ -174,6 +175,57 @@ private Q_SLOTS:
         QTRY_COMPARE(captions->translationText(), u"EN: "_qs + words(u"bravo"_qs));
         rig.click(u"captionsButton"_qs);
         QVERIFY(!captions->shown());
+
+        rig.model->stopRecording();
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.model->session()->active(), 10000);
+        QVERIFY_NO_QML_WARNINGS(warnings);
+    }
+
+    // The list keeps its end in view as text arrives, stops following once the
+    // user scrolls up, and follows again after the jump button.
+    void followsTheEndUntilScrolledUp()
+    {
+        QmlWarnings warnings;
+        PanelRig rig;
+        QQuickWindow *window = rig.show(1000, 620);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        rig.model->record(u"lecture"_qs, u"mic"_qs);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.live.count(), 1, 10000);
+        auto *list = rig.find<QQuickItem>(u"liveList"_qs);
+        int n = 0;
+        const auto speak = [&](int lines) {
+            for (int end = n + lines; n < end; ++n)
+                rig.say(QString::number(n), words(u"line"_qs + QString::number(n)), n * 6000, n * 6000 + 2000);
+        };
+        speak(12);
+        QTRY_COMPARE(list->property("count").toInt(), 11);
+        QTRY_VERIFY(list->property("atYEnd").toBool());
+        QVERIFY(list->property("contentHeight").toReal() > list->height() * 2);
+
+        // The wheel up: the list stays where the user put it as more arrives.
+        const QPoint at = QmlScene::centre(list);
+        for (int i = 0; i < 5; ++i) {
+            QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(window, &wheel);
+        }
+        QTRY_VERIFY(!list->property("moving").toBool());
+        QVERIFY(!list->property("atYEnd").toBool());
+        const qreal readingAt = list->property("contentY").toReal();
+        const qreal tall = list->property("contentHeight").toReal();
+        speak(2);
+        QTRY_COMPARE(list->property("count").toInt(), 13);
+        QTRY_VERIFY(list->property("contentHeight").toReal() > tall);
+        // A follow runs on the event loop's next turn after the growth.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(list->property("contentY").toReal(), readingAt);
+
+        rig.click(u"jumpButton"_qs);
+        QTRY_VERIFY(list->property("atYEnd").toBool());
+        speak(1);
+        QTRY_COMPARE(list->property("count").toInt(), 14);
+        QTRY_VERIFY(list->property("atYEnd").toBool());
 
         rig.model->stopRecording();
         QTRY_VERIFY_WITH_TIMEOUT(!rig.model->session()->active(), 10000);
