@@ -4,6 +4,8 @@
 #include "display/TimeTexts.h"
 #include "display/recording/RecordingRules.h"
 #include "model/AppModel.h"
+#include "model/library/LibraryState.h"
+#include "model/library/SideListModels.h"
 #include "shell/lang/LangStore.h"
 
 #include "audio/gaps/GapRules.h"
@@ -40,6 +42,7 @@ void RecordingView::setModel(AppModel *model)
         disconnect(m_model->session(), nullptr, this, nullptr);
         disconnect(m_model->live(), nullptr, this, nullptr);
         disconnect(m_model->settings(), nullptr, this, nullptr);
+        disconnect(m_model->library()->folders(), nullptr, this, nullptr);
     }
     m_model = model;
     if (model) {
@@ -51,6 +54,19 @@ void RecordingView::setModel(AppModel *model)
         connect(settings, &SettingsState::showLiveTextChanged, this, &RecordingView::refresh);
         connect(settings, &SettingsState::translateOnChanged, this, &RecordingView::refresh);
         connect(settings, &SettingsState::translateLangChanged, this, &RecordingView::refresh);
+        FolderListModel *folders = model->library()->folders();
+        const auto readFolders = [this, folders] {
+            QStringList names;
+            for (const FolderInfo &f : folders->items())
+                names << f.name;
+            setFolders(names);
+        };
+        connect(folders, &QAbstractItemModel::modelReset, this, readFolders);
+        connect(folders, &QAbstractItemModel::rowsInserted, this, readFolders);
+        connect(folders, &QAbstractItemModel::rowsRemoved, this, readFolders);
+        connect(folders, &QAbstractItemModel::rowsMoved, this, readFolders);
+        connect(folders, &QAbstractItemModel::dataChanged, this, readFolders);
+        readFolders();
     }
     refresh();
     Q_EMIT modelChanged();

@@ -95,7 +95,8 @@ public:
     AppModel *model() const { return m_model; }
     void setModel(AppModel *model);
 
-    // The user's folders for the folder menu, in the server's order.
+    // The user's folders for the folder menu, in the server's order (the model's
+    // folder list; tests may set them).
     void setFolders(const QStringList &folders);
 
     const Shown &shown() const { return m_shown; }
