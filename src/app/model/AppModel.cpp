@@ -62,7 +62,7 @@ AppModel::AppModel(ModelServices services, Clock clock, QObject *parent)
     connect(m_live, &LiveModel::noticeRequested, this, notice);
     connect(m_compare, &CompareModel::noticeRequested, this, notice);
     connect(m_account, &AccountModel::accountDataCleared, this, [this] {
-        m_me.reset();
+        setMe(std::nullopt);
         m_window->setSelection({});
     });
 
@@ -142,14 +142,28 @@ void AppModel::removeInterruptedImports()
 void AppModel::setConsent(const std::optional<ConsentRequest> &request)
 {
     m_consent = request;
+    // What the sheet asks about: its texts and buttons depend on it.
+    static const char *const thens[] = {"record", "importFile", "upload"};
+    m_window->setConsentThen(request ? QString::fromLatin1(thens[int(request->then)]) : QString());
     m_window->setConsentAsked(request.has_value());
+}
+
+void AppModel::cancelConsent()
+{
+    setConsent(std::nullopt);
+}
+
+void AppModel::setMe(const std::optional<Me> &me)
+{
+    m_me = me;
+    Q_EMIT meChanged();
 }
 
 void AppModel::accountChanged(const AuthState &state)
 {
     m_account->applyAccountState(state);
     if (state.kind == AuthState::Kind::signedOut)
-        m_me.reset();
+        setMe(std::nullopt);
 }
 
 std::optional<QString> AppModel::selectedNote() const
@@ -195,7 +209,7 @@ QCoro::Task<> AppModel::sync()
             if (!self)
                 co_return;
             if (me && !m_me)
-                m_me = me;
+                setMe(me);
         }
     }
 }
@@ -220,7 +234,7 @@ QCoro::Task<> AppModel::refreshAll()
     if (!self)
         co_return;
     if (me.ok())
-        m_me = me.value();
+        setMe(me.value());
     else
         m_window->setServerError(me.error().message());
     co_await syncThenRefresh();

@@ -104,6 +104,8 @@ public:
     Q_INVOKABLE void addMark(const QString &text = {});
     Q_INVOKABLE void agreeAndContinue();
     Q_INVOKABLE void recordWithoutConsent();
+    // The consent sheet's Cancel: nothing is recorded, imported or uploaded.
+    Q_INVOKABLE void cancelConsent();
     Q_INVOKABLE void importFile(const QUrl &file, const QString &kind);
     Q_INVOKABLE void dismissNotice() { m_window->setNotice({}); }
     // Installs the space-bar filter on the application once.
@@ -144,6 +146,8 @@ Q_SIGNALS:
     // The captions window should be shown or hidden (the views own it).
     void captionsShown();
     void captionsHidden();
+    // The signed-in user's profile was loaded, replaced or dropped.
+    void meChanged();
 
 private:
     template <typename F>
@@ -155,6 +159,7 @@ private:
     void publishPending();
     std::optional<QString> selectedNote() const;
     void setConsent(const std::optional<ConsentRequest> &request);
+    void setMe(const std::optional<Me> &me);
     CaptureEvents captureEvents(const QString &clientId, bool liveOn);
     void levels(const QString &clientId, float mic, float system);
     void chunkClosed(const QString &clientId);
