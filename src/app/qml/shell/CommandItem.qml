@@ -19,28 +19,11 @@ MenuItem {
     font: Look.body
     onTriggered: item.commands.trigger(item.command)
 
-    contentItem: Item {
-        implicitWidth: label.implicitWidth + keys.implicitWidth + 32
-        implicitHeight: Math.max(label.implicitHeight, keys.implicitHeight)
-
-        Text {
-            id: label
-            anchors.left: parent.left
-            anchors.leftMargin: item.checkable ? item.indicator.width + 4 : 0
-            anchors.verticalCenter: parent.verticalCenter
-            text: item.text
-            font: item.font
-            color: item.enabled ? Look.text : Look.textTertiary
-            textFormat: Text.PlainText
-        }
-        Text {
-            id: keys
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            text: item.commands.shownKeys(item.command)
-            font: Look.callout
-            color: Look.textTertiary
-            textFormat: Text.PlainText
-        }
+    contentItem: CommandRow {
+        text: item.text
+        keys: item.commands.shownKeys(item.command)
+        active: item.enabled
+        indent: item.checkable ? item.indicator.width + 4 : 0
+        font: item.font
     }
 }

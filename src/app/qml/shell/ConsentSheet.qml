@@ -10,8 +10,6 @@ import Ostrel
 Popup {
     id: sheet
 
-    readonly property string then: AppModel.window.consentThen
-
     parent: T.Overlay.overlay
     anchors.centerIn: parent
     visible: AppModel.window.consentAsked
@@ -46,7 +44,7 @@ Popup {
             Text {
                 objectName: "consentWith"
                 Layout.fillWidth: true
-                text: ConsentTexts.withConsent(sheet.then)
+                text: ConsentTexts.withConsent(AppModel.window.consentThen)
                 font: Look.body
                 color: Look.text
                 wrapMode: Text.WordWrap
@@ -62,7 +60,7 @@ Popup {
             }
             Text {
                 Layout.fillWidth: true
-                text: ConsentTexts.withoutConsent(sheet.then)
+                text: ConsentTexts.withoutConsent(AppModel.window.consentThen)
                 font: Look.body
                 color: Look.textSecondary
                 wrapMode: Text.WordWrap
@@ -76,7 +74,7 @@ Popup {
                 PillButton {
                     objectName: "consentCancel"
                     text: ConsentTexts.cancel()
-                    onClicked: sheet.close()
+                    onClicked: AppModel.cancelConsent()
                 }
                 Item {
                     Layout.fillWidth: true
@@ -84,13 +82,13 @@ Popup {
                 PillButton {
                     objectName: "consentWithout"
                     visible: text.length > 0
-                    text: ConsentTexts.recordWithout(sheet.then)
+                    text: ConsentTexts.recordWithout(AppModel.window.consentThen)
                     onClicked: AppModel.recordWithoutConsent()
                 }
                 PillButton {
                     objectName: "consentAgree"
                     kind: Look.Filled
-                    text: ConsentTexts.agree(sheet.then)
+                    text: ConsentTexts.agree(AppModel.window.consentThen)
                     onClicked: AppModel.agreeAndContinue()
                 }
             }

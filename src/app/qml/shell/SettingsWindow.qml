@@ -20,14 +20,8 @@ LookWindow {
     maximumHeight: 700
     flags: Qt.Dialog
 
-    // Counts the showings: the address field is filled afresh each time.
-    property int shown: 0
-    onVisibleChanged: if (window.visible) window.shown += 1
-
-    SettingsForm {
-        id: form
-        model: AppModel
-    }
+    // Each showing starts from the stored values (the typed address included).
+    onVisibleChanged: if (window.visible) window.rebuild()
 
     content: Component {
         ScrollView {
@@ -35,6 +29,11 @@ LookWindow {
 
             contentWidth: availableWidth
             clip: true
+
+            SettingsForm {
+                id: form
+                model: AppModel
+            }
 
             ColumnLayout {
                 width: scroll.availableWidth - 40
@@ -71,7 +70,7 @@ LookWindow {
                         Layout.fillWidth: true
                         placeholderText: form.defaultServer
                         font: Look.body
-                        text: window.shown, AppModel.settings.baseURL
+                        text: AppModel.settings.baseURL
                         onAccepted: form.apply(url.text)
                     }
                     RowLayout {
