@@ -54,10 +54,20 @@ int main(int argc, char *argv[])
         engine.loadData("import QtQuick\nimport QtQuick.Controls.Basic\n"
                         "ApplicationWindow { width: 1180; height: 760; visible: true }");
     } else {
+        // OSTREL_BENCH_PHASES=1 prints when each start-up step ends.
+        const bool phases = qEnvironmentVariableIsSet("OSTREL_BENCH_PHASES");
+        const auto phase = [&](const char *name) {
+            if (phases)
+                std::printf("  %-10s %.1f ms\n", name, double(clock.nsecsElapsed()) / 1e6);
+        };
+        phase("app");
         model = CompositionRoot::makeModel();
+        phase("model");
         AppModel::setQmlInstance(model.get());
         installAppFonts();
+        phase("fonts");
         loadMainWindow(engine);
+        phase("qml");
     }
     if (engine.rootObjects().isEmpty())
         return 1;

@@ -36,7 +36,10 @@ LookWindow {
         id: commands
         objectName: "commands"
         model: AppModel
-        onSettingsRequested: root.bringToFront(settings)
+        onSettingsRequested: {
+            settings.active = true
+            root.bringToFront(settings.item as Window)
+        }
         onQuitRequested: Qt.quit()
         onImportRequested: importDialog.open()
         onSearchRequested: root.searchOpen = true
@@ -161,9 +164,13 @@ LookWindow {
         onAccepted: AppModel.importFile(importDialog.selectedFile, AppModel.settings.lastKind)
     }
 
-    SettingsWindow {
+    // The settings window is built the first time it is asked for.
+    Loader {
         id: settings
-        visible: false
+        active: false
+        sourceComponent: SettingsWindow {
+            visible: false
+        }
     }
 
     Tray {
