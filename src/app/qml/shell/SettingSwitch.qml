@@ -32,5 +32,28 @@ RowLayout {
         ToolTip.delay: 600
         ToolTip.text: row.help
         onToggled: row.toggledTo(toggle.checked)
+
+        // On: an accent track with the knob at the right; off: a sunken track.
+        indicator: Rectangle {
+            x: toggle.leftPadding
+            y: (toggle.height - height) / 2
+            implicitWidth: 36
+            implicitHeight: 20
+            radius: height / 2
+            color: toggle.checked ? Look.accent : Look.sunken
+            border.width: toggle.checked ? 0 : 1
+            border.color: Look.outline
+
+            Rectangle {
+                x: toggle.checked ? parent.width - width - 2 : 2
+                y: 2
+                width: 16
+                height: 16
+                radius: 8
+                color: toggle.checked ? Look.onAccent : Look.bg
+                border.width: 1
+                border.color: Look.outline
+            }
+        }
     }
 }
