@@ -262,6 +262,21 @@ private Q_SLOTS:
         QVERIFY_NO_QML_WARNINGS(rig.warnings);
     }
 
+    // Without a tray (offscreen here) start-up goes on; the icon still has its
+    // menu and follows the session.
+    void trayWithoutDesktopTray()
+    {
+        RootRig rig;
+        QVERIFY(rig.load());
+        QObject *tray = rig.find<QObject>(QStringLiteral("tray"));
+        QVERIFY(tray);
+        QVERIFY(!tray->property("available").toBool());
+        QVERIFY(!tray->property("visible").toBool());
+        QVERIFY(tray->property("menu").value<QObject *>());
+        QVERIFY(tray->property("icon").isValid());
+        QVERIFY_NO_QML_WARNINGS(rig.warnings);
+    }
+
     // The sidebar's column cannot be dragged narrower than 200 or wider than 300.
     void sidebarBounds()
     {
