@@ -233,11 +233,40 @@ QCoro::Task<> AppModel::refreshAll()
     const Result<Me, APIError> me = co_await onPool(&m_netPool, std::move(profile));
     if (!self)
         co_return;
-    if (me.ok())
-        setMe(me.value());
-    else
+    if (me.ok()) {
+        Result<Me, APIError> ready = me;
+        if (owesSignupConsent()) {
+            // Agreed to at sign-up, before there was an account to record it for:
+            // sent once now, and asked again at the next refresh when it fails.
+            if (!me.value().canUpload.value_or(false)) {
+                auto give = [api] { return api->consent(true, true); };
+                ready = co_await onPool(&m_netPool, std::move(give));
+                // Signed out or switched meanwhile: that change runs its own refresh.
+                if (!self || self->account().signedInEmail() != state.signedInEmail())
+                    co_return;
+            }
+            if (ready.ok())
+                m_s.settings->remove(QLatin1String(AccountModel::signupConsentEmailKey));
+        }
+        if (ready.ok()) {
+            setMe(ready.value());
+            m_window->setServerError({});
+        } else {
+            setMe(std::nullopt);
+            m_window->setServerError(ready.error().message());
+        }
+    } else {
+        setMe(std::nullopt);
         m_window->setServerError(me.error().message());
+    }
     co_await syncThenRefresh();
+}
+
+bool AppModel::owesSignupConsent() const
+{
+    const QString owed = m_s.settings->value(QLatin1String(AccountModel::signupConsentEmailKey)).toString();
+    const std::optional<QString> email = account().signedInEmail();
+    return !owed.isEmpty() && email && email->toLower() == owed;
 }
 
 // Uploads what waits, then reads the list, which then holds what was uploaded.

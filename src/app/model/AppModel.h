@@ -165,6 +165,8 @@ private:
     void chunkClosed(const QString &clientId);
     QCoro::Task<> recordingStopped(QString clientId);
     QCoro::Task<std::optional<Me>> fetchMe();
+    // Signed in with the e-mail that agreed to processing at sign-up.
+    bool owesSignupConsent() const;
     void alertUser(const QString &title, const QString &body);
     void watchMeetings(const QList<AudioProcessProbe::Proc> &procs);
     void removeInterruptedImports();
