@@ -25,7 +25,7 @@ qint64 steadyMs()
 AppModel::AppModel(ModelServices services, Clock clock, QObject *parent)
     : QObject(parent)
     , m_s(std::move(services))
-    , m_clock(clock ? std::move(clock) : Clock(&steadyMs))
+    , m_clock(clock ? clock : Clock(&steadyMs))
     , m_settings(new SettingsState(m_s.settings, m_s.shared, m_s.start, this))
     , m_session(new SessionState(this))
     , m_window(new WindowState(this))
@@ -47,9 +47,12 @@ AppModel::AppModel(ModelServices services, Clock clock, QObject *parent)
                            this))
     , m_compare(new CompareModel(m_s.store,
                                  {[this] { return selectedNote(); },
-                                  // The open note's transcript and record arrive with the library side.
-                                  [] { return std::optional<QList<Segment>>(); },
-                                  [] { return std::optional<CompareModel::NoteInfo>(); }},
+                                  [this] { return m_detail->segments(); },
+                                  [this]() -> std::optional<CompareModel::NoteInfo> {
+                                      if (const std::optional<Recording> &r = m_detail->recording())
+                                          return CompareModel::NoteInfo{r->kind, r->startedAt};
+                                      return std::nullopt;
+                                  }},
                                  this))
 {
     m_netPool.setMaxThreadCount(4);
@@ -57,6 +60,8 @@ AppModel::AppModel(ModelServices services, Clock clock, QObject *parent)
     m_workPool.setMaxThreadCount(2);
 
     LangStore::instance()->apply(m_s.start.language);
+    // The wall clock for the list's polling unless the test runs its own.
+    buildLibrary(clock ? LibrarySync::Clock(clock) : LibrarySync::Clock());
 
     const auto notice = [this](const QString &text) { m_window->setNotice(text); };
     connect(m_live, &LiveModel::noticeRequested, this, notice);
@@ -64,6 +69,7 @@ AppModel::AppModel(ModelServices services, Clock clock, QObject *parent)
     connect(m_account, &AccountModel::accountDataCleared, this, [this] {
         setMe(std::nullopt);
         m_window->setSelection({});
+        clearLibrary();
     });
 
     removeInterruptedImports();
@@ -97,6 +103,10 @@ AppModel::~AppModel()
     m_s.uploader->cancel();
     m_s.auth->setOnChange({});
     // The parts that run work on the model's pools or call back into it go before the pools.
+    delete m_actions;
+    delete m_edits;
+    delete m_loader;
+    delete m_library;
     delete m_compare;
     delete m_live;
     delete m_account;
@@ -182,15 +192,21 @@ QCoro::Task<std::optional<Me>> AppModel::fetchMe()
 
 QCoro::Task<> AppModel::sync()
 {
+    // Through the list's sync, which spaces the tick's own syncs after any sync.
+    QCoro::Task<> run = m_library->sync().sync();
+    co_await run;
+}
+
+QCoro::Task<SyncOutcome::Kind> AppModel::uploadSync()
+{
     QPointer<AppModel> self(this);
-    m_lastSync = m_clock();
     const std::optional<QString> active =
         m_session->value() ? std::optional<QString>(m_session->value()->clientId) : std::nullopt;
     const std::shared_ptr<UploadEngine> uploader = m_s.uploader;
     auto work = [uploader, active] { return uploader->syncAll(active); };
     const SyncOutcome outcome = co_await onPool(&m_uploadPool, std::move(work));
     if (!self)
-        co_return;
+        co_return outcome.kind;
     publishPending();
     if (outcome.kind == SyncOutcome::Kind::needsLogin)
         accountChanged(AuthState::signedOut());
@@ -202,16 +218,20 @@ QCoro::Task<> AppModel::sync()
                    : 0;
         publishSession(session);
     }
+    // What a running recording's server copy still owes goes out with the sync.
+    if (m_actions->owes())
+        m_actions->resendOwed();
     if (outcome.kind == SyncOutcome::Kind::done && !m_window->serverError().isEmpty()) {
         m_window->setServerError({});
         if (!m_me) {
             const std::optional<Me> me = co_await fetchMe();
             if (!self)
-                co_return;
+                co_return outcome.kind;
             if (me && !m_me)
                 setMe(me);
         }
     }
+    co_return outcome.kind;
 }
 
 QCoro::Task<> AppModel::refreshAll()
@@ -260,6 +280,8 @@ QCoro::Task<> AppModel::refreshAll()
         m_window->setServerError(me.error().message());
     }
     co_await syncThenRefresh();
+    if (self)
+        co_await loadSideData();
 }
 
 bool AppModel::owesSignupConsent() const
@@ -280,8 +302,14 @@ QCoro::Task<> AppModel::syncThenRefresh()
 
 QCoro::Task<> AppModel::refreshList()
 {
-    // The notes list belongs to the library side; nothing to fetch yet.
-    co_return;
+    QCoro::Task<> run = m_library->sync().refreshList();
+    co_await run;
+}
+
+QCoro::Task<> AppModel::loadSideData()
+{
+    QCoro::Task<> run = m_library->sync().loadSideData();
+    co_await run;
 }
 
 void AppModel::tick()
@@ -292,22 +320,6 @@ void AppModel::tick()
         publishSession(session);
     }
     m_lastTick = now;
-
-    const int slot = m_tickSlot;
-    m_tickSlot = (m_tickSlot + 1) % 4;
-    if (slot == 0) {
-        watchTiro();
-    } else if (slot == 2) {
-        const QString active = m_session->value() ? m_session->value()->clientId : QString();
-        const bool waiting = std::any_of(m_pending->records().begin(), m_pending->records().end(),
-                                         [&](const LocalRecording &r) { return r.clientId != active; });
-        if (waiting && (!m_lastSync || now - *m_lastSync > syncAfterMs)) {
-            [](AppModel *model) -> QCoro::Task<> {
-                QPointer<AppModel> self(model);
-                co_await model->sync();
-                if (self)
-                    co_await model->refreshList();
-            }(this);
-        }
-    }
+    // Slot 0 watches the outside apps, slot 2 syncs or polls the list.
+    m_library->sync().tick();
 }

@@ -29,7 +29,7 @@ class WindowState : public QObject
     Q_PROPERTY(QString liveMode READ liveMode WRITE setLiveMode NOTIFY liveModeChanged)
     Q_PROPERTY(QString draftContext READ draftContext WRITE setDraftContext NOTIFY draftContextChanged)
     Q_PROPERTY(QString draftFolder READ draftFolder WRITE setDraftFolder NOTIFY draftFolderChanged)
-    Q_PROPERTY(QString selection READ selection NOTIFY selectionChanged)
+    Q_PROPERTY(QString selection READ selection WRITE setSelection NOTIFY selectionChanged) // empty: none
     Q_PROPERTY(QString serverError READ serverError NOTIFY serverErrorChanged)
     // The general sheet shown in the main window (a SheetKind, None for none) and
     // its identity; its payload lives with the part of the model that raised it.
