@@ -86,9 +86,9 @@ void AppModel::noteLoaded(const QString &, bool)
 {
 }
 
-// Sheets have no state in the model yet; the operations that close one call this.
 void AppModel::closeSheet()
 {
+    m_window->closeSheet();
 }
 
 void AppModel::clearLibrary()

@@ -23,11 +23,11 @@ Inputs recording(bool live, bool paused = false)
     return in;
 }
 
-Inputs history(int index, int count)
+Inputs history(bool back, bool forward)
 {
     Inputs in;
-    in.historyIndex = index;
-    in.historyCount = count;
+    in.canGoBack = back;
+    in.canGoForward = forward;
     return in;
 }
 
@@ -75,11 +75,10 @@ private Q_SLOTS:
             << note(false, true, false)
             << QList<Command>{NewLecture, NewMeeting, RecordOffline, ImportAudio, Todos, AskAi};
         const QList<Command> idle{NewLecture, NewMeeting, RecordOffline, ImportAudio, Todos};
-        QTest::newRow("empty history") << history(-1, 0) << idle;
-        QTest::newRow("first of two") << history(0, 2) << idle + QList<Command>{NextNote};
-        QTest::newRow("last of two") << history(1, 2) << idle + QList<Command>{PreviousNote};
-        QTest::newRow("middle of three") << history(1, 3) << idle + QList<Command>{PreviousNote, NextNote};
-        QTest::newRow("only entry") << history(0, 1) << idle;
+        QTest::newRow("empty history") << history(false, false) << idle;
+        QTest::newRow("first of two") << history(false, true) << idle + QList<Command>{NextNote};
+        QTest::newRow("last of two") << history(true, false) << idle + QList<Command>{PreviousNote};
+        QTest::newRow("middle of three") << history(true, true) << idle + QList<Command>{PreviousNote, NextNote};
     }
     void enabling()
     {

@@ -112,6 +112,14 @@ private Q_SLOTS:
         QCOMPARE(rig.model().window()->sheetId(), QStringLiteral("templates"));
         QTest::keyClick(rig.window(), Qt::Key_Escape);
         QTRY_COMPARE(rig.model().window()->sheet(), int(SheetKind::None));
+
+        // The search panel: Ctrl+K opens it, Esc writes the closing back.
+        QObject *search = rig.find<QObject>(QStringLiteral("searchPanel"));
+        QTest::keyClick(rig.window(), Qt::Key_K, Qt::ControlModifier);
+        QTRY_VERIFY(shown(search));
+        QVERIFY(rig.model().library()->searchOpen());
+        QTest::keyClick(rig.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!rig.model().library()->searchOpen());
         QVERIFY_NO_QML_WARNINGS(rig.warnings);
     }
 

@@ -20,9 +20,6 @@ LookWindow {
     height: 760
     visible: true
 
-    // The search panel is open (the library side of the model will own it).
-    property bool searchOpen: false
-
     // Shows a window, or brings it to the front when it is already shown.
     function bringToFront(window) {
         if (window.visible)
@@ -42,7 +39,6 @@ LookWindow {
         }
         onQuitRequested: Qt.quit()
         onImportRequested: importDialog.open()
-        onSearchRequested: root.searchOpen = true
     }
 
     menuBar: AppMenuBar {
@@ -96,6 +92,7 @@ LookWindow {
         anchors.centerIn: parent
         visible: AppModel.account.screen !== 0
         modal: true
+        focus: true
         closePolicy: Popup.CloseOnEscape
         padding: 0
         onClosed: {
@@ -136,11 +133,12 @@ LookWindow {
         objectName: "searchPanel"
         parent: T.Overlay.overlay
         anchors.centerIn: parent
-        visible: root.searchOpen
+        visible: AppModel.library.searchOpen
         modal: true
+        focus: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         padding: 0
-        onClosed: root.searchOpen = false
+        onClosed: AppModel.library.searchOpen = false
         background: Rectangle {
             color: Look.bg
             radius: 12

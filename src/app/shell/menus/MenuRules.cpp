@@ -29,9 +29,9 @@ bool enabled(Command command, const Inputs &in)
     case CopyMarkdown:
         return in.document;
     case PreviousNote:
-        return in.historyIndex >= 1;
+        return in.canGoBack;
     case NextNote:
-        return in.historyIndex >= 0 && in.historyIndex < in.historyCount - 1;
+        return in.canGoForward;
     case Settings:
     case Quit:
     case RefreshList:

@@ -45,8 +45,8 @@ struct Inputs
     bool transcript = false; // the open note's transcript is loaded
     bool canUndo = false;    // … and reports an edit that can be undone
     bool document = false;   // the open note's document is loaded
-    int historyIndex = -1;
-    int historyCount = 0;
+    bool canGoBack = false;    // the navigation history's own bounds
+    bool canGoForward = false;
 
     friend bool operator==(const Inputs &, const Inputs &) = default;
 };

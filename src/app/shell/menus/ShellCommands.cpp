@@ -22,6 +22,9 @@ void ShellCommands::setModel(AppModel *model)
         connect(model->session(), &SessionState::changed, this, reread);
         connect(model->window(), &WindowState::importingChanged, this, reread);
         connect(model->window(), &WindowState::selectionChanged, this, reread);
+        connect(model->detail(), &DetailState::transcriptChanged, this, reread);
+        connect(model->detail(), &DetailState::documentChanged, this, reread);
+        connect(model->library(), &LibraryState::historyChanged, this, reread);
         // The check item shows the setting.
         connect(model->settings(), &SettingsState::autoCheckNamesChanged, this, &ShellCommands::bump);
     }
@@ -39,9 +42,11 @@ void ShellCommands::reread()
         in.liveOn = session->liveOn();
         in.importing = m_model->window()->importing();
         in.selected = !m_model->window()->selection().isEmpty();
-        // The open note's transcript, document and the navigation history come
-        // with the library side of the model; until it publishes them their
-        // commands stay disabled.
+        in.transcript = m_model->detail()->hasTranscript();
+        in.canUndo = m_model->detail()->canUndo();
+        in.document = m_model->detail()->hasDocument();
+        in.canGoBack = m_model->library()->canGoBack();
+        in.canGoForward = m_model->library()->canGoForward();
     }
     if (in == m_in)
         return;
@@ -101,9 +106,6 @@ void ShellCommands::trigger(int command)
     case Quit:
         Q_EMIT quitRequested();
         return;
-    case Search:
-        Q_EMIT searchRequested();
-        return;
     case ImportAudio:
         Q_EMIT importRequested();
         return;
@@ -138,6 +140,21 @@ void ShellCommands::trigger(int command)
     case RefreshList:
         m.refreshAll();
         break;
+    case Search:
+        m.library()->setSearchOpen(true);
+        break;
+    case AskAi:
+        m.detail()->setDetailTab(QStringLiteral("ask"));
+        break;
+    case UndoEdit:
+        m.undoLast();
+        break;
+    case PreviousNote:
+        m.go(-1);
+        break;
+    case NextNote:
+        m.go(+1);
+        break;
     case CheckNames:
         m.settings()->setAutoCheckNames(!m.settings()->autoCheckNames());
         break;
@@ -150,8 +167,7 @@ void ShellCommands::trigger(int command)
     case Shortcuts:
         m.window()->showSheet(SheetKind::Shortcuts);
         break;
-    // To-dos, Ask AI, Undo, Copy as Markdown and the history steps run
-    // operations of the library side of the model.
+    // To-dos and Copy as Markdown run operations of the note tools' side of the model.
     default:
         break;
     }

@@ -14,8 +14,7 @@
 // re-evaluated when the state or the UI language changes:
 //     enabled: commands.revision, commands.enabled(ShellCommands.Bookmark)
 // Commands that need a window of their own (the file dialog, the captions
-// window, the settings window, the search panel) are handed to the views as
-// signals. Main thread only.
+// window, the settings window) are handed to the views as signals. Main thread only.
 class ShellCommands : public QObject
 {
     Q_OBJECT
@@ -78,7 +77,6 @@ Q_SIGNALS:
     void importRequested();
     void captionsToggleRequested();
     void settingsRequested();
-    void searchRequested();
     void quitRequested();
 
 private:
