@@ -173,12 +173,6 @@ void AppModel::cancelConsent()
     setConsent(std::nullopt);
 }
 
-void AppModel::setMe(const std::optional<Me> &me)
-{
-    m_me = me;
-    Q_EMIT meChanged();
-}
-
 void AppModel::accountChanged(const AuthState &state)
 {
     m_account->applyAccountState(state);

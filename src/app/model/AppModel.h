@@ -240,7 +240,6 @@ private:
     void publishPending();
     std::optional<QString> selectedNote() const;
     void setConsent(const std::optional<ConsentRequest> &request);
-    void setMe(const std::optional<Me> &me);
     // Library wiring (LibraryWiring.cpp).
     void buildLibrary(const LibrarySync::Clock &clock);
     QCoro::Task<SyncOutcome::Kind> uploadSync();

@@ -155,6 +155,12 @@ void ShellCommands::trigger(int command)
     case NextNote:
         m.go(+1);
         break;
+    case Todos:
+        m.openTodos();
+        break;
+    case CopyMarkdown:
+        m.share()->copyDocument(QStringLiteral("markdown"));
+        break;
     case CheckNames:
         m.settings()->setAutoCheckNames(!m.settings()->autoCheckNames());
         break;
@@ -167,7 +173,6 @@ void ShellCommands::trigger(int command)
     case Shortcuts:
         m.window()->showSheet(SheetKind::Shortcuts);
         break;
-    // To-dos and Copy as Markdown run operations of the note tools' side of the model.
     default:
         break;
     }

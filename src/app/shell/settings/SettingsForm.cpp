@@ -149,8 +149,8 @@ bool SettingsForm::apply(const QString &url)
 
 void SettingsForm::chooseDocLanguage(const QString &code)
 {
-    // The profile's settings are sent by the note tools' side of the model.
-    Q_UNUSED(code)
+    if (m_model && hasProfile())
+        m_model->profile()->setDocLanguage(code);
 }
 
 void SettingsForm::openVocabulary()
