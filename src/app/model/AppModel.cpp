@@ -162,7 +162,15 @@ void AppModel::removeInterruptedImports()
 void AppModel::setConsent(const std::optional<ConsentRequest> &request)
 {
     m_consent = request;
+    // What the sheet asks about: its texts and buttons depend on it.
+    static const char *const thens[] = {"record", "importFile", "upload"};
+    m_window->setConsentThen(request ? QString::fromLatin1(thens[int(request->then)]) : QString());
     m_window->setConsentAsked(request.has_value());
+}
+
+void AppModel::cancelConsent()
+{
+    setConsent(std::nullopt);
 }
 
 void AppModel::accountChanged(const AuthState &state)

@@ -141,6 +141,8 @@ public:
     Q_INVOKABLE void addMark(const QString &text = {});
     Q_INVOKABLE void agreeAndContinue();
     Q_INVOKABLE void recordWithoutConsent();
+    // The consent sheet's Cancel: nothing is recorded, imported or uploaded.
+    Q_INVOKABLE void cancelConsent();
     Q_INVOKABLE void importFile(const QUrl &file, const QString &kind);
     Q_INVOKABLE void dismissNotice() { m_window->setNotice({}); }
     // Installs the space-bar filter on the application once.
@@ -226,6 +228,8 @@ Q_SIGNALS:
     // The captions window should be shown or hidden (the views own it).
     void captionsShown();
     void captionsHidden();
+    // The signed-in user's profile was loaded, replaced or dropped.
+    void meChanged();
 
 private:
     template <typename F>

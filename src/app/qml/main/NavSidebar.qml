@@ -1,0 +1,7 @@
+import QtQuick
+import Ostrel
+
+// Stand-in for the navigation sidebar.
+Rectangle {
+    color: Look.surface
+}
