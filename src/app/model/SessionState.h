@@ -56,6 +56,7 @@ class SessionState : public QObject
     Q_PROPERTY(bool micHeard READ micHeard NOTIFY changed)
     Q_PROPERTY(bool systemHeard READ systemHeard NOTIFY changed)
     Q_PROPERTY(bool inputLost READ inputLost NOTIFY changed)
+    Q_PROPERTY(QString lostSource READ lostSource NOTIFY changed) // "mic" or "system"; empty while none
     Q_PROPERTY(QString lostTitle READ lostTitle NOTIFY changed)
     Q_PROPERTY(QString lostWhy READ lostWhy NOTIFY changed)
 
@@ -82,6 +83,7 @@ public:
     bool micHeard() const { return get().micHeard; }
     bool systemHeard() const { return get().systemHeard; }
     bool inputLost() const { return m_value && m_value->lost; }
+    QString lostSource() const { return m_value && m_value->lost ? m_value->lost->source : QString(); }
     QString lostTitle() const;
     QString lostWhy() const;
 

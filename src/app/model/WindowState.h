@@ -27,6 +27,8 @@ class WindowState : public QObject
     Q_PROPERTY(QString draftFolder READ draftFolder WRITE setDraftFolder NOTIFY draftFolderChanged)
     Q_PROPERTY(QString selection READ selection NOTIFY selectionChanged)
     Q_PROPERTY(QString serverError READ serverError NOTIFY serverErrorChanged)
+    // The sliding panel covers the whole main area (square corners).
+    Q_PROPERTY(bool panelExpanded READ panelExpanded WRITE setPanelExpanded NOTIFY panelExpandedChanged)
 
 public:
     explicit WindowState(QObject *parent = nullptr) : QObject(parent) {}
@@ -42,6 +44,7 @@ public:
     QString draftFolder() const { return m_draftFolder; }
     QString selection() const { return m_selection; }
     QString serverError() const { return m_serverError; }
+    bool panelExpanded() const { return m_panelExpanded; }
 
     // Empty texts mean none.
     void setNotice(const QString &v) { set(m_notice, v, &WindowState::noticeChanged); }
@@ -57,6 +60,7 @@ public:
     void setDraftFolder(const QString &v) { set(m_draftFolder, v, &WindowState::draftFolderChanged); }
     void setSelection(const QString &v) { set(m_selection, v, &WindowState::selectionChanged); }
     void setServerError(const QString &v) { set(m_serverError, v, &WindowState::serverErrorChanged); }
+    void setPanelExpanded(bool v) { set(m_panelExpanded, v, &WindowState::panelExpandedChanged); }
 
 Q_SIGNALS:
     void noticeChanged();
@@ -70,6 +74,7 @@ Q_SIGNALS:
     void draftFolderChanged();
     void selectionChanged();
     void serverErrorChanged();
+    void panelExpandedChanged();
 
 private:
     template <typename T>
@@ -93,4 +98,5 @@ private:
     QString m_draftFolder;
     QString m_selection;
     QString m_serverError;
+    bool m_panelExpanded = false;
 };

@@ -1,0 +1,177 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Ostrel
+
+// The scrolling column of the notes list: title, state banners, the
+// recordings waiting on this computer, the empty state and the notes in day
+// sections (a row that opens a day carries its header; the grouping is the
+// list model's). The column is at most 980 wide at the leading edge.
+ListView {
+    id: list
+
+    // A RecordingListModel grouped by day.
+    property var notes
+    // The waiting recordings (a WaitingFilter: the running one left out).
+    property WaitingFilter waiting
+    property string folderFilter
+    property string selection
+    property bool importing: false
+    property bool signedOut: false
+    property bool canUpload: false
+    property string meetingHint
+
+    readonly property real columnWidth: Math.min(width, NoteRows.columnMax) - 56
+    readonly property bool libraryEmpty: count === 0 && (waiting === null || waiting.count === 0)
+
+    signal opened(string recordingId)
+
+    model: notes
+    clip: true
+    boundsBehavior: Flickable.StopAtBounds
+    reuseItems: true
+    ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+
+    header: Column {
+        x: 28
+        width: list.columnWidth
+        topPadding: 8
+
+        Text {
+            objectName: "pageTitle"
+            width: parent.width
+            bottomPadding: 6
+            text: NoteRows.pageTitle(list.folderFilter)
+            font.family: Look.family
+            font.pixelSize: 22
+            font.weight: Font.Black
+            font.letterSpacing: -0.4
+            color: Look.text
+            elide: Text.ElideRight
+            textFormat: Text.PlainText
+        }
+        Row {
+            visible: list.importing
+            topPadding: 8
+            bottomPadding: 8
+            spacing: 8
+            BusyIndicator {
+                width: 16
+                height: 16
+                padding: 0
+                running: list.importing
+            }
+            Text {
+                text: LangStore.t("소리 파일을 읽는 중…", "Reading audio file…")
+                font: Look.body
+                color: Look.textSecondary
+                textFormat: Text.PlainText
+            }
+        }
+        ViewSlot {
+            objectName: "loginBanner"
+            width: parent.width
+            view: list.signedOut ? "auth/LoginBanner.qml" : ""
+        }
+        Row {
+            objectName: "meetingHint"
+            visible: list.meetingHint.length > 0
+            topPadding: 8
+            bottomPadding: 8
+            spacing: 6
+            Symbol {
+                name: "mic.badge.plus"
+                size: 14
+                tint: Look.caution
+            }
+            Text {
+                text: list.meetingHint
+                font: Look.callout
+                color: Look.caution
+                textFormat: Text.PlainText
+            }
+        }
+        Column {
+            objectName: "waitingSection"
+            width: parent.width
+            visible: list.waiting !== null && list.waiting.count > 0
+            DayHeader {
+                width: parent.width
+                text: LangStore.t("이 컴퓨터에 남은 녹음", "On this computer")
+            }
+            Repeater {
+                model: list.waiting
+                Column {
+                    id: waitingEntry
+                    required property string kind
+                    required property string title
+                    required property string startedAt
+                    required property string lastError
+                    width: parent.width
+                    WaitingRow {
+                        width: parent.width
+                        kind: waitingEntry.kind
+                        title: waitingEntry.title
+                        startedAt: waitingEntry.startedAt
+                        lastError: waitingEntry.lastError
+                        signedOut: list.signedOut
+                        canUpload: list.canUpload
+                    }
+                    Rectangle {
+                        width: parent.width
+                        height: 1
+                        color: Look.outline
+                    }
+                }
+            }
+        }
+        EmptyNotes {
+            objectName: "emptyNotes"
+            width: parent.width
+            visible: list.libraryEmpty
+        }
+    }
+
+    footer: Item {
+        width: 1
+        height: 40
+    }
+
+    delegate: Column {
+        id: entry
+
+        required property int index
+        required property string recordingId
+        required property string dayLabel
+        required property bool dayStart
+        required property var model
+
+        x: 28
+        width: list.columnWidth
+
+        DayHeader {
+            objectName: "dayHeader"
+            width: parent.width
+            visible: entry.dayStart
+            text: entry.dayLabel
+        }
+        NoteRow {
+            width: parent.width
+            recordingId: entry.model.recordingId
+            kind: entry.model.kind
+            title: entry.model.title
+            progress: entry.model.progress
+            startedAt: entry.model.startedAt
+            duration: entry.model.duration
+            reviewCount: entry.model.reviewCount
+            folder: entry.model.folder
+            folderFilter: list.folderFilter
+            selected: list.selection === entry.recordingId
+            onClicked: list.opened(entry.recordingId)
+        }
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: Look.outline
+        }
+    }
+}

@@ -1,0 +1,31 @@
+import QtQuick
+import QtQuick.Layouts
+import Ostrel
+
+// The notes page: the top bar over the scrolling list of the library.
+ColumnLayout {
+    id: page
+
+    spacing: 0
+
+    ListTopBar {
+        Layout.fillWidth: true
+        onSearchRequested: AppModel.library.searchOpen = true
+    }
+    NotesList {
+        objectName: "notesList"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        notes: AppModel.library.notes
+        waiting: WaitingFilter {
+            source: AppModel.pending
+            hiddenClientId: AppModel.session.active ? AppModel.session.clientId : ""
+        }
+        folderFilter: AppModel.library.folderFilter
+        selection: AppModel.window.selection
+        importing: AppModel.window.importing
+        signedOut: AppModel.account.accountKind === AccountModel.signedOut
+        meetingHint: AppModel.window.meetingHint
+        onOpened: recordingId => AppModel.window.selection = recordingId
+    }
+}

@@ -1,0 +1,43 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import Ostrel
+
+// The search panel as a sheet of the main window, shown while the library's
+// search is open. Opening it focuses the field and searches the kept text
+// again; Close, Escape or opening a result only close it.
+Popup {
+    id: sheet
+
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
+    width: 620
+    height: 460
+    padding: 0
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape
+    visible: AppModel.library.searchOpen
+
+    background: Rectangle {
+        color: Look.bg
+        radius: 12
+        border.color: Look.outline
+    }
+
+    onOpened: {
+        content.focusField()
+        AppModel.search(AppModel.library.searchText)
+    }
+    onClosed: AppModel.library.searchOpen = false
+
+    contentItem: SearchPanel {
+        id: content
+        text: AppModel.library.searchText
+        results: AppModel.library.searchResults
+        searching: AppModel.library.searching
+        onEdited: text => AppModel.search(text)
+        onOpened: recordingId => AppModel.openSearchResult(recordingId)
+        onClosed: AppModel.library.searchOpen = false
+    }
+}
