@@ -3,7 +3,7 @@
 #include "model/library/RecordingListModel.h"
 #include "shell/lang/LangStore.h"
 #include "shell/main/NoteRows.h"
-#include "shell/main/WaitingFilter.h"
+#include "model/WaitingFilter.h"
 #include "shell/theme/Look.h"
 #include "ItemFind.h"
 #include "support/TestRegistry.h"
@@ -54,8 +54,7 @@ Window {
     color: Look.bg
 
     property var notes: null
-    property var pending: null
-    property string active
+    property var waitingState: null
     property string filter
     property bool signedOut: false
     property string opened
@@ -65,10 +64,8 @@ Window {
         sourceComponent: NotesList {
             objectName: "list"
             notes: root.notes
-            waiting: WaitingFilter {
-                source: root.pending
-                hiddenClientId: root.active
-            }
+            waiting: root.waitingState ? root.waitingState.list : null
+            waitingCount: root.waitingState ? root.waitingState.count : 0
             folderFilter: root.filter
             selection: "b"
             signedOut: root.signedOut
@@ -82,8 +79,9 @@ Window {
 QList<QQuickItem *> rowsOf(QQuickItem *list)
 {
     QList<QQuickItem *> rows;
+    QQuickItem *view = itemNamed(list, u"notesView"_qs);
     for (int i = 0; i < list->property("count").toInt(); ++i)
-        rows.append(delegateAt(list, i));
+        rows.append(delegateAt(view, i));
     return rows;
 }
 
@@ -121,10 +119,11 @@ private Q_SLOTS:
         notes.setRecordings({note(u"a"_qs, 0, 14), note(u"b"_qs, 0, 9), note(u"c"_qs, 1), note(u"d"_qs, 0, 8),
                              note(u"e"_qs, -1)});
         PendingList pending;
+        WaitingState waitingState(&pending);
         QmlScene qml(listScene);
         QVERIFY2(qml.window(), qPrintable(qml.errors()));
         qml.window()->setProperty("notes", QVariant::fromValue<QObject *>(&notes));
-        qml.window()->setProperty("pending", QVariant::fromValue<QObject *>(&pending));
+        qml.window()->setProperty("waitingState", QVariant::fromValue<QObject *>(&waitingState));
         QVERIFY(QTest::qWaitForWindowExposed(qml.window()));
         auto *list = itemNamed(qml.window()->contentItem(), u"list"_qs);
         QTRY_COMPARE(list->property("count").toInt(), 5);
@@ -160,10 +159,11 @@ private Q_SLOTS:
         failed.progress = u"failed"_qs;
         notes.setRecordings({busy, failed});
         PendingList pending;
+        WaitingState waitingState(&pending);
         QmlScene qml(listScene);
         QVERIFY2(qml.window(), qPrintable(qml.errors()));
         qml.window()->setProperty("notes", QVariant::fromValue<QObject *>(&notes));
-        qml.window()->setProperty("pending", QVariant::fromValue<QObject *>(&pending));
+        qml.window()->setProperty("waitingState", QVariant::fromValue<QObject *>(&waitingState));
         QVERIFY(QTest::qWaitForWindowExposed(qml.window()));
         auto *list = itemNamed(qml.window()->contentItem(), u"list"_qs);
         QTRY_COMPARE(list->property("count").toInt(), 2);
@@ -196,11 +196,12 @@ private Q_SLOTS:
         RecordingListModel notes(true, nullptr, fixedNow, seoul);
         PendingList pending;
         pending.set({waiting(u"run"_qs)});
+        WaitingState waitingState(&pending);
+        waitingState.setRecordingClientId(u"run"_qs);
         QmlScene qml(listScene);
         QVERIFY2(qml.window(), qPrintable(qml.errors()));
-        qml.window()->setProperty("active", u"run"_qs);
         qml.window()->setProperty("notes", QVariant::fromValue<QObject *>(&notes));
-        qml.window()->setProperty("pending", QVariant::fromValue<QObject *>(&pending));
+        qml.window()->setProperty("waitingState", QVariant::fromValue<QObject *>(&waitingState));
         QVERIFY(QTest::qWaitForWindowExposed(qml.window()));
         auto *list = itemNamed(qml.window()->contentItem(), u"list"_qs);
         QTRY_VERIFY(child(list, u"emptyNotes"_qs));
@@ -222,9 +223,9 @@ private Q_SLOTS:
     void waitingFilterCounts()
     {
         PendingList pending;
-        WaitingFilter filter;
-        QSignalSpy counts(&filter, &WaitingFilter::countChanged);
-        filter.setSource(&pending);
+        WaitingState state(&pending);
+        WaitingFilter &filter = *state.filter();
+        QSignalSpy counts(&state, &WaitingState::countChanged);
         pending.set({waiting(u"a"_qs), waiting(u"b"_qs), waiting(u"c"_qs)});
         QCOMPARE(filter.count(), 3);
         filter.setHiddenClientId(u"b"_qs);

@@ -1,5 +1,6 @@
 #include "../shell/QmlScene.h"
 #include "model/PendingList.h"
+#include "model/WaitingFilter.h"
 #include "model/library/RecordingListModel.h"
 #include "shell/lang/LangStore.h"
 #include "shell/theme/Look.h"
@@ -98,7 +99,8 @@ Window {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     notes: root.notes
-                    waiting: WaitingFilter { source: root.pending }
+                    waiting: root.pending ? root.pending.list : null
+                    waitingCount: root.pending ? root.pending.count : 0
                     selection: "b"
                     meetingHint: LangStore.t("Zoom이 마이크를 쓰고 있습니다.", "Zoom is using the microphone.")
                 }
@@ -135,7 +137,8 @@ Window {
 )");
         QVERIFY2(qml.window(), qPrintable(qml.errors()));
         qml.window()->setProperty("notes", QVariant::fromValue<QObject *>(&notes));
-        qml.window()->setProperty("pending", QVariant::fromValue<QObject *>(&pending));
+        WaitingState waitingState(&pending);
+        qml.window()->setProperty("pending", QVariant::fromValue<QObject *>(&waitingState));
         QVERIFY(QTest::qWaitForWindowExposed(qml.window()));
         QTest::qWait(50);
         qml.shoot(u"main-lists-"_qs + look);

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Ostrel
 
@@ -56,7 +58,7 @@ Column {
                 ]
                 Text {
                     required property string modelData
-                    width: card.width
+                    width: empty.width - 28
                     text: modelData
                     font: Look.callout
                     color: Look.text

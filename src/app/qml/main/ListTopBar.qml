@@ -72,17 +72,21 @@ Item {
                 id: sourceMenu
                 objectName: "sourceMenu"
                 y: sourceButton.height + 4
-                Instantiator {
-                    model: StartTexts.sources()
-                    onObjectAdded: (index, object) => sourceMenu.insertItem(index, object)
-                    onObjectRemoved: (index, object) => sourceMenu.removeItem(object)
-                    MenuItem {
-                        required property string modelData
-                        objectName: "source-" + modelData
-                        text: StartTexts.sourceEntry(modelData, AppModel.settings.defaultSource)
-                        // Picking the current source stores it again: harmless.
-                        onTriggered: AppModel.settings.defaultSource = modelData
-                    }
+                MenuItem {
+                    objectName: "source-0"
+                    text: StartTexts.sourceEntry(StartTexts.sources()[0], AppModel.settings.defaultSource)
+                    onTriggered: AppModel.settings.defaultSource = StartTexts.sources()[0]
+                }
+                MenuItem {
+                    objectName: "source-1"
+                    text: StartTexts.sourceEntry(StartTexts.sources()[1], AppModel.settings.defaultSource)
+                    onTriggered: AppModel.settings.defaultSource = StartTexts.sources()[1]
+                }
+                MenuItem {
+                    objectName: "source-2"
+                    // Picking the current source stores it again: harmless.
+                    text: StartTexts.sourceEntry(StartTexts.sources()[2], AppModel.settings.defaultSource)
+                    onTriggered: AppModel.settings.defaultSource = StartTexts.sources()[2]
                 }
             }
         }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -24,12 +26,6 @@ Rectangle {
     }
 
     color: Look.surface
-
-    WaitingFilter {
-        id: waiting
-        source: AppModel.pending
-        hiddenClientId: AppModel.session.active ? AppModel.session.clientId : ""
-    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -91,10 +87,10 @@ Rectangle {
         NavRow {
             objectName: "waitingRow"
             Layout.fillWidth: true
-            visible: waiting.count > 0
+            visible: AppModel.waiting.count > 0
             icon: "tray.and.arrow.up"
             text: LangStore.t("이 컴퓨터에 남은 녹음", "On this computer")
-            trailing: String(waiting.count)
+            trailing: String(AppModel.waiting.count)
             onClicked: sidebar.showAllNotes()
         }
 
@@ -145,15 +141,16 @@ Rectangle {
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
             delegate: NavRow {
+                id: folderRow
                 required property string name
                 required property int noteCount
-                objectName: "folder-" + name
+                objectName: "folder-" + folderRow.name
                 width: folderList.width
                 icon: "folder"
-                text: name
-                trailing: String(noteCount)
-                selected: NavRules.folderSelected(AppModel.library.showTodos, AppModel.library.folderFilter, name)
-                onClicked: sidebar.openFolder(name)
+                text: folderRow.name
+                trailing: String(folderRow.noteCount)
+                selected: NavRules.folderSelected(AppModel.library.showTodos, AppModel.library.folderFilter, folderRow.name)
+                onClicked: sidebar.openFolder(folderRow.name)
             }
         }
 

@@ -6,13 +6,14 @@ import Ostrel
 // recordings waiting on this computer, the empty state and the notes in day
 // sections (a row that opens a day carries its header; the grouping is the
 // list model's). The column is at most 980 wide at the leading edge.
-ListView {
+Item {
     id: list
 
     // A RecordingListModel grouped by day.
     property var notes
-    // The waiting recordings (a WaitingFilter: the running one left out).
-    property WaitingFilter waiting
+    // The waiting recordings (the running one left out) and their number.
+    property var waiting
+    property int waitingCount: 0
     property string folderFilter
     property string selection
     property bool importing: false
@@ -21,15 +22,20 @@ ListView {
     property string meetingHint
 
     readonly property real columnWidth: Math.min(width, NoteRows.columnMax) - 56
-    readonly property bool libraryEmpty: count === 0 && (waiting === null || waiting.count === 0)
+    readonly property alias count: view.count
+    readonly property bool libraryEmpty: view.count === 0 && waitingCount === 0
 
     signal opened(string recordingId)
 
-    model: notes
+    ListView {
+    id: view
+    objectName: "notesView"
+    anchors.fill: parent
+    model: list.notes
     clip: true
     boundsBehavior: Flickable.StopAtBounds
     reuseItems: true
-    ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+    ScrollBar.vertical: ScrollBar {}
 
     header: Column {
         x: 28
@@ -93,7 +99,7 @@ ListView {
         Column {
             objectName: "waitingSection"
             width: parent.width
-            visible: list.waiting !== null && list.waiting.count > 0
+            visible: list.waitingCount > 0
             DayHeader {
                 width: parent.width
                 text: LangStore.t("이 컴퓨터에 남은 녹음", "On this computer")
@@ -139,11 +145,16 @@ ListView {
     delegate: Column {
         id: entry
 
-        required property int index
         required property string recordingId
+        required property string kind
+        required property string title
+        required property string progress
+        required property string startedAt
+        required property string duration
+        required property int reviewCount
+        required property string folder
         required property string dayLabel
         required property bool dayStart
-        required property var model
 
         x: 28
         width: list.columnWidth
@@ -156,14 +167,14 @@ ListView {
         }
         NoteRow {
             width: parent.width
-            recordingId: entry.model.recordingId
-            kind: entry.model.kind
-            title: entry.model.title
-            progress: entry.model.progress
-            startedAt: entry.model.startedAt
-            duration: entry.model.duration
-            reviewCount: entry.model.reviewCount
-            folder: entry.model.folder
+            recordingId: entry.recordingId
+            kind: entry.kind
+            title: entry.title
+            progress: entry.progress
+            startedAt: entry.startedAt
+            duration: entry.duration
+            reviewCount: entry.reviewCount
+            folder: entry.folder
             folderFilter: list.folderFilter
             selected: list.selection === entry.recordingId
             onClicked: list.opened(entry.recordingId)
@@ -174,4 +185,5 @@ ListView {
             color: Look.outline
         }
     }
+}
 }

@@ -17,10 +17,8 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.fillHeight: true
         notes: AppModel.library.notes
-        waiting: WaitingFilter {
-            source: AppModel.pending
-            hiddenClientId: AppModel.session.active ? AppModel.session.clientId : ""
-        }
+        waiting: AppModel.waiting.list
+        waitingCount: AppModel.waiting.count
         folderFilter: AppModel.library.folderFilter
         selection: AppModel.window.selection
         importing: AppModel.window.importing

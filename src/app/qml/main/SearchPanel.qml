@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -93,14 +95,15 @@ ColumnLayout {
         model: panel.results
         ScrollBar.vertical: ScrollBar {}
         delegate: SearchRow {
-            width: list.width
-            onClicked: panel.opened(recordingId)
+            id: result
+            width: panel.width
+            onClicked: panel.opened(result.recordingId)
         }
     }
 
     function openFirst() {
-        const first = list.itemAtIndex(0)
-        if (list.count > 0 && first)
+        const first = list.itemAtIndex(0) as SearchRow
+        if (first)
             panel.opened(first.recordingId)
     }
 }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import Ostrel
@@ -26,10 +28,10 @@ Rectangle {
             AbstractButton {
                 id: segment
                 required property int index
-                objectName: "segment-" + control.values[index]
+                objectName: "segment-" + control.values[segment.index]
                 width: (control.width - 4) / control.values.length
                 height: control.height - 4
-                checked: control.values[index] === control.current
+                checked: control.values[segment.index] === control.current
                 background: Rectangle {
                     radius: 5
                     color: segment.checked ? Look.bg : "transparent"
@@ -44,7 +46,7 @@ Rectangle {
                     verticalAlignment: Text.AlignVCenter
                     textFormat: Text.PlainText
                 }
-                onClicked: control.picked(control.values[index])
+                onClicked: control.picked(control.values[segment.index])
             }
         }
     }

@@ -1,4 +1,4 @@
-#include "shell/main/WaitingFilter.h"
+#include "model/WaitingFilter.h"
 
 WaitingFilter::WaitingFilter(QObject *parent) : QSortFilterProxyModel(parent)
 {
@@ -8,8 +8,9 @@ WaitingFilter::WaitingFilter(QObject *parent) : QSortFilterProxyModel(parent)
     connect(this, &QAbstractItemModel::layoutChanged, this, &WaitingFilter::countMayHaveChanged);
 }
 
-void WaitingFilter::setSource(QAbstractItemModel *source)
+void WaitingFilter::setSource(QObject *object)
 {
+    auto *source = qobject_cast<QAbstractItemModel *>(object);
     if (source == sourceModel())
         return;
     m_clientIdRole = source ? source->roleNames().key("clientId", -1) : -1;
@@ -43,4 +44,10 @@ void WaitingFilter::countMayHaveChanged()
         return;
     m_lastCount = now;
     Q_EMIT countChanged();
+}
+
+WaitingState::WaitingState(QAbstractItemModel *pending, QObject *parent) : QObject(parent)
+{
+    m_filter.setSource(pending);
+    connect(&m_filter, &WaitingFilter::countChanged, this, &WaitingState::countChanged);
 }

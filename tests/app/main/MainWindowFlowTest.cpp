@@ -1,0 +1,146 @@
+#include "../model/ModelRig.h"
+#include "../shell/QmlScene.h"
+#include "ItemFind.h"
+#include "model/library/DayGroups.h"
+#include "shell/lang/LangStore.h"
+#include "shell/main/NoteRows.h"
+#include "shell/theme/Look.h"
+#include "support/FakeLibrary.h"
+#include "support/TestRegistry.h"
+
+#include <QTest>
+
+namespace {
+
+// The main window's content (sidebar, main area, search panel) over the real
+// model; the root window around it belongs to the shell.
+const QByteArray windowScene = R"(
+import QtQuick
+import QtQuick.Layouts
+import Ostrel
+
+LookWindow {
+    width: 1280
+    height: 800
+    visible: true
+    content: Component {
+        RowLayout {
+            spacing: 0
+            NavSidebar {
+                objectName: "sidebar"
+                Layout.preferredWidth: 236
+                Layout.fillHeight: true
+            }
+            MainArea {
+                objectName: "mainArea"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+            }
+            SearchView {}
+        }
+    }
+}
+)";
+
+QQuickItem *find(QmlScene &qml, const QString &name)
+{
+    return itemNamed(qml.window()->contentItem(), name);
+}
+
+void click(QmlScene &qml, QQuickItem *item)
+{
+    QVERIFY(item);
+    QTest::mouseClick(qml.window(), Qt::LeftButton, {}, QmlScene::centre(item));
+}
+
+} // namespace
+
+// The main window's views in a real window against the real model and the
+// fake notes server: the library by day, opening notes, folders, waiting
+// recordings, starting a recording and the search.
+class MainWindowFlowTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ModelRig> m_rig;
+    std::unique_ptr<FakeLibrary> m_library;
+
+private Q_SLOTS:
+    void init()
+    {
+        Look::instance()->forceDark(false);
+        LangStore::instance()->apply(u"en"_qs);
+    }
+    void cleanup()
+    {
+        AppModel::setQmlInstance(nullptr);
+        m_rig.reset();
+        m_library.reset();
+    }
+    void cleanupTestCase()
+    {
+        Look::instance()->forceDark(std::nullopt);
+        LangStore::instance()->apply(u"ko"_qs);
+    }
+
+    void libraryByDayFoldersAndPanel()
+    {
+        if (AppModel::staticMetaObject.indexOfProperty("library") < 0)
+            QSKIP("the library side is not wired into the model yet");
+        m_rig = std::make_unique<ModelRig>();
+        m_library = std::make_unique<FakeLibrary>(m_rig->server.http());
+        const QDateTime newest = QDateTime::currentDateTime().addSecs(-600);
+        m_library->seed(300, 60, newest, {u"Physics"_qs, u"Product"_qs, u"Budget"_qs});
+        AppModel &model = m_rig->start();
+        AppModel::setQmlInstance(&model);
+
+        QmlWarnings warnings;
+        QmlScene qml(windowScene);
+        QVERIFY2(qml.window(), qPrintable(qml.errors()));
+        QVERIFY(QTest::qWaitForWindowExposed(qml.window()));
+        QQuickItem *list = find(qml, u"notesList"_qs);
+        QVERIFY(list);
+        QQuickItem *view = itemNamed(list, u"notesView"_qs);
+        QTRY_COMPARE_WITH_TIMEOUT(list->property("count").toInt(), 300, 10000);
+
+        // The visible rows carry a header exactly where their day changes.
+        const QList<FakeLibrary::Note> notes = m_library->notes();
+        for (int row = 0; row < 8; ++row) {
+            QQuickItem *entry = delegateAt(view, row);
+            QVERIFY(entry);
+            const bool opens = row == 0 || notes[row].startedAt.date() != notes[row - 1].startedAt.date();
+            QCOMPARE(itemNamed(entry, u"dayHeader"_qs)->isVisible(), opens);
+        }
+
+        // A click opens the note: it is selected and its panel slides in.
+        QQuickItem *area = find(qml, u"mainArea"_qs);
+        QQuickItem *panel = find(qml, u"panel"_qs);
+        click(qml, itemNamed(delegateAt(view, 2), u"title"_qs));
+        QCOMPARE(model.window()->selection(), notes[2].id);
+        const qreal shownX = area->width() - NoteRows::panelWidth(area->width(), false);
+        QTRY_COMPARE(panel->x(), shownX);
+        // The scrim closes it again; the list kept its place.
+        const qreal contentY = view->property("contentY").toReal();
+        QTest::mouseClick(qml.window(), Qt::LeftButton, {}, area->mapToScene(QPointF(20, 300)).toPoint());
+        QTRY_VERIFY(model.window()->selection().isEmpty());
+        QTRY_COMPARE(panel->x(), area->width());
+        QCOMPARE(view->property("contentY").toReal(), contentY);
+
+        // A folder narrows the list to as many notes as its row counts.
+        QQuickItem *physics = find(qml, u"folder-Physics"_qs);
+        QTRY_VERIFY(physics);
+        const int counted = itemNamed(physics, u"trailing"_qs)->property("text").toInt();
+        QVERIFY(counted > 0);
+        click(qml, physics);
+        QTRY_COMPARE(list->property("count").toInt(), counted);
+        QVERIFY(physics->property("selected").toBool());
+        QVERIFY(!find(qml, u"allNotesRow"_qs)->property("selected").toBool());
+        click(qml, find(qml, u"allNotesRow"_qs));
+        QTRY_COMPARE(list->property("count").toInt(), 300);
+        qml.shoot(u"main-window-library"_qs);
+        QVERIFY_NO_QML_WARNINGS(warnings);
+    }
+};
+
+OSTREL_TEST(MainWindowFlowTest)
+#include "MainWindowFlowTest.moc"
