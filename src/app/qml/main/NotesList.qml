@@ -27,6 +27,11 @@ Item {
 
     signal opened(string recordingId)
 
+    // The header and the rows read this file's properties by its root id.
+    // The Qt 6.4 linter takes those for context lookups inside a view with a
+    // model, and a bound component cannot be used here (the view then fails
+    // to make its rows), so its unqualified check is off for the view alone.
+    // qmllint disable unqualified
     ListView {
     id: view
     objectName: "notesView"
@@ -34,7 +39,6 @@ Item {
     model: list.notes
     clip: true
     boundsBehavior: Flickable.StopAtBounds
-    reuseItems: true
     ScrollBar.vertical: ScrollBar {}
 
     header: Column {
@@ -186,4 +190,5 @@ Item {
         }
     }
 }
+    // qmllint enable unqualified
 }
