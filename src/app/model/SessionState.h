@@ -2,6 +2,7 @@
 
 #include "audio/capture/CaptureSource.h"
 #include "audio/gaps/InputGap.h"
+#include "text/Lang.h"
 
 #include <QObject>
 #include <QString>
@@ -45,6 +46,8 @@ class SessionState : public QObject
     Q_PROPERTY(QString kind READ kind NOTIFY changed)
     Q_PROPERTY(QString source READ source NOTIFY changed)
     Q_PROPERTY(qint64 elapsedMs READ elapsedMs NOTIFY changed)
+    // The recorded time as the views show it ("04:07", "1:02:05").
+    Q_PROPERTY(QString clock READ clock NOTIFY changed)
     Q_PROPERTY(bool paused READ paused NOTIFY changed)
     Q_PROPERTY(float micLevel READ micLevel NOTIFY changed)
     Q_PROPERTY(float systemLevel READ systemLevel NOTIFY changed)
@@ -72,6 +75,7 @@ public:
     QString kind() const { return get().kind; }
     QString source() const { return m_value ? toString(m_value->source) : QString(); }
     qint64 elapsedMs() const { return get().elapsedMs; }
+    QString clock() const { return ::clock(get().elapsedMs); }
     bool paused() const { return get().paused; }
     float micLevel() const { return get().micLevel; }
     float systemLevel() const { return get().systemLevel; }

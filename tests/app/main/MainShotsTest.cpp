@@ -92,7 +92,7 @@ Window {
                     spacing: 12
                     SymbolButton { symbol: "magnifyingglass" }
                     Item { Layout.fillWidth: true }
-                    RecordingPill { elapsedMs: 3725000; lost: true; lostSource: "mic" }
+                    RecordingPill { clock: StartTexts.clock(3725000); lost: true; lostSource: "mic" }
                     StartButton { lastKind: "meeting" }
                 }
                 NotesList {

@@ -35,7 +35,7 @@ Item {
         RecordingPill {
             objectName: "recordingPill"
             visible: AppModel.session.active
-            elapsedMs: AppModel.session.elapsedMs
+            clock: AppModel.session.clock
             paused: AppModel.session.paused
             lost: AppModel.session.inputLost
             lostSource: AppModel.session.lostSource

@@ -7,7 +7,7 @@ import Ostrel
 AbstractButton {
     id: pill
 
-    property real elapsedMs: 0
+    property string clock: "00:00"
     property bool paused: false
     property bool lost: false
     property string lostSource
@@ -39,7 +39,7 @@ AbstractButton {
         Text {
             objectName: "pillClock"
             anchors.verticalCenter: parent.verticalCenter
-            text: StartTexts.clock(pill.elapsedMs)
+            text: pill.clock
             font: Look.font(13, Font.DemiBold)
             color: Look.danger
             textFormat: Text.PlainText
