@@ -140,6 +140,68 @@ private Q_SLOTS:
         qml.shoot(u"main-window-library"_qs);
         QVERIFY_NO_QML_WARNINGS(warnings);
     }
+
+    // The start button records the last kind, each menu entry its own way;
+    // while recording the pill replaces them and brings the panel back.
+    void startButtonAndPill()
+    {
+        m_rig = std::make_unique<ModelRig>();
+        AppModel &model = m_rig->ready();
+        AppModel::setQmlInstance(&model);
+        QmlWarnings warnings;
+        QmlScene qml(R"(
+import QtQuick
+import Ostrel
+
+LookWindow {
+    width: 900
+    height: 200
+    visible: true
+    content: Component {
+        ListTopBar { objectName: "bar"; width: 900 }
+    }
+}
+)");
+        QVERIFY2(qml.window(), qPrintable(qml.errors()));
+        QVERIFY(QTest::qWaitForWindowExposed(qml.window()));
+        const auto startWith = [&](const QString &entry) {
+            click(qml, find(qml, u"startArrow"_qs));
+            QObject *item = qml.window()->findChild<QObject *>(entry);
+            QVERIFY(item);
+            QMetaObject::invokeMethod(item, "triggered");
+        };
+        const auto stop = [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(model.session()->active(), 10000);
+            model.stopRecording();
+            QTRY_VERIFY_WITH_TIMEOUT(!model.session()->active(), 10000);
+        };
+
+        click(qml, find(qml, u"startMain"_qs)); // the last kind: lecture
+        QTRY_VERIFY_WITH_TIMEOUT(model.session()->active(), 10000);
+        QCOMPARE(model.session()->kind(), u"lecture"_qs);
+        QTRY_VERIFY(find(qml, u"recordingPill"_qs)->isVisible());
+        QVERIFY(!find(qml, u"startButton"_qs)->isVisible());
+        model.window()->setRecordingPanelHidden(true);
+        click(qml, find(qml, u"recordingPill"_qs));
+        QVERIFY(!model.window()->recordingPanelHidden());
+        stop();
+
+        startWith(u"recordMeeting"_qs);
+        QTRY_VERIFY_WITH_TIMEOUT(model.session()->active(), 10000);
+        QCOMPARE(model.session()->kind(), u"meeting"_qs);
+        stop();
+        QTRY_COMPARE(find(qml, u"startTitle"_qs)->property("text").toString(), u"Record meeting"_qs);
+
+        startWith(u"recordOffline"_qs);
+        QTRY_VERIFY_WITH_TIMEOUT(model.session()->active(), 10000);
+        QCOMPARE(model.session()->kind(), u"meeting"_qs);
+        QVERIFY(!model.session()->liveOn());
+        stop();
+
+        startWith(u"importFile"_qs);
+        QTRY_VERIFY(qml.window()->findChild<QObject *>(u"importDialog"_qs)->property("visible").toBool());
+        QVERIFY_NO_QML_WARNINGS(warnings);
+    }
 };
 
 OSTREL_TEST(MainWindowFlowTest)
