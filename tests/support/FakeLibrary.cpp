@@ -31,6 +31,11 @@ struct FakeLibrary::State
     QList<Note> notes; // newest first
     QMap<QString, QList<Content>> undo; // per note, the content before each edit
     Gate gate;
+    Gate afterGate;
+    QList<Template> templates{{u"tpl_meeting"_qs, u"meeting"_qs, u"회의록"_qs, u"builtin"_qs},
+                              {u"tpl_lecture"_qs, u"lecture"_qs, u"강의 노트"_qs, u"builtin"_qs}};
+    int templateCount = 0;
+    QList<std::pair<QString, QJsonObject>> patches;
 
     Note *find(const QString &id)
     {
@@ -54,7 +59,17 @@ struct FakeLibrary::State
                          {u"duration_ms"_qs, n.durationMs}};
         if (n.folder)
             json.insert(u"folder"_qs, *n.folder);
+        if (n.context)
+            json.insert(u"context"_qs, *n.context);
+        if (n.memo)
+            json.insert(u"memo"_qs, *n.memo);
+        json.insert(u"template_id"_qs, n.templateId);
         return json;
+    }
+
+    static QJsonObject templateJson(const Template &t)
+    {
+        return QJsonObject{{u"id"_qs, t.id}, {u"kind"_qs, t.kind}, {u"name"_qs, t.name}, {u"scope"_qs, t.scope}};
     }
 
     static QJsonObject transcriptJson(const Note &n, bool canUndo)
@@ -95,7 +110,11 @@ struct FakeLibrary::State
         for (auto it = byType.cbegin(); it != byType.cend(); ++it)
             sections.append(QJsonObject{{u"key"_qs, it.key()}, {u"title"_qs, it.key()}, {u"type"_qs, it.key()},
                                         {u"items"_qs, it.value()}});
-        return QJsonObject{{u"id"_qs, u"doc-"_qs + n.id}, {u"version"_qs, 1}, {u"sections"_qs, sections}};
+        return QJsonObject{{u"id"_qs, u"doc-"_qs + n.id},
+                           {u"version"_qs, 1},
+                           {u"header"_qs, QJsonObject{{u"title"_qs, n.title}}},
+                           {u"template"_qs, QJsonObject{{u"id"_qs, n.templateId}, {u"name"_qs, n.templateId}}},
+                           {u"sections"_qs, sections}};
     }
 };
 
@@ -113,8 +132,16 @@ FakeLibrary::FakeLibrary(FakeServer &http) : m_state(std::make_shared<State>())
             }
             if (gate)
                 gate(request);
-            std::lock_guard lock(state->mutex);
-            return work(*state, request);
+            Reply reply;
+            Gate after;
+            {
+                std::lock_guard lock(state->mutex);
+                reply = work(*state, request);
+                after = state->afterGate;
+            }
+            if (after)
+                after(request);
+            return reply;
         });
     };
     const Reply notFound = Reply::error(404, u"not_found"_qs, u"노트를 찾을 수 없습니다."_qs);
@@ -164,12 +191,31 @@ FakeLibrary::FakeLibrary(FakeServer &http) : m_state(std::make_shared<State>())
             list.append(QJsonObject{{u"name"_qs, name}, {u"count"_qs, counts.value(name)}});
         return Reply::json(QJsonObject{{u"folders"_qs, list}});
     });
-    route("GET", u"/v1/templates"_qs, [](State &, const Request &) {
-        QJsonArray list{QJsonObject{{u"id"_qs, u"tpl_meeting"_qs}, {u"kind"_qs, u"meeting"_qs},
-                                    {u"name"_qs, u"회의록"_qs}, {u"scope"_qs, u"builtin"_qs}},
-                        QJsonObject{{u"id"_qs, u"tpl_lecture"_qs}, {u"kind"_qs, u"lecture"_qs},
-                                    {u"name"_qs, u"강의 노트"_qs}, {u"scope"_qs, u"builtin"_qs}}};
+    route("GET", u"/v1/templates"_qs, [](State &s, const Request &) {
+        QJsonArray list;
+        for (const Template &t : std::as_const(s.templates))
+            list.append(State::templateJson(t));
         return Reply::json(QJsonObject{{u"templates"_qs, list}});
+    });
+    route("POST", u"/v1/templates"_qs, [](State &s, const Request &r) {
+        const QJsonObject body = r.json();
+        const Template t{u"tpl-%1"_qs.arg(++s.templateCount), body.value(u"kind"_qs).toString(),
+                         body.value(u"name"_qs).toString(), u"user"_qs};
+        s.templates.append(t);
+        return Reply::json(State::templateJson(t));
+    });
+    route("PATCH", u"/v1/templates/{id}"_qs, [](State &s, const Request &r) {
+        for (Template &t : s.templates)
+            if (t.id == r.params.value(u"id"_qs)) {
+                t.name = r.json().value(u"name"_qs).toString(t.name);
+                return Reply::json(State::templateJson(t));
+            }
+        return Reply::error(404, u"template_not_found"_qs, u"템플릿을 찾을 수 없습니다."_qs);
+    });
+    route("DELETE", u"/v1/templates/{id}"_qs, [](State &s, const Request &r) {
+        const qsizetype removed = s.templates.removeIf([&](const Template &t) { return t.id == r.params.value(u"id"_qs); });
+        return removed ? Reply::json(QJsonObject{})
+                       : Reply::error(404, u"template_not_found"_qs, u"템플릿을 찾을 수 없습니다."_qs);
     });
     noteRoute("GET", u"/v1/recordings/{id}"_qs,
               [](State &, Note &n, const Request &) { return Reply::json(State::recordingJson(n)); });
@@ -183,8 +229,50 @@ FakeLibrary::FakeLibrary(FakeServer &http) : m_state(std::make_shared<State>())
             return Reply::error(409, u"not_ready"_qs, u"아직 정리 중입니다."_qs);
         return Reply::json(State::documentJson(n));
     });
-    noteRoute("GET", u"/v1/recordings/{id}/marks"_qs, [](State &, Note &, const Request &) {
-        return Reply::json(QJsonObject{{u"marks"_qs, QJsonArray()}});
+    noteRoute("GET", u"/v1/recordings/{id}/marks"_qs, [](State &, Note &n, const Request &) {
+        QJsonArray marks;
+        for (qsizetype i = 0; i < n.marks.size(); ++i)
+            marks.append(QJsonObject{{u"id"_qs, u"m%1"_qs.arg(i)}, {u"kind"_qs, u"memo"_qs},
+                                     {u"at_ms"_qs, qint64(i) * 60000}, {u"text"_qs, n.marks.at(i)}});
+        return Reply::json(QJsonObject{{u"marks"_qs, marks}});
+    });
+    noteRoute("PATCH", u"/v1/recordings/{id}"_qs, [](State &s, Note &n, const Request &r) {
+        const QJsonObject body = r.json();
+        s.patches.append({n.id, body});
+        const auto text = [&](const QString &key) {
+            const QJsonValue v = body.value(key);
+            return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
+        };
+        if (body.contains(u"title"_qs))
+            n.title = body.value(u"title"_qs).toString();
+        if (body.contains(u"folder"_qs))
+            n.folder = text(u"folder"_qs);
+        if (body.contains(u"context"_qs))
+            n.context = text(u"context"_qs);
+        if (body.contains(u"memo"_qs))
+            n.memo = text(u"memo"_qs);
+        return Reply::json(State::recordingJson(n));
+    });
+    noteRoute("DELETE", u"/v1/recordings/{id}"_qs, [](State &s, Note &n, const Request &) {
+        const QString id = n.id;
+        s.notes.removeIf([&](const Note &other) { return other.id == id; });
+        return Reply::json(QJsonObject{});
+    });
+    noteRoute("POST", u"/v1/recordings/{id}/retry"_qs, [](State &, Note &n, const Request &) {
+        if (n.progress != u"failed"_qs)
+            return Reply::error(409, u"not_failed"_qs, u"실패한 녹음만 다시 처리할 수 있습니다."_qs);
+        n.progress = u"transcribing"_qs;
+        return Reply::json(State::recordingJson(n));
+    });
+    noteRoute("GET", u"/v1/recordings/{id}/documents/preview"_qs, [](State &, Note &n, const Request &r) {
+        const QString templateId = r.query(u"template_id"_qs).value_or(QString());
+        return Reply::json(QJsonObject{{u"kept_edited_items"_qs, 1}, {u"dropped_edited_items"_qs, 2},
+                                       {u"is_current"_qs, templateId == n.templateId}});
+    });
+    noteRoute("POST", u"/v1/recordings/{id}/documents"_qs, [](State &, Note &n, const Request &r) {
+        n.templateId = r.json().value(u"template_id"_qs).toString();
+        n.progress = u"organizing"_qs;
+        return Reply::json(State::recordingJson(n));
     });
 
     noteRoute("PATCH", u"/v1/recordings/{id}/segments/{idx}"_qs, [](State &s, Note &n, const Request &r) {
@@ -367,4 +455,22 @@ void FakeLibrary::setGate(Gate gate)
 {
     std::lock_guard lock(m_state->mutex);
     m_state->gate = std::move(gate);
+}
+
+void FakeLibrary::setAfterGate(Gate gate)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->afterGate = std::move(gate);
+}
+
+QList<FakeLibrary::Template> FakeLibrary::templates() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->templates;
+}
+
+QList<std::pair<QString, QJsonObject>> FakeLibrary::patches() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->patches;
 }

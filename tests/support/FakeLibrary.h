@@ -3,6 +3,7 @@
 #include "support/FakeServer.h"
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -16,7 +17,8 @@
 // transcript text with the matching line as snippet), one note, its transcript,
 // document and marks, the folders and templates, and the edits of transcript and
 // document with a server-side undo of the last edit. Routes it does not serve stay
-// free, so it can share a FakeServer with FakeNotesServer's upload side.
+// free, so it can share a FakeServer with FakeNotesServer's upload side (whose
+// DELETE of a recording its own replaces).
 // Everything is guarded by one lock; handlers run on the server's threads.
 class FakeLibrary
 {
@@ -57,6 +59,10 @@ public:
         QDateTime startedAt;
         qint64 durationMs = 0;
         std::optional<QString> folder;
+        std::optional<QString> context;
+        std::optional<QString> memo;
+        QString templateId = QStringLiteral("tpl_meeting");
+        QStringList marks; // memo texts, one a minute
         QList<Speaker> speakers;
         QList<Segment> segments;
         QList<Item> items;
@@ -85,6 +91,21 @@ public:
     bool canUndo(const QString &id) const;
 
     void setGate(Gate gate);
+    // Like the gate, but after the request took effect and its answer is made: a
+    // blocked answer carries the state of before anything the test does meanwhile.
+    void setAfterGate(Gate gate);
+
+    // The templates the server offers (two built-in ones to begin with).
+    struct Template
+    {
+        QString id;
+        QString kind;
+        QString name;
+        QString scope;
+    };
+    QList<Template> templates() const;
+    // The bodies of the record patches (PATCH /v1/recordings/{id}), in arrival order.
+    QList<std::pair<QString, QJsonObject>> patches() const;
 
 private:
     struct State;

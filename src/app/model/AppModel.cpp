@@ -25,7 +25,7 @@ qint64 steadyMs()
 AppModel::AppModel(ModelServices services, Clock clock, QObject *parent)
     : QObject(parent)
     , m_s(std::move(services))
-    , m_clock(clock ? std::move(clock) : Clock(&steadyMs))
+    , m_clock(clock ? clock : Clock(&steadyMs))
     , m_settings(new SettingsState(m_s.settings, m_s.shared, m_s.start, this))
     , m_session(new SessionState(this))
     , m_window(new WindowState(this))
@@ -48,9 +48,12 @@ AppModel::AppModel(ModelServices services, Clock clock, QObject *parent)
                            this))
     , m_compare(new CompareModel(m_s.store,
                                  {[this] { return selectedNote(); },
-                                  // The open note's transcript and record arrive with the library side.
-                                  [] { return std::optional<QList<Segment>>(); },
-                                  [] { return std::optional<CompareModel::NoteInfo>(); }},
+                                  [this] { return m_detail->segments(); },
+                                  [this]() -> std::optional<CompareModel::NoteInfo> {
+                                      if (const std::optional<Recording> &r = m_detail->recording())
+                                          return CompareModel::NoteInfo{r->kind, r->startedAt};
+                                      return std::nullopt;
+                                  }},
                                  this))
 {
     connect(m_session, &SessionState::changed, m_waiting,
@@ -60,6 +63,8 @@ AppModel::AppModel(ModelServices services, Clock clock, QObject *parent)
     m_workPool.setMaxThreadCount(2);
 
     LangStore::instance()->apply(m_s.start.language);
+    // The wall clock for the list's polling unless the test runs its own.
+    buildLibrary(clock ? LibrarySync::Clock(clock) : LibrarySync::Clock());
 
     const auto notice = [this](const QString &text) { m_window->setNotice(text); };
     connect(m_live, &LiveModel::noticeRequested, this, notice);
@@ -67,6 +72,7 @@ AppModel::AppModel(ModelServices services, Clock clock, QObject *parent)
     connect(m_account, &AccountModel::accountDataCleared, this, [this] {
         m_me.reset();
         m_window->setSelection({});
+        clearLibrary();
     });
 
     removeInterruptedImports();
@@ -100,6 +106,10 @@ AppModel::~AppModel()
     m_s.uploader->cancel();
     m_s.auth->setOnChange({});
     // The parts that run work on the model's pools or call back into it go before the pools.
+    delete m_actions;
+    delete m_edits;
+    delete m_loader;
+    delete m_library;
     delete m_compare;
     delete m_live;
     delete m_account;
@@ -171,15 +181,21 @@ QCoro::Task<std::optional<Me>> AppModel::fetchMe()
 
 QCoro::Task<> AppModel::sync()
 {
+    // Through the list's sync, which spaces the tick's own syncs after any sync.
+    QCoro::Task<> run = m_library->sync().sync();
+    co_await run;
+}
+
+QCoro::Task<SyncOutcome::Kind> AppModel::uploadSync()
+{
     QPointer<AppModel> self(this);
-    m_lastSync = m_clock();
     const std::optional<QString> active =
         m_session->value() ? std::optional<QString>(m_session->value()->clientId) : std::nullopt;
     const std::shared_ptr<UploadEngine> uploader = m_s.uploader;
     auto work = [uploader, active] { return uploader->syncAll(active); };
     const SyncOutcome outcome = co_await onPool(&m_uploadPool, std::move(work));
     if (!self)
-        co_return;
+        co_return outcome.kind;
     publishPending();
     if (outcome.kind == SyncOutcome::Kind::needsLogin)
         accountChanged(AuthState::signedOut());
@@ -191,16 +207,20 @@ QCoro::Task<> AppModel::sync()
                    : 0;
         publishSession(session);
     }
+    // What a running recording's server copy still owes goes out with the sync.
+    if (m_actions->owes())
+        m_actions->resendOwed();
     if (outcome.kind == SyncOutcome::Kind::done && !m_window->serverError().isEmpty()) {
         m_window->setServerError({});
         if (!m_me) {
             const std::optional<Me> me = co_await fetchMe();
             if (!self)
-                co_return;
+                co_return outcome.kind;
             if (me && !m_me)
                 m_me = me;
         }
     }
+    co_return outcome.kind;
 }
 
 QCoro::Task<> AppModel::refreshAll()
@@ -222,11 +242,42 @@ QCoro::Task<> AppModel::refreshAll()
     const Result<Me, APIError> me = co_await onPool(&m_netPool, std::move(profile));
     if (!self)
         co_return;
-    if (me.ok())
-        m_me = me.value();
-    else
+    if (me.ok()) {
+        Result<Me, APIError> ready = me;
+        if (owesSignupConsent()) {
+            // Agreed to at sign-up, before there was an account to record it for:
+            // sent once now, and asked again at the next refresh when it fails.
+            if (!me.value().canUpload.value_or(false)) {
+                auto give = [api] { return api->consent(true, true); };
+                ready = co_await onPool(&m_netPool, std::move(give));
+                // Signed out or switched meanwhile: that change runs its own refresh.
+                if (!self || self->account().signedInEmail() != state.signedInEmail())
+                    co_return;
+            }
+            if (ready.ok())
+                m_s.settings->remove(QLatin1String(AccountModel::signupConsentEmailKey));
+        }
+        if (ready.ok()) {
+            m_me = ready.value();
+            m_window->setServerError({});
+        } else {
+            m_me.reset();
+            m_window->setServerError(ready.error().message());
+        }
+    } else {
+        m_me.reset();
         m_window->setServerError(me.error().message());
+    }
     co_await syncThenRefresh();
+    if (self)
+        co_await loadSideData();
+}
+
+bool AppModel::owesSignupConsent() const
+{
+    const QString owed = m_s.settings->value(QLatin1String(AccountModel::signupConsentEmailKey)).toString();
+    const std::optional<QString> email = account().signedInEmail();
+    return !owed.isEmpty() && email && email->toLower() == owed;
 }
 
 // Uploads what waits, then reads the list, which then holds what was uploaded.
@@ -240,8 +291,14 @@ QCoro::Task<> AppModel::syncThenRefresh()
 
 QCoro::Task<> AppModel::refreshList()
 {
-    // The notes list belongs to the library side; nothing to fetch yet.
-    co_return;
+    QCoro::Task<> run = m_library->sync().refreshList();
+    co_await run;
+}
+
+QCoro::Task<> AppModel::loadSideData()
+{
+    QCoro::Task<> run = m_library->sync().loadSideData();
+    co_await run;
 }
 
 void AppModel::tick()
@@ -252,22 +309,6 @@ void AppModel::tick()
         publishSession(session);
     }
     m_lastTick = now;
-
-    const int slot = m_tickSlot;
-    m_tickSlot = (m_tickSlot + 1) % 4;
-    if (slot == 0) {
-        watchTiro();
-    } else if (slot == 2) {
-        const QString active = m_session->value() ? m_session->value()->clientId : QString();
-        const bool waiting = std::any_of(m_pending->records().begin(), m_pending->records().end(),
-                                         [&](const LocalRecording &r) { return r.clientId != active; });
-        if (waiting && (!m_lastSync || now - *m_lastSync > syncAfterMs)) {
-            [](AppModel *model) -> QCoro::Task<> {
-                QPointer<AppModel> self(model);
-                co_await model->sync();
-                if (self)
-                    co_await model->refreshList();
-            }(this);
-        }
-    }
+    // Slot 0 watches the outside apps, slot 2 syncs or polls the list.
+    m_library->sync().tick();
 }

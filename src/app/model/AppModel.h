@@ -8,6 +8,11 @@
 #include "WindowState.h"
 #include "account/AccountModel.h"
 #include "compare/CompareModel.h"
+#include "library/DetailState.h"
+#include "library/LibraryState.h"
+#include "library/NoteActions.h"
+#include "library/NoteEdits.h"
+#include "library/NoteLoader.h"
 #include "live/LiveModel.h"
 
 #include "records/AccountRecords.h"
@@ -67,11 +72,13 @@ class AppModel : public QObject
     Q_PROPERTY(AccountModel *account READ accountModel CONSTANT)
     Q_PROPERTY(LiveModel *live READ live CONSTANT)
     Q_PROPERTY(CompareModel *compare READ compare CONSTANT)
+    Q_PROPERTY(LibraryState *library READ library CONSTANT)
+    Q_PROPERTY(DetailState *detail READ detail CONSTANT)
+    Q_PROPERTY(NoteEdits *edits READ edits CONSTANT)
 
 public:
     static constexpr int tickMs = 500;
     static constexpr int contextLimit = 2000;
-    static constexpr qint64 syncAfterMs = 6000;   // the tick's own sync waits this long after any sync
     static constexpr qint64 tiroQuietMs = 30'000; // follow mode stops after Tiro was quiet this long
     // Milliseconds of a clock that never jumps (tests inject their own).
     using Clock = std::function<qint64()>;
@@ -93,6 +100,11 @@ public:
     AccountModel *accountModel() const { return m_account; }
     LiveModel *live() const { return m_live; }
     CompareModel *compare() const { return m_compare; }
+    LibraryState *library() const { return m_library; }
+    DetailState *detail() const { return m_detail; }
+    NoteEdits *edits() const { return m_edits; }
+    NoteActions *actions() const { return m_actions; }
+    NoteLoader *loader() const { return m_loader; }
     const ModelServices &services() const { return m_s; }
 
     AuthState account() const { return m_account->account(); }
@@ -119,11 +131,49 @@ public:
     QCoro::Task<> importFileTask(QString path, QString kind);
     QCoro::Task<> agreeTask();
 
-    // The library side's entry points; here only the upload sync and the waiting list.
+    // The library views' commands (LibraryWiring.cpp). A note opens by writing
+    // `window.selection`; the commands act on the open note.
+    Q_INVOKABLE void go(int delta); // the history: negative steps back
+    Q_INVOKABLE void search(const QString &text) { m_library->setSearchText(text); }
+    Q_INVOKABLE void openSearchResult(const QString &id);
+    Q_INVOKABLE void refresh() { refreshAll(); }
+    Q_INVOKABLE void rename(const QString &title);
+    Q_INVOKABLE void retrySelected();
+    Q_INVOKABLE void deleteSelected();
+    Q_INVOKABLE void moveToFolder(const QString &name); // empty: no folder
+    Q_INVOKABLE void setSessionFolder(const QString &name);
+    Q_INVOKABLE void saveContext(const QString &text);
+    Q_INVOKABLE void setSessionContext(const QString &text);
+    Q_INVOKABLE void saveMemo(const QString &text);
+    // Each entry: id, kind, name, scope.
+    Q_INVOKABLE QVariantList templatesFor(const QString &kind) const;
+    Q_INVOKABLE void chooseTemplate(const QString &templateId);
+    Q_INVOKABLE void regenerate(const QString &templateId);
+    Q_INVOKABLE void deleteTemplate(const QString &templateId);
+    QCoro::Task<bool> saveTemplate(TemplateInfo t);
+    // The transcript stretch of a document item's first evidence (segment numbers,
+    // either order), or none; the tab stays.
+    Q_INVOKABLE void focusRange(int segStart, int segEnd);
+    Q_INVOKABLE void clearFocus() { m_detail->setFocus(std::nullopt); }
+    // The source tab's script at an evidence's stretch.
+    Q_INVOKABLE void showEvidence(int segStart, int segEnd);
+    // Edits of the open note by item id or segment number; `owner`, `due` and
+    // `cells` undefined when the sheet does not offer them.
+    Q_INVOKABLE void saveItem(const QString &itemId, const QString &text, const QVariant &owner = {},
+                              const QVariant &due = {}, const QVariant &cells = {});
+    Q_INVOKABLE void confirmItem(const QString &itemId);
+    Q_INVOKABLE void deleteItem(const QString &itemId);
+    Q_INVOKABLE void saveSegment(int idx, const QString &text);
+    Q_INVOKABLE void renameSpeaker(int idx, const QString &name, const QString &scope);
+    Q_INVOKABLE void replaceAll(const QString &find, const QString &with) { m_edits->replaceAll(find, with); }
+    Q_INVOKABLE void undoLast() { m_edits->undoLast(); }
+
+    // The library side's operations, awaitable.
     QCoro::Task<> sync();
     QCoro::Task<> refreshAll();
     QCoro::Task<> refreshList();
     QCoro::Task<> syncThenRefresh();
+    QCoro::Task<> loadSideData();
     void tick();
 
     // Desktop: one probe of the outside recorder and the meeting apps (the tick
@@ -159,11 +209,25 @@ private:
     void publishPending();
     std::optional<QString> selectedNote() const;
     void setConsent(const std::optional<ConsentRequest> &request);
+    // Library wiring (LibraryWiring.cpp).
+    void buildLibrary(const LibrarySync::Clock &clock);
+    QCoro::Task<SyncOutcome::Kind> uploadSync();
+    QCoro::Task<> listFetched(QList<Recording> list);
+    void noteTimings(const QList<Recording> &list);
+    void selectionChanged();
+    // Everything that belongs to the open note empties here, one line per state object.
+    void resetNoteState();
+    // A load of the open note ended: the per-note tools pick up their cached state.
+    void noteLoaded(const QString &id, bool hasDocument);
+    void closeSheet();
+    void clearLibrary();
     CaptureEvents captureEvents(const QString &clientId, bool liveOn);
     void levels(const QString &clientId, float mic, float system);
     void chunkClosed(const QString &clientId);
     QCoro::Task<> recordingStopped(QString clientId);
     QCoro::Task<std::optional<Me>> fetchMe();
+    // Signed in with the e-mail that agreed to processing at sign-up.
+    bool owesSignupConsent() const;
     void alertUser(const QString &title, const QString &body);
     void watchMeetings(const QList<AudioProcessProbe::Proc> &procs);
     void removeInterruptedImports();
@@ -178,14 +242,17 @@ private:
     AccountModel *m_account;
     LiveModel *m_live;
     CompareModel *m_compare;
+    DetailState *m_detail = nullptr;
+    LibraryState *m_library = nullptr;
+    NoteLoader *m_loader = nullptr;
+    NoteEdits *m_edits = nullptr;
+    NoteActions *m_actions = nullptr;
 
     std::optional<Me> m_me;
     std::optional<ConsentRequest> m_consent;
 
     QTimer m_ticker;
     qint64 m_lastTick = 0;
-    int m_tickSlot = 0;
-    std::optional<qint64> m_lastSync; // none: never
     bool m_probing = false;
     std::optional<qint64> m_tiroQuietSince;
     QSet<QString> m_meetingApps;

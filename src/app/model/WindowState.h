@@ -25,7 +25,7 @@ class WindowState : public QObject
     Q_PROPERTY(QString liveMode READ liveMode WRITE setLiveMode NOTIFY liveModeChanged)
     Q_PROPERTY(QString draftContext READ draftContext WRITE setDraftContext NOTIFY draftContextChanged)
     Q_PROPERTY(QString draftFolder READ draftFolder WRITE setDraftFolder NOTIFY draftFolderChanged)
-    Q_PROPERTY(QString selection READ selection NOTIFY selectionChanged)
+    Q_PROPERTY(QString selection READ selection WRITE setSelection NOTIFY selectionChanged) // empty: none
     Q_PROPERTY(QString serverError READ serverError NOTIFY serverErrorChanged)
     // The sliding panel covers the whole main area (square corners).
     Q_PROPERTY(bool panelExpanded READ panelExpanded WRITE setPanelExpanded NOTIFY panelExpandedChanged)

@@ -1,6 +1,7 @@
 #include "model/library/DayGroups.h"
 #include "model/library/RecordingListModel.h"
 #include "model/library/SideListModels.h"
+#include "support/SignalLog.h"
 #include "support/TestRegistry.h"
 #include "text/Lang.h"
 
@@ -42,35 +43,6 @@ QDateTime fixedNow()
 {
     return QDateTime(QDate(2024, 3, 5), QTime(15, 0), QTimeZone("Asia/Seoul"));
 }
-
-// Every row-level signal of a model, as short texts in the order they came.
-class SignalLog
-{
-public:
-    explicit SignalLog(QAbstractItemModel *model)
-    {
-        QObject::connect(model, &QAbstractItemModel::rowsRemoved, [this](const QModelIndex &, int first, int last) {
-            entries.append(u"remove %1-%2"_qs.arg(first).arg(last));
-        });
-        QObject::connect(model, &QAbstractItemModel::rowsInserted, [this](const QModelIndex &, int first, int last) {
-            entries.append(u"insert %1-%2"_qs.arg(first).arg(last));
-        });
-        QObject::connect(model, &QAbstractItemModel::rowsMoved,
-                         [this](const QModelIndex &, int first, int, const QModelIndex &, int dest) {
-                             entries.append(u"move %1>%2"_qs.arg(first).arg(dest));
-                         });
-        QObject::connect(model, &QAbstractItemModel::dataChanged,
-                         [this](const QModelIndex &a, const QModelIndex &b, const QList<int> &roles) {
-                             entries.append(u"%1 %2-%3"_qs.arg(roles.isEmpty() ? u"change"_qs : u"regroup"_qs)
-                                                .arg(a.row())
-                                                .arg(b.row()));
-                         });
-        QObject::connect(model, &QAbstractItemModel::modelReset, [this] { entries.append(u"reset"_qs); });
-        QObject::connect(model, &QAbstractItemModel::layoutChanged, [this] { entries.append(u"layout"_qs); });
-    }
-
-    QStringList entries;
-};
 
 QStringList shownIds(const QAbstractItemModel &model)
 {
@@ -224,13 +196,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("starts");
         QTest::newRow("unchanged") << u"a@0 b@0 c@1"_qs << u"a@0 b@0 c@1"_qs << QStringList() << u"| . |"_qs;
         QTest::newRow("removing the divider merges") << u"a@0 b@1 c@0"_qs << u"a@0 c@0"_qs
-                                                     << QStringList{u"remove 1-1"_qs, u"regroup 1-1"_qs}
+                                                     << QStringList{u"remove 1-1"_qs, u"change 1-1:dayLabel,dayStart"_qs}
                                                      << u"| ."_qs;
         QTest::newRow("new note of another day splits") << u"a@0 c@0"_qs << u"a@0 b@1 c@0"_qs
-                                                        << QStringList{u"insert 1-1"_qs, u"regroup 2-2"_qs}
+                                                        << QStringList{u"insert 1-1"_qs, u"change 2-2:dayLabel,dayStart"_qs}
                                                         << u"| | |"_qs;
         QTest::newRow("first removed, next opens") << u"a@0 b@0"_qs << u"b@0"_qs
-                                                   << QStringList{u"remove 0-0"_qs, u"regroup 0-0"_qs} << u"|"_qs;
+                                                   << QStringList{u"remove 0-0"_qs, u"change 0-0:dayLabel,dayStart"_qs} << u"|"_qs;
     }
 
     void regroupsNeighbours()

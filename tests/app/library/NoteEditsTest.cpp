@@ -4,9 +4,11 @@
 #include "support/TestRegistry.h"
 #include "text/Lang.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 #include <atomic>
+#include <latch>
 
 namespace {
 
@@ -94,9 +96,18 @@ private Q_SLOTS:
 
         std::atomic<int> inFlight{0};
         std::atomic<int> most{0};
+        // The edits wait at the server until all three are queued, so that the
+        // queue is seen working however quickly a loaded machine answers.
+        std::latch queued(1);
+        const auto release = qScopeGuard([&] { // a failed check leaves no edit held
+            if (!queued.try_wait())
+                queued.count_down();
+            (void)rig.settle();
+        });
         rig.library.setGate([&](const FakeServer::Request &r) {
             if (r.method != "PATCH")
                 return;
+            queued.wait();
             most = std::max(most.load(), ++inFlight);
             QThread::msleep(30); // widen the window in which an overlap would show
             --inFlight;
@@ -108,6 +119,7 @@ private Q_SLOTS:
         rig.edits.saveSegment(rig.segment(1), u"둘째 고침"_qs);
         rig.edits.saveSegment(rig.segment(2), u"셋째 고침"_qs);
         QVERIFY(rig.edits.working());
+        queued.count_down();
         QVERIFY(rig.settle());
 
         QCOMPARE(most.load(), 1);

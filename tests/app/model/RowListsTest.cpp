@@ -1,5 +1,6 @@
 #include "model/compare/CompareModel.h"
 #include "model/live/LiveLists.h"
+#include "support/SignalLog.h"
 #include "support/TestRegistry.h"
 
 #include <QAbstractItemModelTester>
@@ -19,37 +20,6 @@ QList<LiveParagraph> paragraphs(const QString &spec)
     }
     return out;
 }
-
-// Row signals of a model as short texts, in the order they came; dataChanged
-// with roles lists them after a colon.
-class SignalLog
-{
-public:
-    explicit SignalLog(QAbstractItemModel *model)
-    {
-        QObject::connect(model, &QAbstractItemModel::rowsRemoved, [this](const QModelIndex &, int first, int last) {
-            entries.append(u"remove %1-%2"_qs.arg(first).arg(last));
-        });
-        QObject::connect(model, &QAbstractItemModel::rowsInserted, [this](const QModelIndex &, int first, int last) {
-            entries.append(u"insert %1-%2"_qs.arg(first).arg(last));
-        });
-        QObject::connect(model, &QAbstractItemModel::rowsMoved,
-                         [this](const QModelIndex &, int first, int, const QModelIndex &, int dest) {
-                             entries.append(u"move %1>%2"_qs.arg(first).arg(dest));
-                         });
-        QObject::connect(model, &QAbstractItemModel::dataChanged,
-                         [this](const QModelIndex &a, const QModelIndex &b, const QList<int> &roles) {
-                             QStringList names;
-                             for (int role : roles)
-                                 names.append(QString::fromUtf8(a.model()->roleNames().value(role)));
-                             entries.append(u"change %1-%2"_qs.arg(a.row()).arg(b.row())
-                                            + (names.isEmpty() ? QString() : u":"_qs + names.join(u',')));
-                         });
-        QObject::connect(model, &QAbstractItemModel::modelReset, [this] { entries.append(u"reset"_qs); });
-    }
-
-    QStringList entries;
-};
 
 CompareDisplayRow compareRow(int id, const QString &ours)
 {

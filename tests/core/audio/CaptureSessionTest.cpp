@@ -33,6 +33,15 @@ void waitForDelivery(const Control &control, qint64 frames)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
+// Waits until a stalled `control` has held back a block: it delivers nothing more.
+void waitForStall(const Control &control)
+{
+    const qint64 until = control.stalledBlocks + 1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (control.stalledBlocks < until && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 // A generated source whose first stop keeps the capture thread waiting until
 // it has delivered `frames` more, as if that thread were descheduled just
 // before the source stopped: whatever the queue cannot take by then is dropped
@@ -257,6 +266,70 @@ private Q_SLOTS:
         // One second of pause, no second of audio: the files hold what went to live text.
         const qint64 pcmMs = rig.log.pcmBytes() / bytesPerMs;
         QVERIFY(totalMs(rig.log.chunks()) <= pcmMs + 2 * 64);
+    }
+
+    // The queue overflows while the capture thread is held, just before a pause
+    // or during one, and the source then falls silent for good. Dropped before
+    // the pause, the lost stretch is written as silence of its length; dropped
+    // during the pause, it is not written at all: the recording keeps the length
+    // of what was heard while not paused.
+    void overflowAroundAPause_data()
+    {
+        QTest::addColumn<bool>("beforePause");
+        QTest::newRow("dropped just before the pause") << true;
+        QTest::newRow("dropped during the pause") << false;
+    }
+
+    void overflowAroundAPause()
+    {
+        QFETCH(bool, beforePause);
+        Rig rig;
+        rig.mic->speed = 20; // the queue (about 11 s at 48 kHz) fills in half a second
+        std::atomic<bool> armed = beforePause;
+        std::atomic<bool> held = false;
+        CaptureEvents events = rig.log.events();
+        events.onLevels = [&, inner = events.onLevels](float m, float s) {
+            inner(m, s);
+            if (!armed.exchange(false))
+                return;
+            waitForDelivery(*rig.mic, 800'000);
+            rig.mic->stalled = true;
+            waitForStall(*rig.mic);
+            held = true;
+        };
+        rig.make();
+        rig.session->start(rig.dir(), 600'000, CaptureSource::mic, events);
+
+        qint64 expected = 0; // 16 kHz samples
+        if (beforePause) {
+            QTRY_VERIFY_WITH_TIMEOUT(held.load(), 15'000);
+            rig.session->pause();
+            rig.session->stop();
+            QTRY_COMPARE_WITH_TIMEOUT(rig.log.stopped(), 1, 5000);
+            expected = rig.mic->deliveredFrames / 3;
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(rig.log.pcmBytes() >= 500 * bytesPerMs, 10'000);
+            const qsizetype levelsBefore = rig.log.levels().size();
+            rig.session->pause();
+            QTRY_VERIFY_WITH_TIMEOUT(rig.log.levels().mid(levelsBefore).contains(qMakePair(0.0f, 0.0f)), 5000);
+            expected = rig.log.pcmBytes() / 2;
+            armed = true;
+            QTRY_VERIFY_WITH_TIMEOUT(held.load(), 15'000);
+            rig.session->resume();
+            QVERIFY(rig.ticks(3));
+            rig.session->stop();
+            QTRY_COMPARE_WITH_TIMEOUT(rig.log.stopped(), 1, 5000);
+        }
+        const qint64 written = rig.log.pcmBytes() / 2;
+        QVERIFY2(std::abs(written - expected) <= 16,
+                 qPrintable(u"%1 written, %2 expected"_qs.arg(written).arg(expected)));
+        const QString missed = u"The computer was too busy and some audio was missed; the missed part is left silent."_qs;
+        // A loaded machine can also overflow the queue on its own before the pause
+        // (the source runs at 20 times real time): only this error may be told.
+        const QStringList errors = rig.log.errors();
+        QCOMPARE(errors.count(missed), errors.size());
+        if (beforePause)
+            QVERIFY(!errors.isEmpty());
     }
 
     void startFailures_data()

@@ -49,8 +49,10 @@ void FakeAudioSource::run(Handler handler)
         std::this_thread::sleep_until(due);
         if (m_stop)
             break;
-        if (c.stalled)
+        if (c.stalled) {
+            ++m_control->stalledBlocks;
             continue;
+        }
         for (float &x : block) {
             switch (c.signal.load()) {
             case Signal::sine:

@@ -37,6 +37,7 @@ public:
         std::atomic<int> kicks{0};
         std::atomic<bool> running{false};
         std::atomic<qint64> deliveredFrames{0};
+        std::atomic<qint64> stalledBlocks{0}; // blocks held back while stalled
     };
 
     explicit FakeAudioSource(std::shared_ptr<Control> control);

@@ -9,6 +9,7 @@
 #include "server/NotesAPI.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -26,6 +27,8 @@ class QThreadPool;
 class NoteEdits : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by AppModel")
     Q_PROPERTY(bool working READ working NOTIFY workingChanged)
 
 public:

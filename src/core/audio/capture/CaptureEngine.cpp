@@ -313,13 +313,19 @@ void CaptureEngine::rearmWatchdog(Input &in, qint64 t)
     in.kickAt = t + watchdogQuietMs;
 }
 
+// What came before the pause is kept whole. Audio dropped just before it, after
+// the last block an inbox took, has no block left that will carry its length
+// into the recording (the next one arrives during the pause and is dropped):
+// its silence goes in here, so the timeline keeps the length the user heard.
 void CaptureEngine::pause()
 {
     if (!m_running)
         return;
     tick();
-    if (m_writer)
-        write(m_mixer.drainAll()); // what came before the pause is kept whole
+    if (m_writer) {
+        feedLostAtEnd();
+        write(m_mixer.drainAll());
+    }
     m_paused = true;
     m_mixer.clear();
 }
@@ -329,8 +335,20 @@ void CaptureEngine::resume()
     if (!m_running)
         return;
     takeBlocks(); // delivered during the pause: dropped
+    // So is what was queued since, and any length dropped during the pause,
+    // which the next block would otherwise carry in as silence.
+    for (Source s : bothSources)
+        input(s).inbox.clear();
     m_mixer.clear();
     m_paused = false;
+}
+
+void CaptureEngine::feedLostAtEnd()
+{
+    for (Source s : bothSources) {
+        if (const SourceInbox::Lost lost = input(s).inbox.takeLost(); lost.frames > 0)
+            feedLost(s, lost.frames, lost.sampleRate);
+    }
 }
 
 // The sources stop first, so that every block they delivered is in the inboxes;
@@ -349,10 +367,9 @@ void CaptureEngine::stop()
     }
     tick();
     if (!paused && m_writer) {
+        feedLostAtEnd();
         for (Source s : bothSources) {
             Input &in = input(s);
-            if (const SourceInbox::Lost lost = in.inbox.takeLost(); lost.frames > 0)
-                feedLost(s, lost.frames, lost.sampleRate);
             if (in.on && in.resampler.inputRate() > 0)
                 feedSilence(s, in.resampler.lookahead(), in.resampler.inputRate());
         }

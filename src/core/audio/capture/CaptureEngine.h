@@ -66,6 +66,8 @@ private:
     void feed(AudioMixer::Source source, const SourceInbox::Block &block);
     void feedLost(AudioMixer::Source source, qint64 frames, int sampleRate);
     void feedSilence(AudioMixer::Source source, qint64 frames, int sampleRate);
+    // Silence for what each inbox dropped after its last block (pause and stop).
+    void feedLostAtEnd();
     void tick();
     void write(const std::vector<float> &mix);
     void reportOnce(const QString &key, const QString &message);

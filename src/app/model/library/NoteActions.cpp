@@ -1,0 +1,415 @@
+#include "model/library/NoteActions.h"
+
+#include "text/Graphemes.h"
+#include "text/TextTrim.h"
+
+#include <QCoroFuture>
+#include <QPointer>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Counts a task from its start to its end, also when its owner goes first.
+class Running
+{
+public:
+    Running(QPointer<NoteActions> owner, int &count) : m_owner(std::move(owner)), m_count(count) { ++m_count; }
+    ~Running()
+    {
+        if (m_owner)
+            --m_count;
+    }
+    Running(const Running &) = delete;
+    Running &operator=(const Running &) = delete;
+
+private:
+    QPointer<NoteActions> m_owner;
+    int &m_count;
+};
+
+std::optional<QString> noneIfEmpty(const QString &text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+} // namespace
+
+NoteActions::NoteActions(std::shared_ptr<const NotesAPI> api, std::shared_ptr<LocalStore> store, QThreadPool *pool,
+                         DetailState *detail, Hooks hooks, QObject *parent)
+    : QObject(parent), m_api(std::move(api)), m_store(std::move(store)), m_pool(pool), m_detail(detail),
+      m_hooks(std::move(hooks))
+{
+}
+
+Recording NoteActions::merged(Recording r) const
+{
+    const std::optional<Recording> &open = m_detail->recording();
+    if (!r.speakers && open)
+        r.speakers = open->speakers;
+    if (!r.memo && open)
+        r.memo = open->memo;
+    return r;
+}
+
+void NoteActions::queuePatch(const QString &id, std::function<QCoro::Task<>()> job)
+{
+    EditQueue *&queue = m_queues[id];
+    if (!queue) {
+        queue = new EditQueue(this);
+        // The queue goes once it ran dry; a later change of the note makes a new one.
+        connect(queue, &EditQueue::workingChanged, this, [this, id, queue] {
+            if (!queue->working() && m_queues.value(id) == queue) {
+                m_queues.remove(id);
+                queue->deleteLater();
+            }
+        });
+    }
+    queue->enqueue(std::move(job));
+}
+
+QCoro::Task<> NoteActions::patch(QString id, Changes changes, Apply apply, bool refresh, bool sideData)
+{
+    const QPointer<NoteActions> self(this);
+    const Running running(self, m_running);
+    const std::shared_ptr<const NotesAPI> api = m_api;
+    // Made before the co_await: GCC 12 destroys a lambda temporary of a co_await
+    // expression twice.
+    QFuture<Result<Recording, APIError>> call =
+        QtConcurrent::run(m_pool, [api, id, changes] { return api->patchRecording(id, changes); });
+    const Result<Recording, APIError> answer = co_await call;
+    if (!self)
+        co_return;
+    if (!answer) {
+        m_hooks.notice(answer.error().message());
+        co_return;
+    }
+    if (isOpen(id))
+        apply(answer.value());
+    if (refresh) {
+        QCoro::Task<> list = m_hooks.refreshList();
+        co_await list;
+        if (!self)
+            co_return;
+    }
+    if (sideData) {
+        QCoro::Task<> side = m_hooks.loadSideData();
+        co_await side;
+    }
+}
+
+void NoteActions::rename(const QString &title)
+{
+    const std::optional<QString> id = m_hooks.selection();
+    const QString trimmed = trimEditText(title);
+    if (!id || trimmed.isEmpty())
+        return;
+    if (const std::optional<Recording> &r = m_detail->recording(); r && r->title == trimmed)
+        return;
+    queuePatch(*id, [this, id = *id, trimmed] {
+        return patch(id, {{u"title"_s, trimmed}},
+                     [this](const Recording &r) { m_detail->setRecording(merged(r)); }, true, false);
+    });
+}
+
+void NoteActions::retrySelected()
+{
+    const std::optional<QString> id = m_hooks.selection();
+    if (!id)
+        return;
+    queuePatch(*id, [this, id = *id] { return retry(id); });
+}
+
+QCoro::Task<> NoteActions::retry(QString id)
+{
+    const QPointer<NoteActions> self(this);
+    const Running running(self, m_running);
+    const std::shared_ptr<const NotesAPI> api = m_api;
+    QFuture<Result<Recording, APIError>> call = QtConcurrent::run(m_pool, [api, id] { return api->retry(id); });
+    const Result<Recording, APIError> answer = co_await call;
+    if (!self)
+        co_return;
+    if (!answer) {
+        m_hooks.notice(answer.error().message());
+        co_return;
+    }
+    if (isOpen(id))
+        m_detail->setRecording(merged(answer.value()));
+    QCoro::Task<> list = m_hooks.refreshList();
+    co_await list;
+}
+
+void NoteActions::deleteSelected()
+{
+    const std::optional<QString> id = m_hooks.selection();
+    if (!id)
+        return;
+    queuePatch(*id, [this, id = *id] { return remove(id); });
+}
+
+QCoro::Task<> NoteActions::remove(QString id)
+{
+    const QPointer<NoteActions> self(this);
+    const Running running(self, m_running);
+    const std::shared_ptr<const NotesAPI> api = m_api;
+    QFuture<Result<void, APIError>> call = QtConcurrent::run(m_pool, [api, id] { return api->deleteRecording(id); });
+    const Result<void, APIError> answer = co_await call;
+    if (!self)
+        co_return;
+    if (!answer) {
+        m_hooks.notice(answer.error().message());
+        co_return;
+    }
+    // The local copy goes only once the server confirmed.
+    if (const std::optional<LocalRecording> local = m_store->byServerId(id))
+        m_store->remove(local->clientId);
+    if (isOpen(id))
+        m_hooks.clearSelection();
+    QCoro::Task<> list = m_hooks.refreshList();
+    co_await list;
+}
+
+QList<TemplateInfo> NoteActions::templatesFor(const QList<TemplateInfo> &templates, const QString &kind) const
+{
+    QList<TemplateInfo> out;
+    for (const TemplateInfo &t : templates)
+        if (t.kind == kind)
+            out.append(t);
+    return out;
+}
+
+void NoteActions::chooseTemplate(const TemplateInfo &t)
+{
+    const std::optional<QString> id = m_hooks.selection();
+    if (!id)
+        return;
+    preview(*id, t);
+}
+
+QCoro::Task<> NoteActions::preview(QString id, TemplateInfo t)
+{
+    const QPointer<NoteActions> self(this);
+    const Running running(self, m_running);
+    const std::shared_ptr<const NotesAPI> api = m_api;
+    QFuture<Result<TemplatePreview, APIError>> call =
+        QtConcurrent::run(m_pool, [api, id, templateId = t.id] { return api->templatePreview(id, templateId); });
+    const Result<TemplatePreview, APIError> answer = co_await call;
+    if (!self)
+        co_return;
+    if (!answer) {
+        m_hooks.notice(answer.error().message());
+        co_return;
+    }
+    // The sheet would remake whichever note is open: only for the note it was asked for.
+    if (isOpen(id))
+        m_hooks.showRegenerate(t, answer.value());
+}
+
+void NoteActions::regenerate(const TemplateInfo &t)
+{
+    const std::optional<QString> id = m_hooks.selection();
+    if (!id)
+        return;
+    m_hooks.closeSheet();
+    remake(*id, t);
+}
+
+QCoro::Task<> NoteActions::remake(QString id, TemplateInfo t)
+{
+    const QPointer<NoteActions> self(this);
+    const Running running(self, m_running);
+    const std::shared_ptr<const NotesAPI> api = m_api;
+    QFuture<Result<Recording, APIError>> call =
+        QtConcurrent::run(m_pool, [api, id, templateId = t.id] { return api->regenerate(id, templateId); });
+    const Result<Recording, APIError> answer = co_await call;
+    if (!self)
+        co_return;
+    if (!answer) {
+        m_hooks.notice(answer.error().message());
+        co_return;
+    }
+    if (isOpen(id)) {
+        m_detail->setRecording(merged(answer.value()));
+        // The note shows its processing until the new document is loaded.
+        m_detail->setDocument(std::nullopt);
+    }
+    QCoro::Task<> list = m_hooks.refreshList();
+    co_await list;
+}
+
+QCoro::Task<bool> NoteActions::saveTemplate(TemplateInfo t)
+{
+    const QPointer<NoteActions> self(this);
+    const Running running(self, m_running);
+    const std::shared_ptr<const NotesAPI> api = m_api;
+    QFuture<Result<TemplateInfo, APIError>> call = QtConcurrent::run(m_pool, [api, t] {
+        return t.id.isEmpty() ? api->createTemplate(t) : api->updateTemplate(t);
+    });
+    const Result<TemplateInfo, APIError> answer = co_await call;
+    if (!self)
+        co_return false;
+    if (!answer) {
+        m_hooks.notice(answer.error().message());
+        co_return false;
+    }
+    QCoro::Task<> side = m_hooks.loadSideData();
+    co_await side;
+    co_return true;
+}
+
+void NoteActions::deleteTemplate(const TemplateInfo &t)
+{
+    dropTemplate(t);
+}
+
+QCoro::Task<> NoteActions::dropTemplate(TemplateInfo t)
+{
+    const QPointer<NoteActions> self(this);
+    const Running running(self, m_running);
+    const std::shared_ptr<const NotesAPI> api = m_api;
+    QFuture<Result<void, APIError>> call = QtConcurrent::run(m_pool, [api, id = t.id] { return api->deleteTemplate(id); });
+    const Result<void, APIError> answer = co_await call;
+    if (!self)
+        co_return;
+    if (!answer) {
+        m_hooks.notice(answer.error().message());
+        co_return;
+    }
+    QCoro::Task<> side = m_hooks.loadSideData();
+    co_await side;
+}
+
+void NoteActions::moveToFolder(const std::optional<QString> &name)
+{
+    const std::optional<QString> id = m_hooks.selection();
+    if (!id)
+        return;
+    // No length limit here: the new-folder sheet cuts the name itself.
+    const std::optional<QString> folder = name ? noneIfEmpty(trimEditText(*name)) : std::nullopt;
+    m_hooks.closeSheet();
+    queuePatch(*id, [this, id = *id, folder] {
+        return patch(id, {{u"folder"_s, folder}},
+                     [this](const Recording &r) { m_detail->setRecording(merged(r)); }, true, true);
+    });
+}
+
+void NoteActions::saveContext(const QString &text)
+{
+    const std::optional<QString> id = m_hooks.selection();
+    if (!id)
+        return;
+    const QString trimmed = trimEditText(text);
+    const std::optional<Recording> &open = m_detail->recording();
+    if (trimmed == (open ? open->context.value_or(QString()) : QString()))
+        return;
+    const std::optional<QString> value = noneIfEmpty(Graphemes::first(trimmed, contextLimit));
+    queuePatch(*id, [this, id = *id, value] {
+        return patch(id, {{u"context"_s, value}},
+                     [this](const Recording &r) { m_detail->setRecording(merged(r)); }, false, false);
+    });
+}
+
+void NoteActions::saveMemo(const QString &text)
+{
+    const std::optional<QString> id = m_hooks.selection();
+    if (!id)
+        return;
+    const std::optional<Recording> &open = m_detail->recording();
+    if (text == (open ? open->memo.value_or(QString()) : QString()))
+        return;
+    const std::optional<QString> value = noneIfEmpty(Graphemes::first(text, memoLimit));
+    queuePatch(*id, [this, id = *id, value, text] {
+        return patch(id, {{u"memo"_s, value}},
+                     [this, text](const Recording &r) {
+                         Recording shown = merged(r);
+                         shown.memo = noneIfEmpty(text);
+                         m_detail->setRecording(shown);
+                     },
+                     false, false);
+    });
+}
+
+void NoteActions::setSessionFolder(const std::optional<QString> &name)
+{
+    const std::optional<QString> clientId = m_hooks.activeClientId();
+    if (!clientId)
+        return;
+    std::optional<QString> folder;
+    if (name)
+        folder = noneIfEmpty(Graphemes::first(trimEditText(*name), folderLimit));
+    m_store->update(*clientId, [&](LocalRecording &r) { r.folder = folder; });
+    m_hooks.closeSheet();
+    m_hooks.sessionRecordChanged();
+    if (const std::optional<LocalRecording> record = m_store->get(*clientId); record && record->serverId)
+        owe(*record->serverId, u"folder"_s, folder, true);
+}
+
+void NoteActions::setSessionContext(const QString &text)
+{
+    const std::optional<QString> clientId = m_hooks.activeClientId();
+    if (!clientId)
+        return;
+    const std::optional<QString> context = noneIfEmpty(Graphemes::first(trimEditText(text), contextLimit));
+    m_store->update(*clientId, [&](LocalRecording &r) { r.context = context; });
+    m_hooks.sessionRecordChanged();
+    if (const std::optional<LocalRecording> record = m_store->get(*clientId); record && record->serverId)
+        owe(*record->serverId, u"context"_s, context, false);
+}
+
+void NoteActions::owe(const QString &serverId, const QString &field, const std::optional<QString> &value, bool refresh)
+{
+    Owed &owed = m_owed[{serverId, field}];
+    owed.value = value;
+    owed.generation = ++m_generation;
+    owed.inFlight = true;
+    queuePatch(serverId, [this, serverId, field, value, generation = owed.generation, refresh] {
+        return sendOwed(serverId, field, value, generation, refresh);
+    });
+}
+
+QCoro::Task<> NoteActions::sendOwed(QString serverId, QString field, std::optional<QString> value,
+                                    quint64 generation, bool refresh)
+{
+    const QPointer<NoteActions> self(this);
+    const Running running(self, m_running);
+    const std::shared_ptr<const NotesAPI> api = m_api;
+    const Changes changes{{field, value}};
+    QFuture<Result<Recording, APIError>> call =
+        QtConcurrent::run(m_pool, [api, serverId, changes] { return api->patchRecording(serverId, changes); });
+    const Result<Recording, APIError> answer = co_await call;
+    if (!self)
+        co_return;
+    const auto key = std::pair(serverId, field);
+    // Only the newest value of a field settles what is owed; an older send's outcome does not.
+    if (auto it = m_owed.find(key); it != m_owed.end() && it->generation == generation) {
+        if (answer)
+            m_owed.erase(it);
+        else
+            it->inFlight = false; // sent again with the next sync
+    }
+    if (!answer || !refresh)
+        co_return;
+    QCoro::Task<> list = m_hooks.refreshList();
+    co_await list;
+    if (!self)
+        co_return;
+    QCoro::Task<> side = m_hooks.loadSideData();
+    co_await side;
+}
+
+QCoro::Task<> NoteActions::resendOwed()
+{
+    for (auto it = m_owed.begin(); it != m_owed.end(); ++it) {
+        if (it->inFlight)
+            continue;
+        it->inFlight = true;
+        const QString serverId = it.key().first;
+        const QString field = it.key().second;
+        queuePatch(serverId, [this, serverId, field, value = it->value, generation = it->generation] {
+            return sendOwed(serverId, field, value, generation, field == "folder"_L1);
+        });
+    }
+    co_return;
+}
