@@ -8,6 +8,7 @@
 #include "support/FakeLibrary.h"
 #include "support/TestRegistry.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -198,8 +199,9 @@ LookWindow {
         QVERIFY(!model.session()->liveOn());
         stop();
 
+        QSignalSpy imports(find(qml, u"bar"_qs), SIGNAL(importRequested()));
         startWith(u"importFile"_qs);
-        QTRY_VERIFY(qml.window()->findChild<QObject *>(u"importDialog"_qs)->property("visible").toBool());
+        QCOMPARE(imports.count(), 1);
         QVERIFY_NO_QML_WARNINGS(warnings);
     }
 };

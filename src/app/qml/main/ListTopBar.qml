@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Ostrel
 
@@ -11,6 +10,8 @@ Item {
     id: bar
 
     signal searchRequested
+    // The window owns the file dialog of an import.
+    signal importRequested
 
     implicitHeight: row.implicitHeight + 20
 
@@ -96,15 +97,7 @@ Item {
             lastKind: AppModel.settings.lastKind
             importing: AppModel.window.importing
             onRecord: (kind, offline) => AppModel.record(kind, "", offline)
-            onImportRequested: importDialog.open()
+            onImportRequested: bar.importRequested()
         }
-    }
-
-    FileDialog {
-        id: importDialog
-        objectName: "importDialog"
-        title: LangStore.t("글로 옮길 소리 파일을 고르세요.", "Choose an audio file to transcribe.")
-        nameFilters: [LangStore.t("소리 파일", "Audio files") + " (*.m4a *.mp3 *.wav *.aac *.flac *.ogg *.opus *.webm *.mp4 *.mov)"]
-        onAccepted: AppModel.importFile(selectedFile, AppModel.settings.lastKind)
     }
 }

@@ -16,6 +16,9 @@ Item {
     readonly property real panelWidth: NoteRows.panelWidth(width, expanded)
     readonly property real radius: NoteRows.panelRadius(expanded)
 
+    // The start menu's import: the window shows its file dialog.
+    signal importRequested
+
     function closePanel() {
         if (area.recordingShown)
             AppModel.window.recordingPanelHidden = true
@@ -38,7 +41,9 @@ Item {
     }
     Component {
         id: notesPage
-        NotesListPage {}
+        NotesListPage {
+            onImportRequested: area.importRequested()
+        }
     }
     Component {
         id: todosPage

@@ -8,7 +8,7 @@ import Ostrel
 AbstractButton {
     id: row
 
-    property string icon
+    property string symbol
     property string trailing
     property bool selected: false
 
@@ -31,7 +31,7 @@ AbstractButton {
             Layout.preferredHeight: 16
             Symbol {
                 anchors.centerIn: parent
-                name: row.icon
+                name: row.symbol
                 size: 15
             }
         }

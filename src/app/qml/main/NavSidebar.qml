@@ -63,7 +63,7 @@ Rectangle {
         NavRow {
             objectName: "searchRow"
             Layout.fillWidth: true
-            icon: "magnifyingglass"
+            symbol: "magnifyingglass"
             text: LangStore.t("찾기", "Search")
             trailing: "Ctrl+K"
             onClicked: AppModel.library.searchOpen = true
@@ -71,7 +71,7 @@ Rectangle {
         NavRow {
             objectName: "allNotesRow"
             Layout.fillWidth: true
-            icon: "house"
+            symbol: "house"
             text: LangStore.t("모든 노트", "All notes")
             selected: NavRules.allNotesSelected(AppModel.library.showTodos, AppModel.library.folderFilter)
             onClicked: sidebar.showAllNotes()
@@ -79,7 +79,7 @@ Rectangle {
         NavRow {
             objectName: "todosRow"
             Layout.fillWidth: true
-            icon: "checklist"
+            symbol: "checklist"
             text: LangStore.t("할 일", "To-dos")
             selected: AppModel.library.showTodos
             onClicked: AppModel.openTodos()
@@ -88,7 +88,7 @@ Rectangle {
             objectName: "waitingRow"
             Layout.fillWidth: true
             visible: AppModel.waiting.count > 0
-            icon: "tray.and.arrow.up"
+            symbol: "tray.and.arrow.up"
             text: LangStore.t("이 컴퓨터에 남은 녹음", "On this computer")
             trailing: String(AppModel.waiting.count)
             onClicked: sidebar.showAllNotes()
@@ -146,7 +146,7 @@ Rectangle {
                 required property int noteCount
                 objectName: "folder-" + folderRow.name
                 width: folderList.width
-                icon: "folder"
+                symbol: "folder"
                 text: folderRow.name
                 trailing: String(folderRow.noteCount)
                 selected: NavRules.folderSelected(AppModel.library.showTodos, AppModel.library.folderFilter, folderRow.name)

@@ -6,11 +6,14 @@ import Ostrel
 ColumnLayout {
     id: page
 
+    signal importRequested
+
     spacing: 0
 
     ListTopBar {
         Layout.fillWidth: true
         onSearchRequested: AppModel.library.searchOpen = true
+        onImportRequested: page.importRequested()
     }
     NotesList {
         objectName: "notesList"

@@ -27,7 +27,7 @@ Popup {
 
     onOpened: {
         content.focusField()
-        AppModel.search(AppModel.library.searchText)
+        AppModel.library.searchAgain()
     }
     onClosed: AppModel.library.searchOpen = false
 
