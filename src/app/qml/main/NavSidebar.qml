@@ -137,7 +137,7 @@ Rectangle {
             Layout.fillHeight: true
             clip: true
             spacing: 2
-            model: AppModel.library.folders
+            model: AppModel.library.folders // qmllint disable
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
             delegate: NavRow {

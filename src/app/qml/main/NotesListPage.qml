@@ -19,13 +19,13 @@ ColumnLayout {
         objectName: "notesList"
         Layout.fillWidth: true
         Layout.fillHeight: true
-        notes: AppModel.library.notes
+        notes: AppModel.library.notes // qmllint disable
         waiting: AppModel.waiting.list
         waitingCount: AppModel.waiting.count
         folderFilter: AppModel.library.folderFilter
         selection: AppModel.window.selection
         importing: AppModel.window.importing
-        signedOut: AppModel.account.accountKind === AccountModel.signedOut
+        signedOut: AppModel.account.accountKind === AccountModel.AccountKind.signedOut
         meetingHint: AppModel.window.meetingHint
         onOpened: recordingId => AppModel.window.selection = recordingId
     }

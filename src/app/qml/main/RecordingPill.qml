@@ -55,7 +55,7 @@ AbstractButton {
         Row {
             objectName: "pillLost"
             anchors.verticalCenter: parent.verticalCenter
-            visible: lostLabel.text.length > 0
+            visible: StartTexts.lostText(pill.lost, pill.lostSource, pill.paused).length > 0
             spacing: 4
             Symbol {
                 anchors.verticalCenter: parent.verticalCenter
@@ -64,7 +64,6 @@ AbstractButton {
                 tint: Look.danger
             }
             Text {
-                id: lostLabel
                 text: StartTexts.lostText(pill.lost, pill.lostSource, pill.paused)
                 font: Look.font(13, Font.DemiBold)
                 color: Look.danger

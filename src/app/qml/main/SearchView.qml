@@ -26,15 +26,14 @@ Popup {
     }
 
     onOpened: {
-        content.focusField()
+        (sheet.contentItem as SearchPanel).focusField()
         AppModel.library.searchAgain()
     }
     onClosed: AppModel.library.searchOpen = false
 
     contentItem: SearchPanel {
-        id: content
         text: AppModel.library.searchText
-        results: AppModel.library.searchResults
+        results: AppModel.library.searchResults // qmllint disable
         searching: AppModel.library.searching
         onEdited: text => AppModel.search(text)
         onOpened: recordingId => AppModel.openSearchResult(recordingId)
