@@ -142,6 +142,45 @@ private Q_SLOTS:
         QVERIFY_NO_QML_WARNINGS(warnings);
     }
 
+    // Typing fast shows the results of the last text only; opening one
+    // closes the panel, selects the note and leaves a folder that hides it.
+    void searchOpensAndLeavesHidingFolder()
+    {
+        m_rig = std::make_unique<ModelRig>();
+        m_library = std::make_unique<FakeLibrary>(m_rig->server.http());
+        m_library->seed(40, 10, QDateTime::currentDateTime().addSecs(-600), {u"Physics"_qs});
+        AppModel &model = m_rig->start();
+        AppModel::setQmlInstance(&model);
+        QmlWarnings warnings;
+        QmlScene qml(windowScene);
+        QVERIFY2(qml.window(), qPrintable(qml.errors()));
+        QVERIFY(QTest::qWaitForWindowExposed(qml.window()));
+        QQuickItem *list = find(qml, u"notesList"_qs);
+        QTRY_COMPARE_WITH_TIMEOUT(list->property("count").toInt(), 40, 10000);
+        QQuickItem *physics = nullptr;
+        QTRY_VERIFY((physics = find(qml, u"folder-Physics"_qs)));
+        click(qml, physics);
+        QTRY_COMPARE(model.library()->folderFilterText(), u"Physics"_qs);
+
+        click(qml, find(qml, u"searchRow"_qs));
+        QTRY_VERIFY(model.library()->searchOpen());
+        QQuickItem *field = nullptr;
+        QTRY_VERIFY((field = qml.window()->findChild<QQuickItem *>(u"searchField"_qs)));
+        QTRY_VERIFY(field->hasActiveFocus());
+        QmlScene::type(qml.window(), u"rec-0001"_qs);
+        QQuickItem *results = qml.window()->findChild<QQuickItem *>(u"resultList"_qs);
+        QTRY_COMPARE_WITH_TIMEOUT(results->property("count").toInt(), 1, 5000);
+        // "rec-000", typed on the way, would match ten notes.
+        QTRY_VERIFY(!model.library()->searching());
+        QCOMPARE(results->property("count").toInt(), 1);
+
+        QTest::keyClick(qml.window(), Qt::Key_Return);
+        QTRY_VERIFY(!model.library()->searchOpen());
+        QCOMPARE(model.window()->selection(), u"rec-0001"_qs);
+        QTRY_COMPARE(model.library()->folderFilterText(), QString());
+        QVERIFY_NO_QML_WARNINGS(warnings);
+    }
+
     // The start button records the last kind, each menu entry its own way;
     // while recording the pill replaces them and brings the panel back.
     void startButtonAndPill()
