@@ -6,10 +6,13 @@
 #include "text/Graphemes.h"
 #include "text/IsoTime.h"
 #include "text/Lang.h"
+#include "text/TextTrim.h"
 
 #include <QUuid>
 
 namespace {
+
+constexpr int markTextLimit = 500; // characters of a memo mark
 
 QString newId()
 {
@@ -37,7 +40,7 @@ QCoro::Task<> AppModel::startRecording(QString kind, std::optional<CaptureSource
         if (!self)
             co_return;
         if (!m_me)
-            m_me = me;
+            setMe(me);
     }
     if (m_me && !m_me->canUpload.value_or(false) && !skipConsent) {
         if (withTiro) {
@@ -203,11 +206,13 @@ void AppModel::addMark(const QString &text)
     const std::optional<Session> session = m_session->value();
     if (!session || session->stopping)
         return;
+    // Blank text counts as none: a bookmark. A memo keeps its first 500 characters.
+    const QString trimmed = trimEditText(text);
     LocalMark mark;
-    mark.kind = text.isEmpty() ? QStringLiteral("bookmark") : QStringLiteral("memo");
+    mark.kind = trimmed.isEmpty() ? QStringLiteral("bookmark") : QStringLiteral("memo");
     mark.atMs = session->elapsedMs;
-    if (!text.isEmpty())
-        mark.text = text;
+    if (!trimmed.isEmpty())
+        mark.text = Graphemes::first(trimmed, markTextLimit);
     m_s.store->update(session->clientId, [&](LocalRecording &r) { r.marks.append(mark); });
 }
 

@@ -16,6 +16,8 @@ struct LibraryModelRig : ModelRig
 
     LibraryModelRig()
     {
+        // The other classes of this program read Korean texts; the model applies its language process-wide.
+        settings()->setValue(QStringLiteral("appLanguage"), QStringLiteral("ko"));
         library.seed(300, 60, QDateTime::currentDateTimeUtc(), {u"일"_qs, u"공부"_qs});
     }
 

@@ -83,6 +83,8 @@ private Q_SLOTS:
         // The first closed chunk starts a sync, which stops at the server's create.
         QTRY_VERIFY_WITH_TIMEOUT(latch->wasReached(), 10000);
         model.addMark();
+        model.addMark(u" \n"_qs); // blank: a bookmark
+        model.addMark(u"  "_qs + QString(600, u'm') + u"\n"_qs);
         model.stopRecording();
         QVERIFY(model.session()->stopping());
         model.togglePause(); // ignored while stopping
@@ -103,7 +105,10 @@ private Q_SLOTS:
             QCOMPARE(held->chunks.value(chunk.seq).puts, 1);
             QCOMPARE(held->chunks.value(chunk.seq).bytes, fileBytes(model.services().store->chunkFile(clientId, chunk.seq)));
         }
-        QCOMPARE(local->marks.size(), 1);
+        QCOMPARE(local->marks.size(), 3);
+        QCOMPARE(local->marks.at(1).kind, u"bookmark"_qs);
+        QVERIFY(!local->marks.at(1).text);
+        QCOMPARE(local->marks.at(2).text.value_or(QString()), QString(500, u'm'));
         QCOMPARE(model.pending()->count(), 0);
         QVERIFY(model.window()->notice().isEmpty());
     }
