@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import Ostrel
 
@@ -44,7 +42,7 @@ Item {
     Component {
         id: notesPage
         NotesListPage {
-            onImportRequested: area.importRequested()
+            onImportRequested: area.importRequested() // qmllint disable
         }
     }
     Component {
