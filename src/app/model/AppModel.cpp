@@ -30,6 +30,7 @@ AppModel::AppModel(ModelServices services, Clock clock, QObject *parent)
     , m_session(new SessionState(this))
     , m_window(new WindowState(this))
     , m_pending(new PendingList(this))
+    , m_waiting(new WaitingState(m_pending, this))
     , m_account(new AccountModel(m_s.auth, m_s.settings.get(),
                                  {[this] { return refreshAll(); },
                                   [this] { return !m_s.start.snapshotDir.isEmpty(); }},
@@ -55,6 +56,8 @@ AppModel::AppModel(ModelServices services, Clock clock, QObject *parent)
                                   }},
                                  this))
 {
+    connect(m_session, &SessionState::changed, m_waiting,
+            [this] { m_waiting->setRecordingClientId(m_session->clientId()); });
     m_netPool.setMaxThreadCount(4);
     m_uploadPool.setMaxThreadCount(1);
     m_workPool.setMaxThreadCount(2);

@@ -5,6 +5,7 @@
 #include "SessionState.h"
 #include "SettingsState.h"
 #include "SheetState.h"
+#include "WaitingFilter.h"
 #include "WindowState.h"
 #include "account/AccountModel.h"
 #include "compare/CompareModel.h"
@@ -74,6 +75,8 @@ class AppModel : public QObject
     Q_PROPERTY(SessionState *session READ session CONSTANT)
     Q_PROPERTY(WindowState *window READ window CONSTANT)
     Q_PROPERTY(PendingList *pending READ pending CONSTANT)
+    // The waiting recordings without the one being recorded.
+    Q_PROPERTY(WaitingState *waiting READ waiting CONSTANT)
     Q_PROPERTY(AccountModel *account READ accountModel CONSTANT)
     Q_PROPERTY(LiveModel *live READ live CONSTANT)
     Q_PROPERTY(CompareModel *compare READ compare CONSTANT)
@@ -110,6 +113,7 @@ public:
     SessionState *session() const { return m_session; }
     WindowState *window() const { return m_window; }
     PendingList *pending() const { return m_pending; }
+    WaitingState *waiting() const { return m_waiting; }
     AccountModel *accountModel() const { return m_account; }
     LiveModel *live() const { return m_live; }
     CompareModel *compare() const { return m_compare; }
@@ -275,6 +279,7 @@ private:
     SessionState *m_session;
     WindowState *m_window;
     PendingList *m_pending;
+    WaitingState *m_waiting;
     AccountModel *m_account;
     LiveModel *m_live;
     CompareModel *m_compare;

@@ -35,6 +35,8 @@ class WindowState : public QObject
     // its identity; its payload lives with the part of the model that raised it.
     Q_PROPERTY(int sheet READ sheet NOTIFY sheetChanged)
     Q_PROPERTY(QString sheetId READ sheetId NOTIFY sheetChanged)
+    // The sliding panel covers the whole main area (square corners).
+    Q_PROPERTY(bool panelExpanded READ panelExpanded WRITE setPanelExpanded NOTIFY panelExpandedChanged)
 
 public:
     explicit WindowState(QObject *parent = nullptr) : QObject(parent) {}
@@ -53,6 +55,7 @@ public:
     QString serverError() const { return m_serverError; }
     int sheet() const { return m_sheet; }
     QString sheetId() const { return m_sheetId; }
+    bool panelExpanded() const { return m_panelExpanded; }
 
     // Empty texts mean none.
     void setNotice(const QString &v) { set(m_notice, v, &WindowState::noticeChanged); }
@@ -81,6 +84,7 @@ public:
         Q_EMIT sheetChanged();
     }
     Q_INVOKABLE void closeSheet() { showSheet(SheetKind::None); }
+    void setPanelExpanded(bool v) { set(m_panelExpanded, v, &WindowState::panelExpandedChanged); }
 
 Q_SIGNALS:
     void noticeChanged();
@@ -95,6 +99,7 @@ Q_SIGNALS:
     void selectionChanged();
     void serverErrorChanged();
     void sheetChanged();
+    void panelExpandedChanged();
 
 private:
     template <typename T>
@@ -121,4 +126,5 @@ private:
     QString m_serverError;
     int m_sheet = SheetKind::None;
     QString m_sheetId;
+    bool m_panelExpanded = false;
 };
