@@ -2,6 +2,7 @@
 
 #include "display/recording/TrayMenu.h"
 #include "server/AuthConfig.h"
+#include "shell/sheets/SheetKind.h"
 #include "shell/lang/LangStore.h"
 #include "shell/theme/Look.h"
 #include "support/FakeLibrary.h"
@@ -176,6 +177,40 @@ private Q_SLOTS:
         QTest::keyClick(rig.window(), Qt::Key_Return);
         QTRY_VERIFY(!host->property("visible").toBool());
         QTRY_VERIFY_WITH_TIMEOUT(library.note(note.id)->segments.first().text.startsWith(u"Zebra"_s), waitMs);
+        QVERIFY_NO_QML_WARNINGS(rig.warnings);
+    }
+
+    // The context sheet starts from its target's context: the running
+    // recording's local record while no note is open, else the open note's.
+    void contextSheetStartsFromItsTarget()
+    {
+        RootRig rig;
+        FakeLibrary library(rig.models.server.http());
+        FakeLibrary::Note note = FakeLibrary::makeNote(u"rec-ctx"_s, QDateTime::currentDateTime().addSecs(-900));
+        note.context = u"Budget review with Lee"_s;
+        library.add(note);
+        QVERIFY(rig.load());
+        QTest::keyClick(rig.window(), Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(rig.model().session()->active());
+        rig.model().setSessionContext(u"Physics, week 3"_s);
+
+        const auto startText = [&] {
+            rig.model().openSheet(SheetKind::Context);
+            QQuickItem *area = nullptr;
+            if (!QTest::qWaitFor([&] { return (area = item(rig, u"contextText"_s)) != nullptr; }, waitMs))
+                return u"(no sheet)"_s;
+            const QString text = area->property("text").toString();
+            rig.model().sheet()->close();
+            (void)QTest::qWaitFor([&] { return !item(rig, u"contextText"_s); }, waitMs);
+            return text;
+        };
+        QCOMPARE(startText(), u"Physics, week 3"_s);
+
+        rig.model().window()->setSelection(note.id);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.model().detail()->recording().has_value(), waitMs);
+        QCOMPARE(startText(), u"Budget review with Lee"_s);
+        rig.model().stopRecording();
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.model().session()->active(), waitMs);
         QVERIFY_NO_QML_WARNINGS(rig.warnings);
     }
 
