@@ -92,14 +92,21 @@ LookWindow {
     // The sign-in sheet: open while the account flow shows a screen; closing
     // it by hand counts as the user putting it off ("Later").
     Popup {
+        id: authPopup
+
+        // Opened and closed by hand: the popup writes its own `visible` while
+        // it opens, which would cut a binding to the account's screen.
+        readonly property bool wanted: AppModel.account.screen !== 0
+
         objectName: "authSheet"
         parent: T.Overlay.overlay
         anchors.centerIn: parent
-        visible: AppModel.account.screen !== 0
         modal: true
         focus: true
         closePolicy: Popup.CloseOnEscape
         padding: 0
+        onWantedChanged: authPopup.wanted ? authPopup.open() : authPopup.close()
+        Component.onCompleted: if (authPopup.wanted) authPopup.open()
         onClosed: {
             if (AppModel.account.screen !== 0)
                 AppModel.account.dismiss()
