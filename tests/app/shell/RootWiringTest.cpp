@@ -280,8 +280,11 @@ private Q_SLOTS:
     void shots()
     {
         const QString look = LookRows::applyLookRow();
+        // The model's language setting leads the interface's.
+        const QString lang = look.endsWith(u"ko"_s) ? u"ko"_s : u"en"_s;
         {
             RootRig rig;
+            rig.models.settings()->setValue(u"appLanguage"_s, lang);
             serveSignIn(rig.models);
             QVERIFY(rig.load(false));
             QTRY_VERIFY_WITH_TIMEOUT(shown(rig.find<QObject>(u"authSheet"_s)), waitMs);
@@ -289,6 +292,7 @@ private Q_SLOTS:
             QVERIFY_NO_QML_WARNINGS(rig.warnings);
         }
         RootRig rig;
+        rig.models.settings()->setValue(u"appLanguage"_s, lang);
         rig.models.settings()->setValue(u"autoCheckNames"_s, false);
         FakeLibrary library(rig.models.server.http());
         library.seed(30, 6, QDateTime::currentDateTime().addSecs(-600), {u"Physics"_s, u"Budget"_s});
