@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Dialogs
 import QtQuick.Templates as T
-import Qt.labs.platform as Platform
 import Ostrel
 
 // The main window: the sidebar and the main area side by side, the menu bar,
@@ -39,6 +38,11 @@ LookWindow {
         onCaptionsToggleRequested: Captions.toggle()
     }
 
+    // For the window's content, which reaches the window through Window.window.
+    function openImport() {
+        importDialog.open()
+    }
+
     function openSettings() {
         settings.active = true
         root.bringToFront(settings.item as Window)
@@ -69,15 +73,17 @@ LookWindow {
             }
 
             NavSidebar {
+                id: sidebar
                 objectName: "sidebar"
-                onSettingsRequested: root.openSettings()
+                onSettingsRequested: (sidebar.Window.window as Main).openSettings()
                 SplitView.minimumWidth: 200
                 SplitView.preferredWidth: 236
                 SplitView.maximumWidth: 300
             }
             MainArea {
+                id: mainArea
                 objectName: "mainArea"
-                onImportRequested: importDialog.open()
+                onImportRequested: (mainArea.Window.window as Main).openImport()
                 SplitView.fillWidth: true
             }
         }
@@ -148,8 +154,8 @@ LookWindow {
         active: false
         sourceComponent: SettingsWindow {
             visible: false
-            onRaiseMainRequested: root.bringToFront(root)
         }
+        onLoaded: (settings.item as SettingsWindow).raiseMainRequested.connect(() => root.bringToFront(root))
     }
 
     Tray {

@@ -48,9 +48,10 @@ LookWindow {
                 }
 
                 AccountSection {
+                    id: account
                     objectName: "accountSlot"
                     Layout.fillWidth: true
-                    onRaiseMain: window.raiseMainRequested()
+                    onRaiseMain: (account.Window.window as SettingsWindow).raiseMainRequested()
                 }
 
                 SettingsSection {
