@@ -89,6 +89,10 @@ private:
     using Apply = std::function<void(const Recording &)>;
 
     bool isOpen(const QString &id) const { return m_hooks.selection() == id; }
+    // One API call on the pool. Empty when it failed (its message is shown) or
+    // the actions went meanwhile.
+    template<typename Call>
+    auto request(Call call) -> QCoro::Task<std::optional<std::invoke_result_t<Call, const NotesAPI &>>>;
     // One note's record changes, serial per note.
     void queuePatch(const QString &id, std::function<QCoro::Task<>()> job);
     QCoro::Task<> patch(QString id, Changes changes, Apply apply, bool refresh, bool sideData);
