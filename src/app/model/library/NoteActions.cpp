@@ -276,14 +276,19 @@ void NoteActions::saveContext(const QString &text)
 
 void NoteActions::saveMemo(const QString &text)
 {
-    const std::optional<QString> id = m_hooks.selection();
-    if (!id)
+    if (const std::optional<QString> id = m_hooks.selection())
+        saveMemoFor(*id, text);
+}
+
+void NoteActions::saveMemoFor(const QString &id, const QString &text)
+{
+    if (id.isEmpty())
         return;
     const std::optional<Recording> &open = m_detail->recording();
-    if (text == (open ? open->memo.value_or(QString()) : QString()))
+    if (open && open->id == id && text == open->memo.value_or(QString()))
         return;
     const std::optional<QString> value = noneIfEmpty(Graphemes::first(text, memoLimit));
-    queuePatch(*id, [this, id = *id, value, text] {
+    queuePatch(id, [this, id, value, text] {
         return patch(id, {{u"memo"_s, value}},
                      [this, text](const Recording &r) {
                          Recording shown = merged(r);

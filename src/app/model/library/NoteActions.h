@@ -72,6 +72,10 @@ public:
     void moveToFolder(const std::optional<QString> &name);
     void saveContext(const QString &text);
     void saveMemo(const QString &text);
+    // The memo of note `id`, which may no longer be the open one (a save flushed
+    // while switching notes): it lands on that note, and the panel shows it only
+    // while that note is still open.
+    void saveMemoFor(const QString &id, const QString &text);
 
     // The running recording.
     void setSessionFolder(const std::optional<QString> &name);
