@@ -190,6 +190,9 @@ public:
     Q_INVOKABLE void saveContext(const QString &text);
     Q_INVOKABLE void setSessionContext(const QString &text);
     Q_INVOKABLE void saveMemo(const QString &text);
+    // Opens the general sheet of `kind` with the model's data it starts from
+    // (SheetOpening.cpp) merged under `payload`.
+    Q_INVOKABLE void openSheet(int kind, const QVariantMap &payload = {});
     // Each entry: id, kind, name, scope.
     Q_INVOKABLE QVariantList templatesFor(const QString &kind) const;
     Q_INVOKABLE void chooseTemplate(const QString &templateId);
