@@ -263,12 +263,20 @@ void NoteActions::saveContext(const QString &text)
     const std::optional<QString> id = m_hooks.selection();
     if (!id)
         return;
-    const QString trimmed = trimEditText(text);
     const std::optional<Recording> &open = m_detail->recording();
-    if (trimmed == (open ? open->context.value_or(QString()) : QString()))
+    saveContext(*id, text, open ? open->context.value_or(QString()) : QString());
+}
+
+void NoteActions::saveContext(const QString &id, const QString &text, const QString &was)
+{
+    if (id.isEmpty())
+        return;
+    const QString trimmed = trimEditText(text);
+    if (trimmed == was)
         return;
     const std::optional<QString> value = noneIfEmpty(Graphemes::first(trimmed, contextLimit));
-    queuePatch(*id, [this, id = *id, value] {
+    // Shown only while `id` is the open note (patch checks).
+    queuePatch(id, [this, id, value] {
         return patch(id, {{u"context"_s, value}},
                      [this](const Recording &r) { m_detail->setRecording(merged(r)); }, false, false);
     });

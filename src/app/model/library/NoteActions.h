@@ -71,6 +71,9 @@ public:
     // Saved note: folder (none: no folder), context, memo.
     void moveToFolder(const std::optional<QString> &name);
     void saveContext(const QString &text);
+    // The context of note `id`, open or not: nothing is sent when `text` trims to
+    // `was` (its context when the editor started).
+    void saveContext(const QString &id, const QString &text, const QString &was);
     void saveMemo(const QString &text);
     // The memo of note `id`, which may no longer be the open one (a save flushed
     // while switching notes): it lands on that note, and the panel shows it only
