@@ -261,6 +261,11 @@ void AppModel::saveContext(const QString &text)
     m_actions->saveContext(text);
 }
 
+void AppModel::saveNoteContext(const QString &noteId, const QString &text, const QString &was)
+{
+    m_actions->saveContext(noteId, text, was);
+}
+
 void AppModel::setSessionContext(const QString &text)
 {
     m_actions->setSessionContext(text);
