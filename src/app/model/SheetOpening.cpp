@@ -7,9 +7,8 @@ using namespace Qt::StringLiterals;
 
 // A sheet that edits something the model holds starts from the model's copy:
 // the context from the running recording's local record while no note is open
-// (else from the open note), the vocabulary from the profile (with whether it
-// is loaded, so an empty field never replaces the stored list), the template
-// manager from the open note's kind and template. The caller's payload wins.
+// (else from the open note), the template manager from the open note's kind
+// and template. The caller's payload wins.
 void AppModel::openSheet(int kind, const QVariantMap &payload)
 {
     QVariantMap full;
@@ -26,10 +25,6 @@ void AppModel::openSheet(int kind, const QVariantMap &payload)
         full.insert(u"text"_s, text);
         break;
     }
-    case SheetKind::Vocabulary:
-        full.insert(u"vocabulary"_s, m_profile->vocabulary());
-        full.insert(u"loaded"_s, m_me.has_value());
-        break;
     case SheetKind::Templates:
         if (m_detail->recording())
             full.insert(u"noteKind"_s, m_detail->recording()->kind);
