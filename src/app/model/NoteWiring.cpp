@@ -54,9 +54,8 @@ void AppModel::wireNotePanel()
     connect(note, &NotePresenter::detailTabChanged, this, [this] { m_detail->setDetailTab(m_note->detailTab()); });
     connect(note, &NotePresenter::originalModeChanged, this,
             [this] { m_detail->setOriginalMode(m_note->originalMode()); });
-    // Each lambda is its own type: the list needs the common one spelt out.
-    for (const std::function<void()> &apply : std::initializer_list<std::function<void()>>{
-             recording, transcript, document, marks, error, focus, gaps, tab, mode})
+    for (const std::function<void()> &apply :
+         std::initializer_list<std::function<void()>>{recording, transcript, document, marks, error, focus, gaps, tab, mode})
         apply();
 
     // The note tools.
