@@ -169,6 +169,8 @@ public:
     // (NoteWiring.cpp), and its other commands by the method's name.
     void openNoteSheet(const QString &kind, const QString &key);
     void noteAction(const QString &action, const QVariant &argument);
+    // The language documents are made in, for the account (the profile's setting).
+    Q_INVOKABLE void setDocLanguage(const QString &code) { m_profile->setDocLanguage(code); }
 
     // The operations behind them, awaitable.
     QCoro::Task<> startRecording(QString kind, std::optional<CaptureSource> source, bool skipConsent, bool withTiro,
@@ -188,8 +190,13 @@ public:
     Q_INVOKABLE void moveToFolder(const QString &name); // empty: no folder
     Q_INVOKABLE void setSessionFolder(const QString &name);
     Q_INVOKABLE void saveContext(const QString &text);
+    // The context of note `noteId`, open or not; `was` is its context as the editor started.
+    Q_INVOKABLE void saveNoteContext(const QString &noteId, const QString &text, const QString &was);
     Q_INVOKABLE void setSessionContext(const QString &text);
     Q_INVOKABLE void saveMemo(const QString &text);
+    // Opens the general sheet of `kind` with the model's data it starts from
+    // (SheetOpening.cpp) merged under `payload`.
+    Q_INVOKABLE void openSheet(int kind, const QVariantMap &payload = {});
     // Each entry: id, kind, name, scope.
     Q_INVOKABLE QVariantList templatesFor(const QString &kind) const;
     Q_INVOKABLE void chooseTemplate(const QString &templateId);
