@@ -4,6 +4,7 @@
 // hold the logic; this file only connects them.
 #include "AppModel.h"
 
+#include "model/library/SideListModels.h"
 #include "model/note/NoteSheets.h"
 #include "shell/lang/LangStore.h"
 
@@ -54,9 +55,15 @@ void AppModel::wireNotePanel()
     connect(note, &NotePresenter::detailTabChanged, this, [this] { m_detail->setDetailTab(m_note->detailTab()); });
     connect(note, &NotePresenter::originalModeChanged, this,
             [this] { m_detail->setOriginalMode(m_note->originalMode()); });
-    for (const std::function<void()> &apply :
-         std::initializer_list<std::function<void()>>{recording, transcript, document, marks, error, focus, gaps, tab, mode})
-        apply();
+    recording();
+    transcript();
+    document();
+    marks();
+    error();
+    focus();
+    gaps();
+    tab();
+    mode();
 
     // The note tools.
     const auto player = [this] {
