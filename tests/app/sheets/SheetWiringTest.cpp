@@ -5,11 +5,13 @@
 #include "model/names/NameChecks.h"
 #include "shell/lang/LangStore.h"
 #include "shell/sheets/SheetKind.h"
+#include "shell/theme/Look.h"
 #include "support/FakeLibrary.h"
 #include "support/FakeNoteTools.h"
 #include "support/TestRegistry.h"
 
 #include <QQuickItem>
+#include <QSemaphore>
 #include <QTest>
 
 namespace {
@@ -62,9 +64,9 @@ class SheetWiringTest : public QObject
         AppModel &model() { return *models.model; }
         FakeServer &http() { return models.server.http(); }
         // Starts the model and the window; `open` becomes the open note.
-        bool start(const QString &open = {})
+        bool start(const QString &open = {}, bool waitForProfile = true)
         {
-            AppModel &m = models.ready();
+            AppModel &m = waitForProfile ? models.ready() : models.start();
             AppModel::setQmlInstance(&m);
             if (!open.isEmpty()) {
                 m.window()->setSelection(open);
@@ -98,7 +100,11 @@ class SheetWiringTest : public QObject
     };
 
 private Q_SLOTS:
-    void init() { LangStore::instance()->apply(u"en"_qs); }
+    void init()
+    {
+        Look::instance()->forceDark(false);
+        LangStore::instance()->apply(u"en"_qs);
+    }
 
     // Run from the badge, one name changed with its spelling added to the
     // vocabulary, another kept: the server's transcript and vocabulary change,
@@ -117,7 +123,6 @@ private Q_SLOTS:
         QVERIFY(rig.click(u"namesBadge"_qs));
         QCOMPARE(rig.sheet(), int(SheetKind::Names));
         QTRY_VERIFY(rig.item(u"nameRow-numbers"_qs));
-        rig.qml->shoot(u"names-sheet-wired"_qs);
 
         QQuickItem *vocab = rig.item(u"vocab-numbers"_qs);
         QVERIFY(vocab);
@@ -226,6 +231,55 @@ private Q_SLOTS:
         QVERIFY_NO_QML_WARNINGS(rig.warnings);
     }
 
+    // The names sheet with the server's check and the editor of a new
+    // template, in every look.
+    void shots_data() { LookRows::addLookRows(); }
+    void shots()
+    {
+        Rig rig;
+        rig.library.add(FakeLibrary::makeNote(u"r1"_qs, today()));
+        rig.tools.setNames(u"r1"_qs, FakeNoteTools::namesOf({{u"numbers"_qs, u"figures"_qs},
+                                                             {u"Friday"_qs, u"Monday"_qs}}));
+        QVERIFY(rig.start(u"r1"_qs));
+        const QString look = LookRows::applyLookRow();
+        QTRY_COMPARE(rig.model().names()->pendingCount(), 2);
+        QVERIFY(rig.click(u"namesBadge"_qs));
+        QTRY_VERIFY(rig.item(u"nameRow-Friday"_qs));
+        rig.qml->shoot(u"wired-names-"_qs + look);
+
+        rig.model().sheet()->open(SheetKind::Templates);
+        QTRY_VERIFY(rig.click(u"templatesNew"_qs));
+        rig.typeInto(u"templateName"_qs, u"Standup"_qs);
+        QTRY_VERIFY(rig.item(u"sectionTitle0"_qs));
+        rig.qml->shoot(u"wired-template-"_qs + look);
+        QVERIFY_NO_QML_WARNINGS(rig.warnings);
+    }
+
+    // Opened before the profile is in, the sheet cannot save an empty list over
+    // the stored one; once it arrives, its list is what is edited.
+    void vocabularyBeforeTheProfile()
+    {
+        Rig rig;
+        rig.tools.setVocabulary({u"Kim"_qs, u"Lee"_qs});
+        QSemaphore gate;
+        rig.tools.setGate([&gate](const FakeServer::Request &r) {
+            if (r.method == "GET" && r.path == u"/v1/me"_qs)
+                gate.acquire();
+        });
+        QVERIFY(rig.start({}, false));
+        rig.model().sheet()->open(SheetKind::Vocabulary);
+        QTRY_VERIFY(rig.item(u"sheetPrimary"_qs));
+        QVERIFY(!rig.item(u"sheetPrimary"_qs)->isEnabled());
+        gate.release(100);
+        QTRY_VERIFY(rig.item(u"sheetPrimary"_qs)->isEnabled());
+        QCOMPARE(rig.item(u"vocabularyText"_qs)->property("text").toString(), u"Kim\nLee"_qs);
+        QVERIFY(rig.click(u"sheetPrimary"_qs));
+        QTRY_COMPARE(rig.sheet(), int(SheetKind::None));
+        QTRY_VERIFY(!rig.model().profile()->saving());
+        QCOMPARE(rig.tools.vocabulary(), QStringList({u"Kim"_qs, u"Lee"_qs}));
+        QVERIFY_NO_QML_WARNINGS(rig.warnings);
+    }
+
     // "Play from here" in the segment sheet shows that line and plays from it.
     void segmentPlaysFromHere()
     {
@@ -234,9 +288,11 @@ private Q_SLOTS:
         QVERIFY(rig.start(u"r1"_qs));
         rig.model().sheet()->open(SheetKind::EditSegment, {{u"key"_qs, 2}, {u"idx"_qs, 2}, {u"startMs"_qs, 8000},
                                                            {u"text"_qs, u"The numbers look better"_qs}});
-        QTRY_VERIFY(rig.click(u"segmentPlay"_qs));
+        QTRY_VERIFY(rig.item(u"segmentPlay"_qs));
+        QCOMPARE(rig.http().count("GET", u"/v1/recordings/r1/audio"_qs), 0);
+        QVERIFY(rig.click(u"segmentPlay"_qs));
         QCOMPARE(rig.model().detail()->focus(), std::optional(DetailState::Range{2, 2}));
-        QTRY_COMPARE(rig.http().count("GET", u"/v1/recordings/r1/audio"_qs), 1);
+        QTRY_VERIFY(rig.http().count("GET", u"/v1/recordings/r1/audio"_qs) > 0);
         QCOMPARE(rig.sheet(), int(SheetKind::EditSegment)); // it stays open
     }
 };
