@@ -125,7 +125,6 @@ void AppModel::noteLoaded(const QString &id, bool hasDocument)
 void AppModel::closeSheet()
 {
     m_sheet->close();
-    m_window->closeSheet();
 }
 
 void AppModel::clearLibrary()
