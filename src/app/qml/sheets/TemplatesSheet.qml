@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Ostrel
@@ -124,7 +123,7 @@ SheetPage {
 
                 anchors.fill: parent
                 active: manager.hasPicked
-                sourceComponent: TemplateEditor { manager: manager }
+                sourceComponent: TemplateEditor { manager: sheet.manager }
                 onBuiltForChanged: {
                     editor.active = false
                     editor.active = Qt.binding(() => manager.hasPicked)
