@@ -83,6 +83,11 @@ class SheetWiringTest : public QObject
             // A popup's content, once it has been shown, is not a child of the window's items.
             return qml->window()->findChild<QQuickItem *>(name);
         }
+        bool clickable(const QString &name) const
+        {
+            const QQuickItem *it = item(name);
+            return it && it->isVisible() && it->isEnabled();
+        }
         bool click(const QString &name) const
         {
             QQuickItem *it = item(name);
@@ -174,7 +179,8 @@ private Q_SLOTS:
         QVERIFY(rig.start());
         const qsizetype builtIn = rig.library.templates().size();
         rig.model().sheet()->open(SheetKind::Templates);
-        QTRY_VERIFY(rig.click(u"templatesNew"_qs));
+        QTRY_VERIFY(rig.clickable(u"templatesNew"_qs));
+        QVERIFY(rig.click(u"templatesNew"_qs));
         rig.typeInto(u"templateName"_qs, u"  Standup  "_qs);
         QVERIFY(rig.click(u"kind-meeting"_qs));
         QObject *manager = rig.page()->property("manager").value<QObject *>();
@@ -188,7 +194,8 @@ private Q_SLOTS:
         rig.model().sheet()->close();
         QTRY_VERIFY(!rig.item(u"templatesNew"_qs));
         rig.model().sheet()->open(SheetKind::Templates);
-        QTRY_VERIFY(rig.click(u"templateRow-"_qs + saved.id));
+        QTRY_VERIFY(rig.clickable(u"templateRow-"_qs + saved.id));
+        QVERIFY(rig.click(u"templateRow-"_qs + saved.id));
         QTRY_COMPARE(rig.item(u"templateName"_qs)->property("text").toString(), u"Standup"_qs);
 
         // The confirmed delete (the confirmation itself is the editor view's test).
@@ -268,7 +275,8 @@ private Q_SLOTS:
         rig.qml->shoot(u"wired-names-"_qs + look);
 
         rig.model().sheet()->open(SheetKind::Templates);
-        QTRY_VERIFY(rig.click(u"templatesNew"_qs));
+        QTRY_VERIFY(rig.clickable(u"templatesNew"_qs));
+        QVERIFY(rig.click(u"templatesNew"_qs));
         rig.typeInto(u"templateName"_qs, u"Standup"_qs);
         QTRY_VERIFY(rig.item(u"sectionTitle0"_qs));
         rig.qml->shoot(u"wired-template-"_qs + look);
