@@ -6,6 +6,7 @@
 #include "shell/sheets/TemplateSheetState.h"
 
 #include "live/TopicsCache.h"
+#include "model/library/ListRules.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -158,42 +159,19 @@ QCoro::Task<> AppModel::listFetched(QList<Recording> list)
         if (record.serverId)
             TopicsCache::move(root, record.clientId, *record.serverId);
 
-    const std::optional<QString> id = selectedNote();
-    const std::optional<Recording> &shown = m_detail->recording();
-    if (!id || !shown)
-        co_return;
-    for (const Recording &r : std::as_const(list))
-        if (r.id == *id) {
-            if (r.progress != shown->progress || r.transcriptReady != shown->transcriptReady) {
-                QCoro::Task<> load = m_loader->loadDetail(*id);
-                co_await load;
-            }
-            co_return;
-        }
+    if (ListRules::reloadsOpenNote(list, selectedNote(), m_detail->recording())) {
+        QCoro::Task<> load = m_loader->loadDetail(*selectedNote());
+        co_await load;
+    }
 }
 
 void AppModel::noteTimings(const QList<Recording> &list)
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    for (const LocalRecording &record : m_s.store->all()) {
-        if (!record.uploaded || !record.serverId || record.timings.documentReadyMs)
-            continue;
-        const auto listed = std::find_if(list.begin(), list.end(), [&](const Recording &r) { return r.id == *record.serverId; });
-        if (listed == list.end() || !record.endedAt)
-            continue;
-        const QDateTime ended = QDateTime::fromString(*record.endedAt, Qt::ISODateWithMs);
-        if (!ended.isValid())
-            continue;
-        const qint64 ms = now - ended.toMSecsSinceEpoch();
-        if (ms >= SyncPolicy::timingWindowMs)
-            continue;
-        const std::optional<LocalRecording> updated = m_s.store->update(record.clientId, [&](LocalRecording &r) {
-            if (listed->transcriptReady.value_or(false) && !r.timings.transcriptReadyMs)
-                r.timings.transcriptReadyMs = ms;
-            if (listed->progress == "ready"_L1)
-                r.timings.documentReadyMs = ms;
-        });
-        if (updated && selectedNote() == record.serverId)
+    for (const ListRules::TimingUpdate &timing : ListRules::timingUpdates(m_s.store->all(), list, now)) {
+        const std::optional<LocalRecording> updated =
+            m_s.store->update(timing.clientId, [&](LocalRecording &r) { r.timings = timing.timings; });
+        if (updated && updated->serverId && selectedNote() == updated->serverId)
             m_compare->setTimings(updated->timings);
     }
 }
@@ -335,16 +313,6 @@ void AppModel::showEvidence(int segStart, int segEnd)
 
 namespace {
 
-std::optional<DocItem> itemById(const std::optional<NoteDocument> &document, const QString &id)
-{
-    if (document)
-        for (const DocSection &section : document->sections.value_or(QList<DocSection>()))
-            for (const DocItem &item : section.items.value_or(QList<DocItem>()))
-                if (item.id == id)
-                    return item;
-    return std::nullopt;
-}
-
 std::optional<Segment> segmentByIdx(const std::optional<QList<Segment>> &segments, qint64 idx)
 {
     if (segments)
@@ -364,7 +332,7 @@ std::optional<QString> optionalText(const QVariant &v)
 void AppModel::saveItem(const QString &itemId, const QString &text, const QVariant &owner, const QVariant &due,
                         const QVariant &cells)
 {
-    const std::optional<DocItem> item = itemById(m_detail->document(), itemId);
+    const std::optional<DocItem> item = findItem(m_detail->document(), itemId);
     if (!item)
         return;
     std::optional<QStringList> cellList;
@@ -375,13 +343,13 @@ void AppModel::saveItem(const QString &itemId, const QString &text, const QVaria
 
 void AppModel::confirmItem(const QString &itemId)
 {
-    if (const std::optional<DocItem> item = itemById(m_detail->document(), itemId))
+    if (const std::optional<DocItem> item = findItem(m_detail->document(), itemId))
         m_edits->confirmItem(*item);
 }
 
 void AppModel::deleteItem(const QString &itemId)
 {
-    if (const std::optional<DocItem> item = itemById(m_detail->document(), itemId))
+    if (const std::optional<DocItem> item = findItem(m_detail->document(), itemId))
         m_edits->deleteItem(*item);
 }
 

@@ -12,20 +12,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-std::optional<DocItem> documentItem(const std::optional<NoteDocument> &document, const QString &id)
-{
-    if (document)
-        for (const DocSection &section : document->sections.value_or(QList<DocSection>()))
-            for (const DocItem &item : section.items.value_or(QList<DocItem>()))
-                if (item.id == id)
-                    return item;
-    return std::nullopt;
-}
-
-} // namespace
-
 void AppModel::wireNotePanel()
 {
     m_note = new NotePresenter(this);
@@ -136,7 +122,7 @@ void AppModel::wireNotePanel()
     connect(note, &NotePresenter::showEvidenceRequested, this,
             [this](qint64 from, qint64 to) { showEvidence(int(from), int(to)); });
     connect(note, &NotePresenter::focusItemRequested, this, [this](const QString &itemId) {
-        const std::optional<DocItem> item = documentItem(m_detail->document(), itemId);
+        const std::optional<DocItem> item = findItem(m_detail->document(), itemId);
         if (item && item->evidence && !item->evidence->isEmpty())
             focusRange(int(item->evidence->first().segStart), int(item->evidence->first().segEnd));
         else
@@ -146,7 +132,7 @@ void AppModel::wireNotePanel()
     connect(note, &NotePresenter::deleteItemRequested, this, &AppModel::deleteItem);
     connect(note, &NotePresenter::saveItemRequested, this,
             [this](const QString &itemId, const ItemDraft::Change &change) {
-                if (const std::optional<DocItem> item = documentItem(m_detail->document(), itemId))
+                if (const std::optional<DocItem> item = findItem(m_detail->document(), itemId))
                     m_edits->saveItem(*item, change);
             });
     connect(note, &NotePresenter::editTopicRequested, m_topics, &NoteTopics::editTopic);

@@ -85,3 +85,13 @@ bool EditResult::readFields(Json::Fields &f)
     return f.optional("summary"_L1, summary) && f.optional("undone"_L1, undone)
         && f.optional("changedPlaces"_L1, changedPlaces) && f.optional("changedItems"_L1, changedItems);
 }
+
+std::optional<DocItem> findItem(const std::optional<NoteDocument> &document, const QString &id)
+{
+    if (document)
+        for (const DocSection &section : document->sections.value_or(QList<DocSection>()))
+            for (const DocItem &item : section.items.value_or(QList<DocItem>()))
+                if (item.id == id)
+                    return item;
+    return std::nullopt;
+}

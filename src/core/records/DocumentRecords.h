@@ -105,6 +105,9 @@ struct NoteDocument
     bool readFields(Json::Fields &f);
 };
 
+// The item with id `id` in any section of `document`.
+std::optional<DocItem> findItem(const std::optional<NoteDocument> &document, const QString &id);
+
 // The answer to a question about a recording.
 struct AskAnswer
 {

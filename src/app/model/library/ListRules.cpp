@@ -1,5 +1,6 @@
 #include "model/library/ListRules.h"
 
+#include "model/library/SyncPolicy.h"
 #include "text/IsoTime.h"
 
 using namespace Qt::StringLiterals;
@@ -41,7 +42,7 @@ QList<TimingUpdate> timingUpdates(const QList<LocalRecording> &local, const QLis
         if (!ended)
             continue;
         const qint64 ms = nowMs - ended->toMSecsSinceEpoch();
-        if (ms > 21'599'999)
+        if (ms >= SyncPolicy::timingWindowMs)
             continue;
         Timings timings = rec.timings;
         if (listed->transcriptReady == true && !timings.transcriptReadyMs)

@@ -1,5 +1,6 @@
 #include "model/library/NoteActions.h"
 
+#include "model/library/ListRules.h"
 #include "model/library/Running.h"
 
 #include "text/Graphemes.h"
@@ -49,12 +50,7 @@ auto NoteActions::request(Call call) -> QCoro::Task<std::optional<std::invoke_re
 
 Recording NoteActions::merged(Recording r) const
 {
-    const std::optional<Recording> &open = m_detail->recording();
-    if (!r.speakers && open)
-        r.speakers = open->speakers;
-    if (!r.memo && open)
-        r.memo = open->memo;
-    return r;
+    return ListRules::merged(std::move(r), m_detail->recording());
 }
 
 void NoteActions::queuePatch(const QString &id, std::function<QCoro::Task<>()> job)
