@@ -2,33 +2,26 @@
 
 #include "text/Lang.h"
 
-#include <optional>
-
-namespace {
-
-// Kind words, matched exactly ("Lecture" is not a kind).
-std::optional<std::pair<QString, QString>> kindWord(const QString &kind)
+QString kindLabel(const QString &kind)
 {
     if (kind == QLatin1String("lecture"))
-        return std::pair{QStringLiteral("강의"), QStringLiteral("Lecture")};
+        return T(QStringLiteral("강의"), QStringLiteral("Lecture"));
     if (kind == QLatin1String("meeting"))
-        return std::pair{QStringLiteral("회의"), QStringLiteral("Meeting")};
-    return std::nullopt;
+        return T(QStringLiteral("회의"), QStringLiteral("Meeting"));
+    return {};
 }
-
-} // namespace
 
 QString recordingName(const QString &kind)
 {
-    if (const auto word = kindWord(kind))
-        return T(word->first + QStringLiteral(" 녹음"), word->second + QStringLiteral(" recording"));
+    if (const QString word = kindLabel(kind); !word.isEmpty())
+        return T(word + QStringLiteral(" 녹음"), word + QStringLiteral(" recording"));
     return T(QStringLiteral("녹음"), QStringLiteral("Recording"));
 }
 
 QString untitledName(const QString &kind)
 {
-    if (const auto word = kindWord(kind))
-        return T(QStringLiteral("제목 없는 ") + word->first, QStringLiteral("Untitled ") + word->second.toLower());
+    if (const QString word = kindLabel(kind); !word.isEmpty())
+        return T(QStringLiteral("제목 없는 ") + word, QStringLiteral("Untitled ") + word.toLower());
     return T(QStringLiteral("제목 없는 녹음"), QStringLiteral("Untitled recording"));
 }
 

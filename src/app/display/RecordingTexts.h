@@ -7,6 +7,10 @@
 // Names and state labels of recordings, built on each call in the UI language
 // current at that moment. Pure; any thread.
 
+// The word of a kind: "강의" / "Lecture", "회의" / "Meeting"; empty for any other
+// kind (matched exactly: "Lecture" is not a kind).
+QString kindLabel(const QString &kind);
+
 // "Lecture recording", "Meeting recording", "Recording" / "강의 녹음", "회의 녹음", "녹음".
 QString recordingName(const QString &kind);
 

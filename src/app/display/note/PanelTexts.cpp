@@ -1,27 +1,12 @@
 #include "display/note/PanelTexts.h"
 
 #include "display/TimeTexts.h"
-#include "text/Graphemes.h"
 #include "text/IsoTime.h"
 #include "text/Lang.h"
 
 using namespace Qt::StringLiterals;
 
 namespace PanelTexts {
-
-QString kindSymbol(const QString &kind)
-{
-    return kind == "meeting"_L1 ? u"person.2"_s : u"graduationcap"_s;
-}
-
-QString kindName(const QString &kind)
-{
-    if (kind == "lecture"_L1)
-        return T(u"강의"_s, u"Lecture"_s);
-    if (kind == "meeting"_L1)
-        return T(u"회의"_s, u"Meeting"_s);
-    return T(u"녹음"_s, u"Recording"_s);
-}
 
 QString dateChip(const Recording &rec)
 {
@@ -35,23 +20,17 @@ QString dateChip(const Recording &rec)
 
 QString folderChip(const Recording &rec)
 {
-    return rec.folder ? *rec.folder : T(u"폴더에 넣기"_s, u"Add to folder"_s);
+    return ChipTexts::folderChip(rec.folder);
 }
 
 QString folderItem(const Recording &rec, const std::optional<QString> &folder)
 {
-    const QString name = folder ? *folder : T(u"폴더 없음"_s, u"No folder"_s);
-    return rec.folder == folder ? u"✓ "_s + name : name;
+    return ChipTexts::folderEntry(folder, rec.folder == folder);
 }
 
 QString contextChip(const Recording &rec)
 {
-    if (!rec.context || rec.context->isEmpty())
-        return T(u"맥락 입력"_s, u"Add context"_s);
-    QString shown = Graphemes::first(*rec.context, contextChipChars);
-    if (Graphemes::count(*rec.context) > contextChipChars)
-        shown += u'…';
-    return T(u"맥락: "_s, u"Context: "_s) + shown;
+    return ChipTexts::contextChip(rec.context);
 }
 
 QString reviewChip(const Recording &rec)

@@ -2,6 +2,7 @@
 
 #include "records/DocumentRecords.h"
 #include "records/LibraryRecords.h"
+#include "display/ChipTexts.h"
 
 #include <QDateTime>
 #include <QString>
@@ -13,11 +14,10 @@
 // headings. Pure; texts in the UI language of the moment.
 namespace PanelTexts {
 
-// The context chip keeps this many user-perceived characters before "…".
-inline constexpr int contextChipChars = 18;
+inline constexpr int contextChipChars = ChipTexts::contextChars;
 
-QString kindSymbol(const QString &kind); // "person.2" or "graduationcap"
-QString kindName(const QString &kind);   // Lecture, Meeting, else Recording
+using ChipTexts::kindName;
+using ChipTexts::kindSymbol;
 // The date and the length joined with " · ", leaving out the empty ones.
 QString dateChip(const Recording &rec);
 QString folderChip(const Recording &rec);

@@ -15,23 +15,15 @@ namespace {
 
 const QString check = QStringLiteral("✓ ");
 
-QString kindName(const QString &kind, bool korean)
-{
-    if (kind == u"lecture")
-        return korean ? QStringLiteral("강의") : QStringLiteral("Lecture");
-    if (kind == u"meeting")
-        return korean ? QStringLiteral("회의") : QStringLiteral("Meeting");
-    return {};
-}
-
 QString checked(bool on, const QString &text) { return on ? check + text : text; }
 
 } // namespace
 
 QString title(const QString &kind)
 {
-    return T(QStringLiteral("새 ") + kindName(kind, true) + QStringLiteral(" 노트"),
-             QStringLiteral("New ") + kindName(kind, false).toLower() + QStringLiteral(" note"));
+    const QString word = kindLabel(kind);
+    return T(QStringLiteral("새 ") + word + QStringLiteral(" 노트"),
+             QStringLiteral("New ") + word.toLower() + QStringLiteral(" note"));
 }
 
 QString statusLabel(bool paused, qint64 elapsedMs)
@@ -67,34 +59,6 @@ QString liveStatus(bool paused, bool liveOn, Live live)
 
 bool liveHere(bool showLiveText, bool liveOn) { return showLiveText || !liveOn; }
 
-QString kindSymbol(const QString &kind)
-{
-    return kind == u"meeting" ? QStringLiteral("person.2") : QStringLiteral("graduationcap");
-}
-
-QString kindChip(const QString &kind)
-{
-    if (kind == u"lecture" || kind == u"meeting")
-        return T(kindName(kind, true), kindName(kind, false));
-    return T(QStringLiteral("녹음"), QStringLiteral("Recording"));
-}
-
-QString folderChip(const std::optional<QString> &folder)
-{
-    return folder ? *folder : T(QStringLiteral("폴더에 넣기"), QStringLiteral("Add to folder"));
-}
-
-QString contextChip(const std::optional<QString> &context)
-{
-    if (!context || context->isEmpty())
-        return T(QStringLiteral("맥락 입력"), QStringLiteral("Add context"));
-    constexpr qsizetype shown = 18;
-    QString head = Graphemes::first(*context, shown);
-    if (Graphemes::count(*context) > shown)
-        head += QStringLiteral("…");
-    return T(QStringLiteral("맥락: "), QStringLiteral("Context: ")) + head;
-}
-
 QString contextHelp()
 {
     return T(QStringLiteral("참석자, 주제, 자주 나올 이름과 용어. 끝난 뒤 글을 바로잡고 문서를 만들 때 참고합니다."),
@@ -104,9 +68,9 @@ QString contextHelp()
 
 QStringList folderEntries(const QStringList &folders, const std::optional<QString> &current)
 {
-    QStringList entries{checked(!current, T(QStringLiteral("폴더 없음"), QStringLiteral("No folder")))};
+    QStringList entries{ChipTexts::folderEntry(std::nullopt, !current)};
     for (const QString &name : folders)
-        entries << checked(current && *current == name, name);
+        entries << ChipTexts::folderEntry(name, current == name);
     return entries;
 }
 

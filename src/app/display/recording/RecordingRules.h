@@ -1,5 +1,7 @@
 #pragma once
 
+#include "display/ChipTexts.h"
+
 #include "audio/capture/CaptureSource.h"
 #include "audio/gaps/InputGap.h"
 #include "live/LiveText.h"
@@ -27,11 +29,10 @@ QString liveStatus(bool paused, bool liveOn, Live live);
 bool liveHere(bool showLiveText, bool liveOn);
 
 // Session chips.
-QString kindSymbol(const QString &kind);
-QString kindChip(const QString &kind);
-QString folderChip(const std::optional<QString> &folder);
-// The context chip: the first 18 characters, "…" when cut.
-QString contextChip(const std::optional<QString> &context);
+using ChipTexts::contextChip;
+using ChipTexts::folderChip;
+using ChipTexts::kindSymbol;
+inline QString kindChip(const QString &kind) { return ChipTexts::kindName(kind); }
 QString contextHelp();
 // The folder menu: "✓ " before the entry of the record's folder (the "No folder"
 // entry when it has none).

@@ -47,11 +47,7 @@ QString NoteRows::title(const QString &title, const QString &kind)
 
 QString NoteRows::kindLabel(const QString &kind)
 {
-    if (kind == QLatin1String("lecture"))
-        return T(u"강의"_qs, u"Lecture"_qs);
-    if (kind == QLatin1String("meeting"))
-        return T(u"회의"_qs, u"Meeting"_qs);
-    return {};
+    return ::kindLabel(kind);
 }
 
 QString NoteRows::pageTitle(const QString &folderFilter)

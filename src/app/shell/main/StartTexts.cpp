@@ -1,5 +1,7 @@
 #include "shell/main/StartTexts.h"
 
+#include "display/RecordingTexts.h"
+
 #include "audio/capture/CaptureSource.h"
 #include "text/Lang.h"
 
@@ -7,20 +9,11 @@ namespace {
 
 const QString check = QStringLiteral("\u2713 ");
 
-QString kindWord(const QString &kind)
-{
-    if (kind == QLatin1String("lecture"))
-        return T(u"강의"_qs, u"Lecture"_qs);
-    if (kind == QLatin1String("meeting"))
-        return T(u"회의"_qs, u"Meeting"_qs);
-    return {};
-}
-
 } // namespace
 
 QString StartTexts::startTitle(const QString &lastKind)
 {
-    const QString word = kindWord(lastKind);
+    const QString word = kindLabel(lastKind);
     return T(word + u" 녹음 시작"_qs, u"Record "_qs + word.toLower());
 }
 

@@ -1,5 +1,6 @@
 #include "shell/sheets/TemplateSheetState.h"
 
+#include "display/RecordingTexts.h"
 #include "model/library/SideListModels.h"
 #include "shell/sheets/TemplateDraft.h"
 #include "text/Lang.h"
@@ -328,11 +329,7 @@ int TemplateSheetState::typeIndex(const QString &type)
 
 QString TemplateSheetState::kindLabel(const QString &kind)
 {
-    if (kind == QStringLiteral("lecture"))
-        return T(u"강의"_qs, u"Lecture"_qs);
-    if (kind == QStringLiteral("meeting"))
-        return T(u"회의"_qs, u"Meeting"_qs);
-    return {};
+    return ::kindLabel(kind);
 }
 
 QString TemplateSheetState::exampleLabel(const QString &example)
