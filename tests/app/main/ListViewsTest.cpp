@@ -91,6 +91,19 @@ QQuickItem *child(QQuickItem *in, const QString &name)
     return itemNamed(in, name);
 }
 
+// Gives the scene's list its models and shows the window: the list, or null when
+// the scene did not build or the window never showed.
+QQuickItem *showList(const QmlScene &qml, RecordingListModel &notes, WaitingState &waitingState)
+{
+    if (!qml.window())
+        return nullptr;
+    qml.window()->setProperty("notes", QVariant::fromValue<QObject *>(&notes));
+    qml.window()->setProperty("waitingState", QVariant::fromValue<QObject *>(&waitingState));
+    if (!QTest::qWaitForWindowExposed(qml.window()))
+        return nullptr;
+    return itemNamed(qml.window()->contentItem(), u"list"_qs);
+}
+
 } // namespace
 
 // The notes list, the waiting section and the empty state over real list
@@ -122,11 +135,8 @@ private Q_SLOTS:
         PendingList pending;
         WaitingState waitingState(&pending);
         QmlScene qml(listScene);
-        QVERIFY2(qml.window(), qPrintable(qml.errors()));
-        qml.window()->setProperty("notes", QVariant::fromValue<QObject *>(&notes));
-        qml.window()->setProperty("waitingState", QVariant::fromValue<QObject *>(&waitingState));
-        QVERIFY(QTest::qWaitForWindowExposed(qml.window()));
-        auto *list = itemNamed(qml.window()->contentItem(), u"list"_qs);
+        QQuickItem *list = showList(qml, notes, waitingState);
+        QVERIFY2(list, qPrintable(qml.errors()));
         QTRY_COMPARE(list->property("count").toInt(), 5);
 
         QStringList headers;
@@ -162,11 +172,8 @@ private Q_SLOTS:
         PendingList pending;
         WaitingState waitingState(&pending);
         QmlScene qml(listScene);
-        QVERIFY2(qml.window(), qPrintable(qml.errors()));
-        qml.window()->setProperty("notes", QVariant::fromValue<QObject *>(&notes));
-        qml.window()->setProperty("waitingState", QVariant::fromValue<QObject *>(&waitingState));
-        QVERIFY(QTest::qWaitForWindowExposed(qml.window()));
-        auto *list = itemNamed(qml.window()->contentItem(), u"list"_qs);
+        QQuickItem *list = showList(qml, notes, waitingState);
+        QVERIFY2(list, qPrintable(qml.errors()));
         QTRY_COMPARE(list->property("count").toInt(), 2);
         QQuickItem *first = rowsOf(list)[0];
         QCOMPARE(child(first, u"state"_qs)->property("text").toString(), u"Transcribing"_qs);
@@ -204,11 +211,8 @@ private Q_SLOTS:
         WaitingState waitingState(&pending);
         waitingState.setRecordingClientId(u"run"_qs);
         QmlScene qml(listScene);
-        QVERIFY2(qml.window(), qPrintable(qml.errors()));
-        qml.window()->setProperty("notes", QVariant::fromValue<QObject *>(&notes));
-        qml.window()->setProperty("waitingState", QVariant::fromValue<QObject *>(&waitingState));
-        QVERIFY(QTest::qWaitForWindowExposed(qml.window()));
-        auto *list = itemNamed(qml.window()->contentItem(), u"list"_qs);
+        QQuickItem *list = showList(qml, notes, waitingState);
+        QVERIFY2(list, qPrintable(qml.errors()));
         QTRY_VERIFY(child(list, u"emptyNotes"_qs));
         QVERIFY(child(list, u"emptyNotes"_qs)->isVisible());
         QVERIFY(!child(list, u"waitingSection"_qs)->isVisible());

@@ -7,6 +7,8 @@
 
 #include <QDBusConnection>
 #include <QJsonObject>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -99,6 +101,21 @@ struct ModelRig
         start(pulse, chunkMillis);
         (void)QTest::qWaitFor([this] { return model->me().has_value(); }, 10000);
         return *model;
+    }
+
+    // Publishes the model as the QML singleton (until the model goes) and builds `qml`, the body of an
+    // item made with the app's module imported, in `engine`. Null when it does not
+    // build; the component's errors are then in `errors`.
+    std::unique_ptr<QObject> qmlItem(QQmlEngine &engine, const QByteArray &qml, QString *errors = nullptr)
+    {
+        AppModel::setQmlInstance(model.get());
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Ostrel\n" + qml, QUrl());
+        std::unique_ptr<QObject> item(component.create());
+        if (!item && errors)
+            *errors = component.errorString();
+        return item;
     }
 
     // Runs the model's half-second tick `count` times with the clock moved on.

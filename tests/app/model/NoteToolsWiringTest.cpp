@@ -10,7 +10,6 @@
 #include "support/FakeNoteTools.h"
 #include "support/TestRegistry.h"
 
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSemaphore>
 #include <QTest>
@@ -34,13 +33,9 @@ private Q_SLOTS:
         tools.setNames(u"r1"_qs, FakeNoteTools::namesOf({{u"Jon"_qs, u"John"_qs}}));
         tools.setVocabulary({u"Kim"_qs, u"Lee"_qs});
         AppModel &model = rig.ready();
-        AppModel::setQmlInstance(&model);
         QQmlEngine engine;
-        engine.addImportPath(u"qrc:/qt/qml"_qs);
-        QQmlComponent component(&engine);
-        component.setData(R"(
-            import QtQuick
-            import Ostrel
+        QString errors;
+        std::unique_ptr<QObject> view = rig.qmlItem(engine, R"(
             Item {
                 property bool asking: AppModel.asks.asking
                 property int asked: AppModel.asks.count
@@ -55,10 +50,8 @@ private Q_SLOTS:
                 function check() { AppModel.names.checkNames() }
                 function saveWords(text) { AppModel.profile.saveVocabulary(text) }
             }
-        )",
-                          QUrl());
-        std::unique_ptr<QObject> view(component.create());
-        QVERIFY2(view, qPrintable(component.errorString()));
+        )", &errors);
+        QVERIFY2(view, qPrintable(errors));
         QCOMPARE(view->property("todoFilter").toString(), u"open"_qs);
         QCOMPARE(view->property("vocabulary").toString(), u"Kim\nLee"_qs); // the profile the model loaded
         QMetaObject::invokeMethod(view.get(), "saveWords", Q_ARG(QVariant, u" Park \n\nKim"_qs));
@@ -80,7 +73,6 @@ private Q_SLOTS:
         gate.release();
         // The names found for r1 stay in its cache for when it is opened again.
         QVERIFY(NamesCache::load(*model.services().store, u"r1"_qs).has_value());
-        AppModel::setQmlInstance(nullptr);
     }
 
     // Opening a note brings its cached topics and runs the names check once its

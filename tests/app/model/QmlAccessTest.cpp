@@ -2,7 +2,6 @@
 
 #include "support/TestRegistry.h"
 
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QTest>
 
@@ -16,14 +15,10 @@ private Q_SLOTS:
     {
         ModelRig rig;
         AppModel &model = rig.ready();
-        AppModel::setQmlInstance(&model);
         {
             QQmlEngine engine;
-            engine.addImportPath(u"qrc:/qt/qml"_qs);
-            QQmlComponent component(&engine);
-            component.setData(R"(
-                import QtQuick
-                import Ostrel
+            QString errors;
+            std::unique_ptr<QObject> object = rig.qmlItem(engine, R"(
                 Item {
                     property bool recording: AppModel.session.active
                     property string kind: AppModel.settings.lastKind
@@ -34,10 +29,8 @@ private Q_SLOTS:
                     property bool comparing: AppModel.compare.working
                     function start() { AppModel.record("meeting") }
                 }
-            )",
-                              QUrl());
-            std::unique_ptr<QObject> object(component.create());
-            QVERIFY2(object, qPrintable(component.errorString()));
+            )", &errors);
+            QVERIFY2(object, qPrintable(errors));
             QCOMPARE(object->property("recording").toBool(), false);
             QCOMPARE(object->property("kind").toString(), u"lecture"_qs);
             QCOMPARE(object->property("account").toInt(), int(AccountModel::AccountKind::dev));
@@ -49,7 +42,6 @@ private Q_SLOTS:
         }
         // The engine went; the model, owned by C++, stays.
         QCOMPARE(model.settings()->lastKind(), u"meeting"_qs);
-        AppModel::setQmlInstance(nullptr);
     }
 };
 
