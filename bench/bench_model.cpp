@@ -4,7 +4,8 @@
 //
 //   bench_model startup [recordings]   default 500 waiting recordings
 //       AppModel built without a window over a store of waiting recordings: the
-//       construction (one main-thread block), the time until the first refresh has
+//       construction (one main-thread block), the time until the waiting list is
+//       filled (the store is read on a worker), the time until the first refresh has
 //       loaded the profile and uploaded every waiting recording, and the longest
 //       gap of a 1 ms main-thread heartbeat meanwhile (the longest block).
 //   bench_model capture [seconds]       default 30
@@ -274,16 +275,25 @@ int startup(int count)
     const qint64 constructedUs = clock.nsecsElapsed() / 1000;
     const double constructedCpuUs = threadCpuMicros() - startCpu;
     const int waitingAtStart = model->pending()->count();
+    int waitingListed = -1;
+    qint64 listedUs = -1;
+    QObject::connect(model->pending(), &PendingList::loadedChanged, [&] {
+        waitingListed = model->pending()->count();
+        listedUs = clock.nsecsElapsed() / 1000;
+    });
     last = constructedUs;
     lastCpu = threadCpuMicros();
     heartbeat.start();
-    const bool ready = runUntil([&] { return model->me().has_value() && model->pending()->count() == 0; }, 120'000);
+    const bool ready = runUntil(
+        [&] { return model->me().has_value() && model->pending()->loaded() && model->pending()->count() == 0; },
+        120'000);
     const qint64 readyUs = clock.nsecsElapsed() / 1000;
     heartbeat.stop();
     if (!ready)
         return fail("the first refresh did not end within 2 minutes");
 
-    std::printf("waiting recordings at start: %d\n", waitingAtStart);
+    std::printf("waiting recordings listed at construction: %d; the list filled with %d, %.1f ms after the start\n",
+                waitingAtStart, waitingListed, double(listedUs) / 1000);
     std::printf("construction (one block): %.1f ms (services %.1f ms, model %.1f ms), %.1f ms of CPU\n",
                 double(constructedUs) / 1000, double(builtUs) / 1000, double(constructedUs - builtUs) / 1000,
                 constructedCpuUs / 1000);

@@ -79,9 +79,15 @@ AppModel::AppModel(ModelServices services, Clock clock, QObject *parent)
         m_profile->reset();
     });
 
-    removeInterruptedImports();
-    m_s.store->recoverInterrupted();
-    publishPending();
+    // The store's first read and the repairs after a crash run on a worker (they
+    // grow with the store); the waiting list fills when they are done. Any other
+    // call of the store meanwhile waits for them.
+    [](QPointer<AppModel> self, std::shared_ptr<LocalStore> store, QThreadPool *pool) -> QCoro::Task<> {
+        auto load = [store] { store->ensureLoaded(); };
+        co_await onPool(pool, std::move(load));
+        if (self)
+            self->publishPending();
+    }(QPointer<AppModel>(this), m_s.store, &m_workPool);
 
     m_lastTick = m_clock();
     m_ticker.setInterval(tickMs);
@@ -151,16 +157,6 @@ void AppModel::publishPending()
             waiting.append(record);
     }
     m_pending->set(waiting);
-}
-
-void AppModel::removeInterruptedImports()
-{
-    // An import's record gets its end time only when the whole file has been
-    // converted: one without it was cut off and must not be uploaded as complete.
-    for (const LocalRecording &record : m_s.store->all()) {
-        if (record.source == QLatin1String("file") && !record.endedAt && !record.uploaded)
-            m_s.store->remove(record.clientId);
-    }
 }
 
 void AppModel::setConsent(const std::optional<ConsentRequest> &request)

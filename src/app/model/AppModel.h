@@ -287,7 +287,6 @@ private:
     bool owesSignupConsent() const;
     void alertUser(const QString &title, const QString &body);
     void watchMeetings(const QList<AudioProcessProbe::Proc> &procs);
-    void removeInterruptedImports();
     // NoteTools.cpp: builds the note tools.
     void makeNoteTools();
     NoteShare::Material openNote() const;

@@ -9,6 +9,22 @@
 #include "server/KeychainTokenStore.h"
 #include "server/TokenStore.h"
 
+namespace {
+
+// The launch's repairs of what a crash left in the store.
+void repairAfterCrash(LocalStore &store)
+{
+    // An import's record gets its end time only when the whole file has been
+    // converted: one without it was cut off and must not be uploaded as complete.
+    for (const LocalRecording &record : store.all()) {
+        if (record.source == QLatin1String("file") && !record.endedAt && !record.uploaded)
+            store.remove(record.clientId);
+    }
+    store.recoverInterrupted();
+}
+
+} // namespace
+
 ModelServices CompositionRoot::build(Options options)
 {
     ModelServices s;
@@ -23,7 +39,12 @@ ModelServices CompositionRoot::build(Options options)
     const std::shared_ptr<SharedSettings> shared = s.shared;
     const auto baseURL = [shared] { return shared->baseURL(); };
 
-    s.store = std::make_shared<LocalStore>(s.start.storeRoot);
+    // Read on the model's pool at start (every recording's meta.json, then the
+    // repairs), not here on the main thread.
+    LocalStore::Options storeOptions;
+    storeOptions.loadLater = true;
+    storeOptions.afterLoad = &repairAfterCrash;
+    s.store = std::make_shared<LocalStore>(s.start.storeRoot, storeOptions);
 
     std::shared_ptr<TokenStore> tokens;
     if (s.start.memoryKeychain)

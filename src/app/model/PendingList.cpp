@@ -94,4 +94,8 @@ void PendingList::set(const QList<LocalRecording> &records)
 
     if (count() != before)
         Q_EMIT countChanged();
+    if (!m_loaded) {
+        m_loaded = true;
+        Q_EMIT loadedChanged();
+    }
 }

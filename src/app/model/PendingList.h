@@ -16,6 +16,9 @@ class PendingList : public QAbstractListModel
     QML_ELEMENT
     QML_UNCREATABLE("owned by AppModel")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    // The store has been read: until then the list is empty for want of reading,
+    // not for want of recordings (the start-up read runs on a worker).
+    Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
 
 public:
     enum Role {
@@ -37,17 +40,21 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     int count() const { return int(m_rows.size()); }
+    bool loaded() const { return m_loaded; }
     const QList<LocalRecording> &records() const { return m_rows; }
     bool contains(const QString &clientId) const { return indexOf(clientId) >= 0; }
 
-    // Makes the rows equal to `records` with row inserts, moves, removals and changes.
+    // Makes the rows equal to `records` with row inserts, moves, removals and
+    // changes, and marks the list loaded.
     void set(const QList<LocalRecording> &records);
 
 Q_SIGNALS:
     void countChanged();
+    void loadedChanged();
 
 private:
     int indexOf(const QString &clientId, int from = 0) const;
 
     QList<LocalRecording> m_rows;
+    bool m_loaded = false;
 };

@@ -8,6 +8,7 @@
 #include <QMutexLocker>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <algorithm>
 
@@ -30,8 +31,38 @@ std::optional<LocalRecording> readMeta(const QString &path)
 LocalStore::LocalStore(const QString &root, Options options)
     : m_root(QDir::cleanPath(root)), m_options(std::move(options))
 {
+    if (!m_options.loadLater)
+        ensureLoaded();
+}
+
+void LocalStore::ensureLoaded() const
+{
+    if (m_loaded.load(std::memory_order_acquire))
+        return;
+    // The loading thread's own calls (afterLoad's) pass; the load itself never
+    // calls a gated operation while it holds a lock of the store.
+    const_cast<LocalStore *>(this)->loadOnce();
+}
+
+void LocalStore::loadOnce()
+{
+    QMutexLocker gate(&m_loadLock);
+    if (m_loader == QThread::currentThreadId())
+        return;
+    while (m_loader)
+        m_loadDone.wait(&m_loadLock);
+    if (m_loaded.load(std::memory_order_relaxed))
+        return;
+    m_loader = QThread::currentThreadId();
+    gate.unlock();
     load();
     retryAudioDeletion();
+    if (m_options.afterLoad)
+        m_options.afterLoad(*this);
+    gate.relock();
+    m_loader = nullptr;
+    m_loaded.store(true, std::memory_order_release);
+    m_loadDone.wakeAll();
 }
 
 QString LocalStore::defaultRoot()
@@ -131,6 +162,7 @@ bool LocalStore::removeFile(const QString &path) const
 
 QList<LocalRecording> LocalStore::all() const
 {
+    ensureLoaded();
     QList<LocalRecording> list;
     {
         QMutexLocker locker(&m_lock);
@@ -146,6 +178,7 @@ QList<LocalRecording> LocalStore::all() const
 
 std::optional<LocalRecording> LocalStore::get(const QString &clientId) const
 {
+    ensureLoaded();
     QMutexLocker locker(&m_lock);
     const auto it = m_cache.constFind(clientId);
     if (it == m_cache.constEnd())
@@ -155,6 +188,7 @@ std::optional<LocalRecording> LocalStore::get(const QString &clientId) const
 
 std::optional<LocalRecording> LocalStore::byServerId(const QString &serverId) const
 {
+    ensureLoaded();
     QMutexLocker locker(&m_lock);
     for (const Entry &entry : m_cache) {
         if (entry.record.serverId == serverId)
@@ -165,6 +199,7 @@ std::optional<LocalRecording> LocalStore::byServerId(const QString &serverId) co
 
 LocalRecording LocalStore::create(const LocalRecording &record)
 {
+    ensureLoaded();
     if (!isValidClientId(record.clientId))
         return record;
     QDir().mkpath(dir(record.clientId));
@@ -180,6 +215,7 @@ LocalRecording LocalStore::create(const LocalRecording &record)
 
 std::optional<LocalRecording> LocalStore::update(const QString &clientId, const Change &change)
 {
+    ensureLoaded();
     LocalRecording copy;
     {
         QMutexLocker locker(&m_lock);
@@ -199,6 +235,7 @@ std::optional<LocalRecording> LocalStore::update(const QString &clientId, const 
 
 void LocalStore::markUploaded(const QString &clientId, bool keepAudio)
 {
+    ensureLoaded();
     {
         QMutexLocker locker(&m_lock);
         const auto it = m_cache.find(clientId);
@@ -219,6 +256,7 @@ void LocalStore::markUploaded(const QString &clientId, bool keepAudio)
 
 void LocalStore::retryAudioDeletion()
 {
+    ensureLoaded();
     QStringList owed;
     {
         QMutexLocker locker(&m_lock);
@@ -266,6 +304,7 @@ void LocalStore::deleteOwedAudio(const QString &clientId)
 
 void LocalStore::remove(const QString &clientId)
 {
+    ensureLoaded();
     if (!isValidClientId(clientId))
         return;
     std::shared_ptr<Writer> writer;

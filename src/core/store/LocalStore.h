@@ -7,7 +7,9 @@
 #include <QList>
 #include <QMutex>
 #include <QString>
+#include <QWaitCondition>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,11 +44,17 @@ public:
     {
         DurableFile::Sync syncFile;                         // fdatasync when not set
         std::function<bool(const QString &path)> removeFile; // QFile::remove when not set
+        // Reads nothing at construction: the first call that needs the records
+        // loads them (see ensureLoaded), so that a launch can do it on a worker.
+        bool loadLater = false;
+        // Runs once right after the load, on the loading thread, before any other
+        // thread's call gets a record: the launch's repairs. It may call the store.
+        std::function<void(LocalStore &)> afterLoad;
     };
 
-    // Creates the root with its parents, loads every valid recording folder and
-    // deletes the chunk files still owed by uploaded recordings (retryAudioDeletion).
-    explicit LocalStore(const QString &root, Options options = {});
+    // Loads at once unless `options.loadLater` (then the first call does).
+    explicit LocalStore(const QString &root) : LocalStore(root, Options()) {}
+    LocalStore(const QString &root, Options options);
     LocalStore(const LocalStore &) = delete;
     LocalStore &operator=(const LocalStore &) = delete;
 
@@ -54,6 +62,12 @@ public:
     static QString defaultRoot();
     // RADEZ_ARA_STORE when set and not empty, else defaultRoot().
     static QString configuredRoot();
+
+    // Creates the root with its parents, loads every valid recording folder,
+    // deletes the chunk files still owed by uploaded recordings (retryAudioDeletion)
+    // and runs `afterLoad`; once. Every other operation but the path ones calls it
+    // first: a call on another thread while the load runs waits for it to end.
+    void ensureLoaded() const;
 
     // A lowercase UUID ("8-4-4-4-12" hex digits) as made for recordings and
     // imports, or "note-" + a server id of 1 to 128 characters from
@@ -120,6 +134,7 @@ private:
     };
 
     void load();
+    void loadOnce();
     void touch(Entry &entry); // lock held: a new cached state to write
     // Writes the record's latest cached state unless that is on disk already.
     // Called without the lock; false when the write failed or the record is gone.
@@ -133,4 +148,10 @@ private:
     QHash<QString, Entry> m_cache;
     QHash<QString, std::shared_ptr<Writer>> m_writers;
     quint64 m_lastVersion = 0;
+
+    // The load gate: the loading thread, while it loads, and the flag set after.
+    mutable QMutex m_loadLock;
+    mutable QWaitCondition m_loadDone;
+    Qt::HANDLE m_loader = nullptr;
+    std::atomic<bool> m_loaded = false;
 };

@@ -158,7 +158,8 @@ private Q_SLOTS:
     }
 
     // A recording that a crash cut off is repaired at start and listed as waiting;
-    // an import cut off by a crash is dropped, never uploaded as a whole file.
+    // an import cut off by a crash is dropped, never uploaded as a whole file. The
+    // window does not wait for that: construction returns before the store is read.
     void restartRecoversKilledRecording()
     {
         ModelRig rig;
@@ -181,8 +182,15 @@ private Q_SLOTS:
         }
         AppModel &model = rig.start();
         PendingList *pending = model.pending();
-        QCOMPARE(pending->count(), 1);
-        const LocalRecording &repaired = pending->records().first();
+        // The store is read on a worker: the list fills once that returns, which
+        // the main thread learns only in its event loop.
+        QVERIFY(!pending->loaded());
+        QCOMPARE(pending->count(), 0);
+        QList<LocalRecording> listed; // as first published: the start-up sync may upload it right after
+        connect(pending, &PendingList::loadedChanged, this, [&] { listed = pending->records(); });
+        QTRY_VERIFY(pending->loaded());
+        QCOMPARE(listed.size(), 1);
+        const LocalRecording &repaired = listed.first();
         QCOMPARE(repaired.clientId, u"11111111-1111-4111-8111-111111111111"_qs);
         QVERIFY(repaired.endedAt.has_value());
         QCOMPARE(repaired.chunks.size(), 2);

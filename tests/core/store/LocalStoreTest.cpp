@@ -437,6 +437,60 @@ private Q_SLOTS:
         QCOMPARE(reloaded.get(idB)->title, std::optional(u"quick"_qs));
     }
 
+    // With loadLater the folders are read by the first call, on its own thread. A
+    // call on another thread meanwhile waits for afterLoad's repairs and sees them;
+    // the repairs' own calls pass.
+    void loadLaterHoldsOtherCallsUntilTheRepairs()
+    {
+        LocalStore(m_root).create(rec(idA));
+        std::mutex m;
+        std::condition_variable cv;
+        bool repairing = false, release = false, readerDone = false;
+        std::thread::id repairThread;
+        LocalStore::Options options;
+        options.loadLater = true;
+        options.afterLoad = [&](LocalStore &self) {
+            {
+                std::unique_lock lock(m);
+                repairing = true;
+                repairThread = std::this_thread::get_id();
+                cv.notify_all();
+                cv.wait(lock, [&] { return release; });
+            }
+            self.update(idA, [](LocalRecording &r) { r.title = u"repaired"_qs; });
+        };
+        LocalStore store(m_root, options);
+        LocalStore(m_root).create(rec(idB)); // after the construction: read all the same
+
+        std::thread loader([&] { store.ensureLoaded(); });
+        bool reached = false;
+        {
+            std::unique_lock lock(m);
+            reached = cv.wait_for(lock, std::chrono::seconds(10), [&] { return repairing; });
+        }
+        std::optional<LocalRecording> seen;
+        std::thread reader([&] {
+            seen = store.get(idA);
+            std::lock_guard lock(m);
+            readerDone = true;
+            cv.notify_all();
+        });
+        {
+            // Time for the reader to get past the gate if it could; only what it saw counts.
+            std::unique_lock lock(m);
+            cv.wait_for(lock, std::chrono::milliseconds(200), [&] { return readerDone; });
+            release = true;
+            cv.notify_all();
+        }
+        loader.join();
+        reader.join();
+        QVERIFY(reached);
+        QVERIFY(repairThread != std::this_thread::get_id());
+        QVERIFY(seen);
+        QCOMPARE(seen->title, std::optional(u"repaired"_qs));
+        QCOMPARE(store.all().size(), 2);
+    }
+
     void removeDeletesTheFolder()
     {
         LocalStore store(m_root);
