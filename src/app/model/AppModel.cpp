@@ -79,16 +79,6 @@ AppModel::AppModel(ModelServices services, Clock clock, QObject *parent)
         m_profile->reset();
     });
 
-    // The store's first read and the repairs after a crash run on a worker (they
-    // grow with the store); the waiting list fills when they are done. Any other
-    // call of the store meanwhile waits for them.
-    [](QPointer<AppModel> self, std::shared_ptr<LocalStore> store, QThreadPool *pool) -> QCoro::Task<> {
-        auto load = [store] { store->ensureLoaded(); };
-        co_await onPool(pool, std::move(load));
-        if (self)
-            self->publishPending();
-    }(QPointer<AppModel>(this), m_s.store, &m_workPool);
-
     m_lastTick = m_clock();
     m_ticker.setInterval(tickMs);
     connect(&m_ticker, &QTimer::timeout, this, &AppModel::tick);
@@ -96,15 +86,24 @@ AppModel::AppModel(ModelServices services, Clock clock, QObject *parent)
 
     // Start-up: subscribe to sign-in changes before reading the first state, so
     // that no change falls between the two; then the first full refresh.
-    [](QPointer<AppModel> self, std::shared_ptr<AuthSession> auth, QThreadPool *pool) -> QCoro::Task<> {
+    // Meanwhile the store's first read and the repairs after a crash run on a
+    // worker (they grow with the store): the waiting list fills when they are
+    // done, and the refresh, which reads the store here, waits for them.
+    [](QPointer<AppModel> self, std::shared_ptr<AuthSession> auth, std::shared_ptr<LocalStore> store,
+       QThreadPool *pool, QThreadPool *storePool) -> QCoro::Task<> {
+        QFuture<void> loaded = QtConcurrent::run(storePool, [store] { store->ensureLoaded(); });
         auth->setOnChange(self->m_account->changeHandler());
         auto read = [auth] { return auth->state(); };
         const AuthState state = co_await onPool(pool, std::move(read));
         if (!self)
             co_return;
         self->m_account->setInitialAccount(state);
+        co_await loaded;
+        if (!self)
+            co_return;
+        self->publishPending();
         co_await self->refreshAll();
-    }(QPointer<AppModel>(this), m_s.auth, &m_netPool);
+    }(QPointer<AppModel>(this), m_s.auth, m_s.store, &m_netPool, &m_workPool);
 }
 
 AppModel::~AppModel()
