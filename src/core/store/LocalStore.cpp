@@ -39,8 +39,8 @@ void LocalStore::ensureLoaded() const
 {
     if (m_loaded.load(std::memory_order_acquire))
         return;
-    // The loading thread's own calls (afterLoad's) pass; the load itself never
-    // calls a gated operation while it holds a lock of the store.
+    // Filling the cache is not a change a reader can see: it happens before any
+    // caller gets a record (stores are never made const objects).
     const_cast<LocalStore *>(this)->loadOnce();
 }
 
@@ -48,7 +48,7 @@ void LocalStore::loadOnce()
 {
     QMutexLocker gate(&m_loadLock);
     if (m_loader == QThread::currentThreadId())
-        return;
+        return; // the load's own calls (retryAudioDeletion, afterLoad's repairs) pass
     while (m_loader)
         m_loadDone.wait(&m_loadLock);
     if (m_loaded.load(std::memory_order_relaxed))

@@ -19,11 +19,12 @@
 // them lie the folders "topics" and "names" of the topic and names caches, which
 // the store's own operations never touch.
 //
-// Every record lives in an in-memory cache filled once at construction; every
-// change is written through to its meta.json before the call returns (atomically
-// and durably) and reads never touch the disk. The cache is the authority: a write
-// that fails is passed over silently and the next successful write of that record
-// puts the whole record on disk. No operation reports a file-system failure.
+// Every record lives in an in-memory cache filled once (at construction, or with
+// `loadLater` by the first call that needs it); every change is written through to
+// its meta.json before the call returns (atomically and durably) and reads never
+// touch the disk. The cache is the authority: a write that fails is passed over
+// silently and the next successful write of that record puts the whole record on
+// disk. No operation reports a file-system failure.
 //
 // Ids that come from files or the server are never used as paths unchecked:
 // only a valid client id (isValidClientId) names a folder. Anything else is
