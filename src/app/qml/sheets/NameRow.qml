@@ -167,13 +167,11 @@ Item {
             height: row.pending ? controls.implicitHeight : 0
             visible: row.pending
 
-            CheckBox {
+            TickBox {
                 objectName: "vocab-" + row.heard
                 anchors.verticalCenter: parent.verticalCenter
-                padding: 0
                 text: LangStore.t("단어장에 넣기", "Add to Vocabulary")
                 font: Look.caption
-                palette.windowText: Look.text
                 checked: row.sheetState.revision >= 0 && row.sheetState.vocabulary(row.heard, row.kind)
                 onToggled: row.sheetState.setVocabulary(row.heard, checked)
             }
