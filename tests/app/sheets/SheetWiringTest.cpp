@@ -325,6 +325,17 @@ private Q_SLOTS:
             QVERIFY2(!label->property("truncated").toBool(), qPrintable(kind));
         }
         rig.qml->shoot(u"wired-template-"_qs + look);
+
+        // A second section's type picker open, then a built-in template read-only.
+        QVERIFY(rig.click(u"templateAddSection"_qs));
+        QVERIFY(rig.click(u"sectionType1"_qs));
+        QObject *types = rig.item(u"sectionType1"_qs)->property("popup").value<QObject *>();
+        QTRY_VERIFY(types->property("opened").toBool());
+        rig.qml->shoot(u"wired-template-types-"_qs + look);
+        types->setProperty("visible", false);
+        QVERIFY(rig.click(u"templateRow-tpl_meeting"_qs));
+        QTRY_VERIFY(rig.clickable(u"templateCopy"_qs));
+        rig.qml->shoot(u"wired-template-builtin-"_qs + look);
         QVERIFY_NO_QML_WARNINGS(rig.warnings);
     }
 
