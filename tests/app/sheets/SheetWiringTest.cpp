@@ -138,6 +138,12 @@ private Q_SLOTS:
         Look::instance()->forceDark(false);
         LangStore::instance()->apply(u"en"_qs);
     }
+    // The next classes in this executable start from the default look and language.
+    void cleanupTestCase()
+    {
+        Look::instance()->forceDark(std::nullopt);
+        LangStore::instance()->apply(u"ko"_qs);
+    }
 
     // Run from the badge, one name changed with its spelling added to the
     // vocabulary, another kept: the server's transcript and vocabulary change,

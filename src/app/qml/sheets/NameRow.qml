@@ -181,14 +181,17 @@ Item {
                 anchors.right: parent.right
                 spacing: 10
 
+                // The quiet pill is only as tall as its text: centred on Change.
                 PillButton {
                     objectName: "keep-" + row.heard
+                    anchors.verticalCenter: parent.verticalCenter
                     kind: Look.Quiet
                     text: LangStore.t("그대로 두기", "Keep")
                     onClicked: row.dismiss(row.heard)
                 }
                 PillButton {
                     objectName: "change-" + row.heard
+                    anchors.verticalCenter: parent.verticalCenter
                     enabled: row.changeEnabled()
                     text: LangStore.t("바꾸기", "Change")
                     onClicked: row.change()
