@@ -2,13 +2,19 @@
 
 #include "text/Lang.h"
 
-QString kindLabel(const QString &kind)
+std::optional<std::pair<QString, QString>> kindWords(const QString &kind)
 {
     if (kind == QLatin1String("lecture"))
-        return T(QStringLiteral("강의"), QStringLiteral("Lecture"));
+        return std::pair{QStringLiteral("강의"), QStringLiteral("Lecture")};
     if (kind == QLatin1String("meeting"))
-        return T(QStringLiteral("회의"), QStringLiteral("Meeting"));
-    return {};
+        return std::pair{QStringLiteral("회의"), QStringLiteral("Meeting")};
+    return std::nullopt;
+}
+
+QString kindLabel(const QString &kind)
+{
+    const auto words = kindWords(kind);
+    return words ? T(words->first, words->second) : QString();
 }
 
 QString recordingName(const QString &kind)

@@ -4,11 +4,16 @@
 #include <QMap>
 #include <QString>
 
+#include <optional>
+#include <utility>
+
 // Names and state labels of recordings, built on each call in the UI language
 // current at that moment. Pure; any thread.
 
-// The word of a kind: "강의" / "Lecture", "회의" / "Meeting"; empty for any other
-// kind (matched exactly: "Lecture" is not a kind).
+// A kind's word in Korean and English: {"강의", "Lecture"}, {"회의", "Meeting"};
+// none for any other kind (matched exactly: "Lecture" is not a kind).
+std::optional<std::pair<QString, QString>> kindWords(const QString &kind);
+// The kind's word in the UI language; empty for any other kind.
 QString kindLabel(const QString &kind);
 
 // "Lecture recording", "Meeting recording", "Recording" / "강의 녹음", "회의 녹음", "녹음".

@@ -94,8 +94,10 @@ TemplateSection newSection(const QString &title, const QString &type)
 
 TemplateInfo newTemplate(const QString &kind)
 {
+    // Section titles are the template's content, not interface text, so a new
+    // template starts with the same first title whatever language the window shows.
     return TemplateInfo(QString(), kind, QString(), QStringLiteral("personal"), QString(),
-                        QList<TemplateSection>{newSection(QStringLiteral("요약"), QStringLiteral("prose"))});
+                        QList<TemplateSection>{newSection(u"요약"_qs, QStringLiteral("prose"))});
 }
 
 TemplateInfo copyOf(const TemplateInfo &t)

@@ -5,6 +5,12 @@
 #include "shell/sheets/TemplateDraft.h"
 #include "text/Lang.h"
 
+#include <QFontMetricsF>
+#include <QTextLayout>
+
+#include <array>
+#include <cmath>
+
 namespace {
 
 TemplateSheetState::Saver &defaultSaver()
@@ -327,9 +333,42 @@ int TemplateSheetState::typeIndex(const QString &type)
     return -1;
 }
 
+namespace {
+
+// The kinds the editor offers, in picker order.
+const std::array<QString, 2> pickerKinds{u"meeting"_qs, u"lecture"_qs};
+
+// The width a view's text needs for `text` in one line: Qt Quick lays text out
+// with unhinted design metrics unless it renders natively with hinted ones, so
+// the larger of the two.
+qreal textWidth(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setUseDesignMetrics(true);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    return std::max(line.naturalTextWidth(), QFontMetricsF(font).horizontalAdvance(text));
+}
+
+} // namespace
+
 QString TemplateSheetState::kindLabel(const QString &kind)
 {
     return ::kindLabel(kind);
+}
+
+qreal TemplateSheetState::kindSegmentWidth(const QFont &font, qreal padding)
+{
+    // Both languages, so the picker keeps its width when the language changes.
+    qreal widest = 0;
+    for (const QString &kind : pickerKinds)
+        if (const auto words = kindWords(kind))
+            for (const QString &word : {words->first, words->second})
+                widest = std::max(widest, textWidth(word, font));
+    return std::ceil(widest + 2 * padding);
 }
 
 QString TemplateSheetState::exampleLabel(const QString &example)
