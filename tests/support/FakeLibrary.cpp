@@ -102,14 +102,32 @@ struct FakeLibrary::State
                 fields.insert(u"due_date"_qs, *item.due);
             QJsonObject json{{u"id"_qs, item.id}, {u"type"_qs, item.type}, {u"kind"_qs, item.type},
                              {u"text"_qs, item.text}, {u"needs_review"_qs, !item.confirmed}};
+            for (auto it = item.extra.begin(); it != item.extra.end(); ++it) {
+                if (it.key() != u"fields"_qs) {
+                    json.insert(it.key(), it.value());
+                    continue;
+                }
+                const QJsonObject more = it.value().toObject();
+                for (auto f = more.begin(); f != more.end(); ++f)
+                    fields.insert(f.key(), f.value());
+            }
             if (!fields.isEmpty())
                 json.insert(u"fields"_qs, fields);
             byType[item.type].append(json);
         }
         QJsonArray sections;
-        for (auto it = byType.cbegin(); it != byType.cend(); ++it)
-            sections.append(QJsonObject{{u"key"_qs, it.key()}, {u"title"_qs, it.key()}, {u"type"_qs, it.key()},
-                                        {u"items"_qs, it.value()}});
+        const auto section = [&](const QString &type, const QString &title, const QStringList &columns) {
+            QJsonObject json{{u"key"_qs, type}, {u"title"_qs, title}, {u"type"_qs, type},
+                             {u"items"_qs, byType.take(type)}};
+            if (!columns.isEmpty())
+                json.insert(u"columns"_qs, QJsonArray::fromStringList(columns));
+            sections.append(json);
+        };
+        for (const SectionHead &head : n.sections)
+            if (byType.contains(head.type))
+                section(head.type, head.title, head.columns);
+        for (const QString &type : byType.keys())
+            section(type, type, {});
         return QJsonObject{{u"id"_qs, u"doc-"_qs + n.id},
                            {u"version"_qs, 1},
                            {u"header"_qs, QJsonObject{{u"title"_qs, n.title}}},

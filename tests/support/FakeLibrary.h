@@ -41,6 +41,15 @@ public:
         std::optional<QString> owner;
         std::optional<QString> due;
         bool confirmed = false;
+        QJsonObject extra; // further keys of the item as sent (evidence, speaker, fields)
+    };
+
+    // A section's heading and columns; sections without one are titled by type.
+    struct SectionHead
+    {
+        QString type;
+        QString title;
+        QStringList columns;
     };
 
     struct Speaker
@@ -66,6 +75,7 @@ public:
         QList<Speaker> speakers;
         QList<Segment> segments;
         QList<Item> items;
+        QList<SectionHead> sections; // in this order, before the other types
     };
 
     // Called at the start of every request this fake serves, before it takes
