@@ -38,7 +38,7 @@ AppModel::AppModel(ModelServices services, Clock clock, QObject *parent)
                            {[this] { return m_settings->refineLive() && m_me && m_me->liveRefine.value_or(false); },
                             [this] { return m_settings->lastKind(); },
                             [this] { return selectedNote(); },
-                            [](const TopicSummary &) {}, // the open note's topics belong to the library side
+                            [this](const TopicSummary &topics) { m_topics->show(topics); },
                             [this](const std::optional<QString> &code) {
                                 if (code)
                                     m_settings->setTranslateLang(*code);
@@ -66,10 +66,13 @@ AppModel::AppModel(ModelServices services, Clock clock, QObject *parent)
     const auto notice = [this](const QString &text) { m_window->setNotice(text); };
     connect(m_live, &LiveModel::noticeRequested, this, notice);
     connect(m_compare, &CompareModel::noticeRequested, this, notice);
+    makeNoteTools();
     connect(m_account, &AccountModel::accountDataCleared, this, [this] {
-        m_me.reset();
+        setMe(std::nullopt);
         m_window->setSelection({});
         clearLibrary();
+        m_todos->clear();
+        m_profile->reset();
     });
 
     removeInterruptedImports();
@@ -103,6 +106,13 @@ AppModel::~AppModel()
     m_s.uploader->cancel();
     m_s.auth->setOnChange({});
     // The parts that run work on the model's pools or call back into it go before the pools.
+    delete m_names; // calls into the profile and the edit queue
+    delete m_topics;
+    delete m_asks;
+    delete m_player;
+    delete m_share;
+    delete m_todos;
+    delete m_profile;
     delete m_actions;
     delete m_edits;
     delete m_loader;
@@ -159,7 +169,7 @@ void AppModel::accountChanged(const AuthState &state)
 {
     m_account->applyAccountState(state);
     if (state.kind == AuthState::Kind::signedOut)
-        m_me.reset();
+        setMe(std::nullopt);
 }
 
 std::optional<QString> AppModel::selectedNote() const
@@ -214,7 +224,7 @@ QCoro::Task<SyncOutcome::Kind> AppModel::uploadSync()
             if (!self)
                 co_return outcome.kind;
             if (me && !m_me)
-                m_me = me;
+                setMe(me);
         }
     }
     co_return outcome.kind;
@@ -255,14 +265,14 @@ QCoro::Task<> AppModel::refreshAll()
                 m_s.settings->remove(QLatin1String(AccountModel::signupConsentEmailKey));
         }
         if (ready.ok()) {
-            m_me = ready.value();
+            setMe(ready.value());
             m_window->setServerError({});
         } else {
-            m_me.reset();
+            setMe(std::nullopt);
             m_window->setServerError(ready.error().message());
         }
     } else {
-        m_me.reset();
+        setMe(std::nullopt);
         m_window->setServerError(me.error().message());
     }
     co_await syncThenRefresh();

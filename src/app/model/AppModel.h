@@ -13,6 +13,13 @@
 #include "library/NoteEdits.h"
 #include "library/NoteLoader.h"
 #include "live/LiveModel.h"
+#include "asks/AskList.h"
+#include "names/NameChecks.h"
+#include "player/AudioPlayer.h"
+#include "profile/ProfileSettings.h"
+#include "share/NoteShare.h"
+#include "todos/TodoModel.h"
+#include "topics/NoteTopics.h"
 
 #include "records/AccountRecords.h"
 #include "server/AuthSession.h"
@@ -72,6 +79,14 @@ class AppModel : public QObject
     Q_PROPERTY(LibraryState *library READ library CONSTANT)
     Q_PROPERTY(DetailState *detail READ detail CONSTANT)
     Q_PROPERTY(NoteEdits *edits READ edits CONSTANT)
+    // The tools of a saved note and the account's document settings.
+    Q_PROPERTY(TodoModel *todos READ todos CONSTANT)
+    Q_PROPERTY(NoteTopics *topics READ topics CONSTANT)
+    Q_PROPERTY(NameChecks *names READ names CONSTANT)
+    Q_PROPERTY(AskList *asks READ asks CONSTANT)
+    Q_PROPERTY(AudioPlayer *player READ player CONSTANT)
+    Q_PROPERTY(NoteShare *share READ share CONSTANT)
+    Q_PROPERTY(ProfileSettings *profile READ profile CONSTANT)
 
 public:
     static constexpr int tickMs = 500;
@@ -101,6 +116,13 @@ public:
     NoteEdits *edits() const { return m_edits; }
     NoteActions *actions() const { return m_actions; }
     NoteLoader *loader() const { return m_loader; }
+    TodoModel *todos() const { return m_todos; }
+    NoteTopics *topics() const { return m_topics; }
+    NameChecks *names() const { return m_names; }
+    AskList *asks() const { return m_asks; }
+    AudioPlayer *player() const { return m_player; }
+    NoteShare *share() const { return m_share; }
+    ProfileSettings *profile() const { return m_profile; }
     const ModelServices &services() const { return m_s; }
 
     AuthState account() const { return m_account->account(); }
@@ -124,6 +146,13 @@ public:
     // process (Snapshots.cpp).
     Q_INVOKABLE void runSnapshotsIfAsked();
     bool snapshotStarted() const { return m_snapshotStarted; }
+    // Note tools (NoteTools.cpp); the rest are on the objects above.
+    // Closes the open note and shows the to-dos page, loading it.
+    Q_INVOKABLE void openTodos();
+    // Makes the open note's topic summary from its transcript.
+    Q_INVOKABLE void makeTopics();
+    // Shows the transcript line of a time and plays the audio from there.
+    Q_INVOKABLE void jump(qint64 toMs);
 
     // The operations behind them, awaitable.
     QCoro::Task<> startRecording(QString kind, std::optional<CaptureSource> source, bool skipConsent, bool withTiro,
@@ -198,6 +227,8 @@ Q_SIGNALS:
     // The captions window should be shown or hidden (the views own it).
     void captionsShown();
     void captionsHidden();
+    // An operation closes the sheet it was called from (names, vocabulary).
+    void sheetCloseRequested();
 
 private:
     template <typename F>
@@ -231,6 +262,11 @@ private:
     void alertUser(const QString &title, const QString &body);
     void watchMeetings(const QList<AudioProcessProbe::Proc> &procs);
     void removeInterruptedImports();
+    // NoteTools.cpp: builds the note tools.
+    void makeNoteTools();
+    NoteShare::Material openNote() const;
+    // Every change of the profile goes through here, so its published parts follow.
+    void setMe(std::optional<Me> me);
 
     ModelServices m_s;
     Clock m_clock;
@@ -246,6 +282,13 @@ private:
     NoteLoader *m_loader = nullptr;
     NoteEdits *m_edits = nullptr;
     NoteActions *m_actions = nullptr;
+    TodoModel *m_todos = nullptr;
+    NoteTopics *m_topics = nullptr;
+    NameChecks *m_names = nullptr;
+    AskList *m_asks = nullptr;
+    AudioPlayer *m_player = nullptr;
+    NoteShare *m_share = nullptr;
+    ProfileSettings *m_profile = nullptr;
 
     std::optional<Me> m_me;
     std::optional<ConsentRequest> m_consent;

@@ -34,7 +34,7 @@ QCoro::Task<> AppModel::agreeTask()
                             answer.error().message());
         co_return;
     }
-    m_me = answer.value();
+    setMe(answer.value());
     switch (request.then) {
     case ConsentRequest::Then::record:
         co_await startRecording(request.kind, request.source, false, false, request.offline);
@@ -69,7 +69,7 @@ QCoro::Task<> AppModel::importFileTask(QString path, QString kind)
         if (!self)
             co_return;
         if (!m_me)
-            m_me = me;
+            setMe(me);
     }
     if (!m_me) {
         if (account().kind == AuthState::Kind::signedOut)

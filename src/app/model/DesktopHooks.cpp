@@ -48,8 +48,13 @@ bool AppModel::spaceKey()
         togglePause();
         return true;
     }
-    if (!m_window->selection().isEmpty())
-        return false; // playback of the open note belongs to the library side
+    if (!m_window->selection().isEmpty()) {
+        // Plays or pauses the open note once its audio can be there.
+        if (!m_detail->recording() || !m_detail->recording()->transcriptReady)
+            return false;
+        m_player->togglePlay();
+        return true;
+    }
     startRecording(m_settings->lastKind(), std::nullopt, false, false, false);
     return true;
 }

@@ -79,16 +79,27 @@ void AppModel::resetNoteState()
 {
     m_detail->clear();
     m_compare->resetFrom(std::nullopt);
+    m_player->stop();
+    m_topics->clearForSelection();
+    m_names->clearForSelection();
+    m_asks->clearForSelection();
 }
 
 // The per-note tools (cached topics, the names check) continue the opening here.
-void AppModel::noteLoaded(const QString &, bool)
+void AppModel::noteLoaded(const QString &id, bool hasDocument)
 {
+    if (selectedNote() != id)
+        return;
+    if (!m_topics->summary())
+        m_topics->showCached(id);
+    if (hasDocument && !m_names->loaded())
+        m_names->noteLoaded(id, m_settings->autoCheckNames());
 }
 
 // Sheets have no state in the model yet; the operations that close one call this.
 void AppModel::closeSheet()
 {
+    Q_EMIT sheetCloseRequested();
 }
 
 void AppModel::clearLibrary()

@@ -40,7 +40,7 @@ QCoro::Task<> AppModel::startRecording(QString kind, std::optional<CaptureSource
         if (!self)
             co_return;
         if (!m_me)
-            m_me = me;
+            setMe(me);
     }
     if (m_me && !m_me->canUpload.value_or(false) && !skipConsent) {
         if (withTiro) {

@@ -263,6 +263,36 @@ private Q_SLOTS:
         QCOMPARE(m_me->vocabulary, (QStringList{u"Ostrel"_qs, u"새 용어"_qs}));
     }
 
+    // An addition says how many terms the vocabulary gained; one that adds nothing
+    // sends nothing, and a failed one is quiet (its caller tells the user).
+    void additionCounts_data()
+    {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<int>("added");
+        QTest::addColumn<int>("puts");
+        QTest::newRow("two new, one known") << QStringList{u"a"_qs, u"Ostrel"_qs, u" b "_qs} << false << 2 << 1;
+        QTest::newRow("all known") << QStringList{u"Ostrel"_qs, u" Ostrel"_qs} << false << 0 << 0;
+        QTest::newRow("too long") << QStringList{QString(41, u'w')} << false << 0 << 0;
+        QTest::newRow("server error") << QStringList{u"a"_qs} << true << 0 << 1;
+    }
+
+    void additionCounts()
+    {
+        QFETCH(QStringList, words);
+        QFETCH(bool, fails);
+        QFETCH(int, added);
+        QFETCH(int, puts);
+        if (fails)
+            m_profile->failure = Reply::error(500, u"internal"_qs, u"서버 오류"_qs);
+        QFuture<int> result = m_settings->addToVocabulary(words);
+        QTRY_VERIFY(result.isFinished());
+        QCOMPARE(result.result(), added);
+        QCOMPARE(m_server->http().count("PUT", u"/v1/me/vocabulary"_qs), puts);
+        QCOMPARE(m_notices, QStringList());
+        QCOMPARE(int(m_me->vocabulary.value_or(QList<QString>()).size()), 1 + added);
+    }
+
     // After a sign-out the queued changes are dropped and a late answer is not published.
     void resetDropsWhatIsQueued()
     {

@@ -245,6 +245,15 @@ private Q_SLOTS:
         QCOMPARE(FileKinds::fromRaw(u"PDF"_s), std::nullopt);
         QCOMPARE(FileKinds::fromRaw(QString()), std::nullopt);
         QCOMPARE(FileKinds::label(FileKind::transcript), u"Full transcript (.txt)"_s);
+        // The menus' lists, as the views read them.
+        const QVariantList menu = m_share->fileKinds();
+        QCOMPARE(menu.size(), 6);
+        QCOMPARE(menu.last().toMap(), (QVariantMap{{u"kind"_s, u"transcript"_s},
+                                                   {u"label"_s, u"Full transcript (.txt)"_s},
+                                                   {u"extension"_s, u"txt"_s}}));
+        const QVariantList copies = m_share->copyFormats();
+        QCOMPARE(copies.size(), 3);
+        QCOMPARE(copies[1].toMap(), (QVariantMap{{u"format"_s, u"markdown"_s}, {u"label"_s, u"Markdown"_s}}));
         Lang::setCurrent(UILang::ko);
         QCOMPARE(FileKinds::label(FileKind::markdown), u"마크다운(.md)"_s);
     }

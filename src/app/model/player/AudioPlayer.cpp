@@ -37,6 +37,25 @@ AudioPlayer::AudioPlayer(std::shared_ptr<const NotesAPI> api, std::function<std:
         m_ownPool->setMaxThreadCount(1);
         m_pool = m_ownPool.get();
     }
+    m_poll.setInterval(pollMs);
+    connect(&m_poll, &QTimer::timeout, this, &AudioPlayer::poll);
+}
+
+AudioPlayer::~AudioPlayer()
+{
+    ++m_generation;
+    if (m_player)
+        m_player->stop();
+    if (m_ownPool)
+        m_ownPool->waitForDone();
+}
+
+void AudioPlayer::ensurePlayer()
+{
+    // Made on the first play, not with the model: a media player connects to the
+    // sound server at once, which a window that never plays need not do.
+    if (m_player)
+        return;
     m_player = new QMediaPlayer(this);
     m_output = new QAudioOutput(this);
     m_player->setAudioOutput(m_output);
@@ -50,16 +69,6 @@ AudioPlayer::AudioPlayer(std::shared_ptr<const NotesAPI> api, std::function<std:
         setError(loadFailed() + text);
         poll();
     });
-    m_poll.setInterval(pollMs);
-    connect(&m_poll, &QTimer::timeout, this, &AudioPlayer::poll);
-}
-
-AudioPlayer::~AudioPlayer()
-{
-    ++m_generation;
-    m_player->stop();
-    if (m_ownPool)
-        m_ownPool->waitForDone();
 }
 
 bool AudioPlayer::playableAddress(const QUrl &url)
@@ -90,6 +99,7 @@ void AudioPlayer::play(qint64 fromMs)
     if (!id)
         return;
     const qint64 ms = qMax<qint64>(0, fromMs);
+    ensurePlayer();
     const bool broken = !m_fetching && m_player->mediaStatus() == QMediaPlayer::InvalidMedia;
     if (!m_recordingId.isEmpty() && m_recordingId == *id && !broken) {
         // Loaded or on its way: only the start moves (a second quick play makes no second load).
@@ -141,8 +151,10 @@ void AudioPlayer::stop()
     m_recordingId.clear();
     m_fetching = false;
     m_pendingMs.reset();
-    m_player->stop();
-    m_player->setSource(QUrl());
+    if (m_player) {
+        m_player->stop();
+        m_player->setSource(QUrl());
+    }
     setLoaded(false);
     setPlaying(false);
     setPositionMs(0);

@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
@@ -18,8 +19,8 @@ class QMediaPlayer;
 class QThreadPool;
 
 // Plays the selected recording's audio, streamed from the link the server gives.
-// Owns exactly one media player for its whole life: loading another recording
-// replaces the player's source. The published state (loaded, playing, position,
+// Owns at most one media player: made by the first play and kept for the
+// object's life, so loading another recording replaces the player's source. The published state (loaded, playing, position,
 // error) follows the player through a 250 ms poll of its position and its state
 // signals, and changes only when a value really changes.
 //
@@ -28,6 +29,8 @@ class QThreadPool;
 class AudioPlayer : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by AppModel")
 
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
     Q_PROPERTY(bool playing READ playing NOTIFY playingChanged)
@@ -64,7 +67,8 @@ public:
     // `ms`, else the first; none without segments.
     static std::optional<qint64> segmentAt(const QList<Segment> &segments, qint64 ms);
 
-    // The one media player, for tests and the view layer's diagnostics.
+    // The one media player, for tests and the view layer's diagnostics; made by
+    // the first play and kept from then on (null before).
     QMediaPlayer *mediaPlayer() const { return m_player; }
     // The recording whose audio is loaded or being loaded; empty when none.
     QString recordingId() const { return m_recordingId; }
@@ -76,6 +80,7 @@ Q_SIGNALS:
     void errorChanged();
 
 private:
+    void ensurePlayer();
     QCoro::Task<> load(QString id, quint64 generation);
     void startSource(const QUrl &url);
     // Seeks to `ms` and plays once the source can seek; remembered until then.

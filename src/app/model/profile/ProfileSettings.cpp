@@ -30,6 +30,18 @@ ProfileSettings::~ProfileSettings()
         m_ownPool->waitForDone();
 }
 
+QStringList ProfileSettings::vocabulary() const
+{
+    const std::optional<Me> me = m_hooks.me();
+    return me ? me->vocabulary.value_or(QList<QString>()) : QStringList();
+}
+
+QString ProfileSettings::docLanguage() const
+{
+    const std::optional<Me> me = m_hooks.me();
+    return me ? me->docLanguage.value_or(QString()) : QString();
+}
+
 QStringList ProfileSettings::termsFrom(const QString &text)
 {
     // Every line break a pasted text may carry: LF, CR, CRLF, and the Unicode ones.
@@ -48,13 +60,17 @@ void ProfileSettings::saveVocabulary(const QString &text)
     Q_ASSERT(QThread::currentThread() == thread());
     const QStringList terms = termsFrom(text);
     m_hooks.closeSheet();
-    enqueue({Change::Kind::vocabulary, terms, {}});
+    enqueue({Change::Kind::vocabulary, terms, {}, nullptr});
 }
 
-void ProfileSettings::addToVocabulary(const QStringList &words)
+QFuture<int> ProfileSettings::addToVocabulary(const QStringList &words)
 {
     Q_ASSERT(QThread::currentThread() == thread());
-    enqueue({Change::Kind::addWords, words, {}});
+    auto added = std::make_shared<QPromise<int>>();
+    added->start();
+    QFuture<int> future = added->future();
+    enqueue({Change::Kind::addWords, words, {}, added});
+    return future;
 }
 
 void ProfileSettings::setDocLanguage(const QString &code)
@@ -74,7 +90,7 @@ void ProfileSettings::setDocLanguage(const QString &code)
     }
     if (expected && *expected == code)
         return;
-    enqueue({Change::Kind::language, {}, code});
+    enqueue({Change::Kind::language, {}, code, nullptr});
 }
 
 void ProfileSettings::reset()
@@ -82,11 +98,22 @@ void ProfileSettings::reset()
     Q_ASSERT(QThread::currentThread() == thread());
     const bool was = saving();
     ++m_generation;
+    for (const Change &change : m_queue)
+        settle(change, 0);
     m_queue.clear();
     m_running = false;
     m_runningLanguage.reset();
     if (was)
         Q_EMIT savingChanged();
+}
+
+void ProfileSettings::settle(const Change &change, int added)
+{
+    // A future left without a result would leave its awaiting caller hanging.
+    if (change.added && !change.added->future().isFinished()) {
+        change.added->addResult(added);
+        change.added->finish();
+    }
 }
 
 void ProfileSettings::enqueue(Change change)
@@ -109,6 +136,7 @@ QCoro::Task<> ProfileSettings::run(quint64 generation)
         const Change change = m_queue.front();
         m_queue.pop_front();
         std::function<Result<Me, APIError>()> job;
+        auto gained = std::make_shared<int>(0); // written on the pool, read after the await
         switch (change.kind) {
         case Change::Kind::vocabulary:
             job = [api, terms = change.terms] { return api->setVocabulary(terms); };
@@ -120,17 +148,24 @@ QCoro::Task<> ProfileSettings::run(quint64 generation)
         case Change::Kind::addWords: {
             // Merged into the vocabulary as the changes before this one left it.
             const std::optional<Me> known = m_hooks.me();
-            job = [api, known, words = change.terms]() -> Result<Me, APIError> {
-                QStringList current;
+            job = [api, known, words = change.terms, gained]() -> Result<Me, APIError> {
+                Me me;
                 if (known) {
-                    current = known->vocabulary.value_or(QList<QString>{});
+                    me = *known;
                 } else {
-                    const Result<Me, APIError> me = api->me();
-                    if (!me)
-                        return me.error();
-                    current = me->vocabulary.value_or(QList<QString>{});
+                    const Result<Me, APIError> fetched = api->me();
+                    if (!fetched)
+                        return fetched.error();
+                    me = fetched.value();
                 }
-                return api->setVocabulary(mergedVocabulary(current, words));
+                const QStringList current = me.vocabulary.value_or(QList<QString>{});
+                const QStringList merged = mergedVocabulary(current, words);
+                if (merged == current)
+                    return me; // every word is there already (or none fits): nothing to send
+                const Result<Me, APIError> saved = api->setVocabulary(merged);
+                if (saved)
+                    *gained = int(merged.size() - current.size());
+                return saved;
             };
             break;
         }
@@ -138,13 +173,21 @@ QCoro::Task<> ProfileSettings::run(quint64 generation)
         // Made before the co_await: GCC 12 destroys a temporary of a co_await expression twice.
         QFuture<Result<Me, APIError>> call = QtConcurrent::run(m_pool, std::move(job));
         const Result<Me, APIError> answer = co_await call;
-        if (!self || generation != m_generation)
+        if (!self || generation != m_generation) {
+            settle(change, 0);
             co_return;
+        }
         m_runningLanguage.reset();
-        if (answer)
+        if (change.added) {
+            // An addition reports to its caller, which says what came of it.
+            if (answer)
+                m_hooks.setMe(answer.value());
+            settle(change, answer ? *gained : 0);
+        } else if (answer) {
             m_hooks.setMe(answer.value());
-        else
+        } else {
             m_hooks.notice(answer.error().message());
+        }
     }
     m_running = false;
     Q_EMIT savingChanged();

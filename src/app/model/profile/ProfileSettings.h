@@ -3,7 +3,10 @@
 #include "records/AccountRecords.h"
 
 #include <QCoroTask>
+#include <QFuture>
+#include <QPromise>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QString>
 #include <QStringList>
 
@@ -29,8 +32,14 @@ class QThreadPool;
 class ProfileSettings : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by AppModel")
 
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+    // The profile's settings as they stand; empty while no profile is loaded.
+    Q_PROPERTY(QStringList vocabulary READ vocabulary NOTIFY profileChanged)
+    Q_PROPERTY(QString vocabularyText READ vocabularyText NOTIFY profileChanged) // one term a line
+    Q_PROPERTY(QString docLanguage READ docLanguage NOTIFY profileChanged)
 
 public:
     struct Hooks
@@ -50,6 +59,12 @@ public:
                     QObject *parent = nullptr);
     ~ProfileSettings() override;
 
+    QStringList vocabulary() const;
+    QString vocabularyText() const { return vocabulary().join(u'\n'); }
+    QString docLanguage() const;
+    // The owner replaced the profile.
+    void profileUpdated() { Q_EMIT profileChanged(); }
+
     // True while changes are queued or out.
     bool saving() const { return m_running || !m_queue.empty(); }
 
@@ -57,8 +72,10 @@ public:
     // the sheet at once.
     Q_INVOKABLE void saveVocabulary(const QString &text);
     // Adds words to the vocabulary as it stands when the change runs (see
-    // mergedVocabulary); the profile is read from the server first when none is loaded.
-    void addToVocabulary(const QStringList &words);
+    // mergedVocabulary); the profile is read from the server first when none is
+    // loaded. Nothing is sent when the merge adds nothing. Quiet: the future gives
+    // the number of terms the vocabulary gained, 0 also when the change failed.
+    QFuture<int> addToVocabulary(const QStringList &words);
     // Sets the document language; nothing is sent when it is already the language
     // the profile has, or the last one asked for while changes are out.
     Q_INVOKABLE void setDocLanguage(const QString &code);
@@ -72,6 +89,7 @@ public:
 
 Q_SIGNALS:
     void savingChanged();
+    void profileChanged();
 
 private:
     struct Change
@@ -79,8 +97,10 @@ private:
         enum class Kind { vocabulary, addWords, language } kind;
         QStringList terms;
         QString code;
+        std::shared_ptr<QPromise<int>> added; // addWords: how many terms were added
     };
 
+    static void settle(const Change &change, int added);
     void enqueue(Change change);
     QCoro::Task<> run(quint64 generation);
 

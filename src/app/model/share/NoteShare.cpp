@@ -120,6 +120,24 @@ QString NoteShare::dateTextOf(const std::optional<Recording> &recording)
     return recording ? dateText(recording->startedAt, true) : QString();
 }
 
+QVariantList NoteShare::fileKinds() const
+{
+    QVariantList out;
+    for (FileKind kind : FileKinds::all())
+        out.append(QVariantMap{{QStringLiteral("kind"), FileKinds::rawValue(kind)},
+                               {QStringLiteral("label"), FileKinds::label(kind)},
+                               {QStringLiteral("extension"), FileKinds::extension(kind)}});
+    return out;
+}
+
+QVariantList NoteShare::copyFormats() const
+{
+    QVariantList out;
+    for (ExportFormat format : allExportFormats())
+        out.append(QVariantMap{{QStringLiteral("format"), rawValue(format)}, {QStringLiteral("label"), label(format)}});
+    return out;
+}
+
 QString NoteShare::suggestedName(const QString &kind) const
 {
     const std::optional<FileKind> fileKind = FileKinds::fromRaw(kind);

@@ -8,9 +8,11 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QVariantList>
 
 #include <functional>
 #include <memory>
@@ -30,6 +32,8 @@ class QThreadPool;
 class NoteShare : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by AppModel")
 
 public:
     // What the open note holds; each part absent until loaded.
@@ -62,6 +66,11 @@ public:
     // `clipboard`: the application's when null. `pool`: its own when null.
     NoteShare(Hooks hooks, QClipboard *clipboard = nullptr, QThreadPool *pool = nullptr, QObject *parent = nullptr);
     ~NoteShare() override;
+
+    // The export menu's choices, in order: {kind, label, extension}; and the copy
+    // menu's: {format, label}. Labels in the UI language of the moment.
+    Q_INVOKABLE QVariantList fileKinds() const;
+    Q_INVOKABLE QVariantList copyFormats() const;
 
     // The name to offer in the save dialog for this kind, from the open note's
     // title; empty when the note has nothing of that kind to export.

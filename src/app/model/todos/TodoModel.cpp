@@ -106,6 +106,12 @@ QCoro::Task<> TodoModel::load()
     Q_EMIT loaded();
 }
 
+void TodoModel::clear()
+{
+    ++m_loads;
+    replace({});
+}
+
 void TodoModel::toggle(const QString &id)
 {
     Q_ASSERT(QThread::currentThread() == thread());

@@ -3,6 +3,7 @@
 #include "records/LibraryRecords.h"
 
 #include <QAbstractListModel>
+#include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
 #include <QList>
 #include <QMap>
@@ -28,6 +29,8 @@ class QThreadPool;
 class TodoModel : public QAbstractListModel
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by AppModel")
 
     Q_PROPERTY(QString status READ status WRITE setStatus NOTIFY statusChanged)
 
@@ -70,6 +73,8 @@ public:
     Q_INVOKABLE void reload();
     // Flips the entry between open and done ("open" when done, "done" otherwise).
     Q_INVOKABLE void toggle(const QString &id);
+    // Empties the list (after a sign-out); answers still out are dropped.
+    void clear();
     // True while ticks are queued or out.
     bool ticking() const { return m_ticking || !m_ticks.empty(); }
 

@@ -1,0 +1,127 @@
+#include "display/note/PanelTexts.h"
+
+#include "display/TimeTexts.h"
+#include "text/Graphemes.h"
+#include "text/IsoTime.h"
+#include "text/Lang.h"
+
+using namespace Qt::StringLiterals;
+
+namespace PanelTexts {
+
+QString kindSymbol(const QString &kind)
+{
+    return kind == "meeting"_L1 ? u"person.2"_s : u"graduationcap"_s;
+}
+
+QString kindName(const QString &kind)
+{
+    if (kind == "lecture"_L1)
+        return T(u"강의"_s, u"Lecture"_s);
+    if (kind == "meeting"_L1)
+        return T(u"회의"_s, u"Meeting"_s);
+    return T(u"녹음"_s, u"Recording"_s);
+}
+
+QString dateChip(const Recording &rec)
+{
+    QStringList parts;
+    for (const QString &part : {dateText(rec.startedAt, false), durationText(rec.durationMs)}) {
+        if (!part.isEmpty())
+            parts.append(part);
+    }
+    return parts.join(u" · "_s);
+}
+
+QString folderChip(const Recording &rec)
+{
+    return rec.folder ? *rec.folder : T(u"폴더에 넣기"_s, u"Add to folder"_s);
+}
+
+QString folderItem(const Recording &rec, const std::optional<QString> &folder)
+{
+    const QString name = folder ? *folder : T(u"폴더 없음"_s, u"No folder"_s);
+    return rec.folder == folder ? u"✓ "_s + name : name;
+}
+
+QString contextChip(const Recording &rec)
+{
+    if (!rec.context || rec.context->isEmpty())
+        return T(u"맥락 입력"_s, u"Add context"_s);
+    QString shown = Graphemes::first(*rec.context, contextChipChars);
+    if (Graphemes::count(*rec.context) > contextChipChars)
+        shown += u'…';
+    return T(u"맥락: "_s, u"Context: "_s) + shown;
+}
+
+QString reviewChip(const Recording &rec)
+{
+    if (!rec.reviewCount || *rec.reviewCount < 1)
+        return {};
+    return T(u"확인 필요 "_s, u"Needs review "_s) + QString::number(*rec.reviewCount);
+}
+
+int step(const QString &progress, std::optional<bool> transcriptReady)
+{
+    if (progress == "uploading"_L1)
+        return 0;
+    if (progress == "waiting"_L1 || progress == "transcribing"_L1)
+        return 1;
+    if (progress == "organizing"_L1)
+        return 2;
+    return transcriptReady.value_or(false) ? 2 : 1;
+}
+
+QString stepTitle(int index)
+{
+    switch (index) {
+    case 0:
+        return T(u"녹음 올리기"_s, u"Upload"_s);
+    case 1:
+        return T(u"글로 옮기기"_s, u"Transcribe"_s);
+    default:
+        return T(u"문서 만들기"_s, u"Make document"_s);
+    }
+}
+
+QString estimate(const std::optional<QString> &etaAt, const QDateTime &now)
+{
+    const std::optional<QDateTime> eta = parseISO(etaAt);
+    if (!eta || *eta <= now)
+        return {};
+    return T(u"끝날 때쯤: "_s, u"Estimated finish: "_s) + dateText(etaAt, false);
+}
+
+QString failureMessage(const Recording &rec)
+{
+    if (rec.error && rec.error->message)
+        return *rec.error->message;
+    return T(u"알 수 없는 문제가 생겼습니다."_s, u"Something went wrong."_s);
+}
+
+QString sectionTitle(const DocSection &section)
+{
+    if (section.type == "table"_L1 && section.items && !section.items->isEmpty())
+        return section.title + u"  ("_s + section.columns.value_or(QStringList()).join(u" / "_s) + u')';
+    return section.title;
+}
+
+QString groupHeader(const DocSection &section, qsizetype index)
+{
+    if (section.type != "grouped"_L1 || !section.items || index < 0 || index >= section.items->size())
+        return {};
+    const std::optional<QString> &title = section.items->at(index).groupTitle;
+    if (!title)
+        return {};
+    if (index > 0 && section.items->at(index - 1).groupTitle == title)
+        return {};
+    return *title;
+}
+
+QString templateItem(const QString &id, const QString &name, const QString &currentId)
+{
+    const QString shown = TemplateNames::display(id, name);
+    return id == currentId ? u"✓ "_s + shown : shown;
+}
+
+} // namespace PanelTexts

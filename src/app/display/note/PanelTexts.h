@@ -1,0 +1,46 @@
+#pragma once
+
+#include "records/DocumentRecords.h"
+#include "records/LibraryRecords.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// The texts of the note panel's frame and document tab: the chips under the
+// title, the processing steps, the failure view and the document pane's
+// headings. Pure; texts in the UI language of the moment.
+namespace PanelTexts {
+
+// The context chip keeps this many user-perceived characters before "…".
+inline constexpr int contextChipChars = 18;
+
+QString kindSymbol(const QString &kind); // "person.2" or "graduationcap"
+QString kindName(const QString &kind);   // Lecture, Meeting, else Recording
+// The date and the length joined with " · ", leaving out the empty ones.
+QString dateChip(const Recording &rec);
+QString folderChip(const Recording &rec);
+// A folder menu item, "✓ " in front of the note's own folder (nullopt: "No folder").
+QString folderItem(const Recording &rec, const std::optional<QString> &folder);
+QString contextChip(const Recording &rec);
+// "Needs review 3"; empty when there is nothing to review.
+QString reviewChip(const Recording &rec);
+
+// The current processing step, 0 (upload) to 2 (make document).
+int step(const QString &progress, std::optional<bool> transcriptReady);
+QString stepTitle(int index);
+// "Estimated finish: …" for an estimate after `now`; empty otherwise.
+QString estimate(const std::optional<QString> &etaAt,
+                 const QDateTime &now = QDateTime::currentDateTimeUtc());
+QString failureMessage(const Recording &rec);
+
+// A section's heading: a table with items adds its column names.
+QString sectionTitle(const DocSection &section);
+// The group header shown above item `index`, or empty for none.
+QString groupHeader(const DocSection &section, qsizetype index);
+
+// A template menu item, "✓ " in front of the document's own template.
+QString templateItem(const QString &id, const QString &name, const QString &currentId);
+
+} // namespace PanelTexts

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "model/lists/KeyedListModel.h"
+
+#include "records/DocumentRecords.h"
+#include "records/ItemDraft.h"
+#include "records/NameRecords.h"
+#include "records/TranscriptRecords.h"
+
+#include <QHash>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+// One row of the document pane: a section's head, or one item of a section with
+// what the row needs to draw it. Items keep their section and position so the
+// texts are derived when asked.
+struct DocumentRow
+{
+    DocSection section; // without its items for a head row
+    std::optional<DocItem> item;
+    int sectionIndex = 0;
+    int itemIndex = -1;
+    bool lead = false;
+    QString groupHeader;
+    bool sectionEmpty = false;
+
+    bool operator==(const DocumentRow &) const = default;
+};
+
+// The document pane as one flat list (section heads and items), so a long
+// document is a virtualised ListView; diffed by key so a reload keeps the rows
+// of unchanged items. The names check, the transcript and the pending saves
+// feed the item texts. Main thread only.
+class DocumentListModel : public KeyedListModel<DocumentRow>
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by the note state")
+
+public:
+    enum Role {
+        KindRole = Qt::UserRole + 1, // "section" or "item"
+        KeyRole,
+        TitleRole,        // section heads
+        DividerRole,
+        EmptyRole,
+        ItemIdRole,
+        SectionTypeRole,
+        LabelRole,        // empty for none
+        QuotedRole,
+        BulletRole,
+        MainRole,
+        MetaRole,
+        NamesPillRole,
+        ReviewPillRole,
+        NeedsReviewRole,
+        GroupHeaderRole,
+        DetailIndentRole,
+        EditorIndentRole,
+        HasEvidenceRole,
+        EvidenceLinesRole, // list of {idx, time, text}
+        EvidenceQuoteRole,
+        EvidenceStartRole,
+        EditKeyRole,
+        DraftRole,         // {text, label, owner, due, cells, captions, hasLabel, table, action}
+    };
+    Q_ENUM(Role)
+
+    explicit DocumentListModel(QObject *parent = nullptr);
+
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void setDocument(const std::optional<NoteDocument> &document);
+    void setSegments(const QList<Segment> &segments);
+    void setNames(const std::optional<NameCheck> &names);
+    // The values of an item's save under way, shown until the item changes or
+    // the edit queue stops; none clears.
+    void setPending(const QString &itemId, const std::optional<ItemDraft> &draft);
+    void clearPending();
+    std::optional<ItemDraft> pending(const QString &itemId) const { return m_pending.value(itemId); }
+
+    const DocItem *item(const QString &itemId) const;
+    const DocSection *sectionOf(const QString &itemId) const;
+
+protected:
+    QString keyOf(const DocumentRow &row) const override;
+
+private:
+    void announceItems(const QList<int> &roles);
+
+    QList<Segment> m_segments;
+    std::optional<NameCheck> m_names;
+    QHash<QString, std::optional<ItemDraft>> m_pending;
+};

@@ -1,0 +1,109 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Ostrel
+
+// The transcript lines behind an item, with play, show and hide buttons.
+Rectangle {
+    id: box
+
+    property bool hasEvidence: false
+    property var lines: []
+    property string quote: ""
+    property real topPadding: 0
+
+    signal play
+    signal showSource
+    signal hide
+
+    implicitHeight: inner.implicitHeight + 20
+    radius: 14
+    color: Look.surface
+    border.width: 1
+    border.color: Look.outline
+
+    Column {
+        id: inner
+        x: 10
+        y: 10
+        width: box.width - 20
+        spacing: 6
+
+        Text {
+            visible: !box.hasEvidence
+            text: LangStore.t("이 항목에는 근거 구간이 없습니다.", "This item has no source passage.")
+            font: Look.caption
+            color: Look.textSecondary
+            textFormat: Text.PlainText
+        }
+        Text {
+            objectName: "evidenceQuote"
+            visible: box.hasEvidence && box.quote.length > 0
+            width: parent.width
+            text: box.quote
+            font: Look.callout
+            color: Look.text
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+        }
+        Repeater {
+            model: box.hasEvidence ? box.lines : []
+            delegate: RowLayout {
+                id: line
+                required property var modelData
+                width: inner.width
+                spacing: 8
+                Text {
+                    Layout.alignment: Qt.AlignTop
+                    text: line.modelData.time
+                    font.family: Look.caption.family
+                    font.pixelSize: Look.caption.pixelSize
+                    font.weight: Look.caption.weight
+                    color: Look.textSecondary
+                    textFormat: Text.PlainText
+                }
+                TextEdit {
+                    objectName: "evidenceLine"
+                    Layout.fillWidth: true
+                    text: line.modelData.text
+                    readOnly: true
+                    selectByMouse: true
+                    textFormat: TextEdit.PlainText
+                    wrapMode: TextEdit.Wrap
+                    font: Look.callout
+                    color: Look.text
+                    selectionColor: Look.sunken
+                    selectedTextColor: Look.text
+                }
+            }
+        }
+        RowLayout {
+            visible: box.hasEvidence
+            width: parent.width
+            spacing: 14
+            PillButton {
+                objectName: "evidencePlay"
+                kind: Look.Quiet
+                small: true
+                text: LangStore.t("여기부터 듣기", "Play from here")
+                onClicked: box.play()
+            }
+            PillButton {
+                objectName: "evidenceShow"
+                kind: Look.Quiet
+                small: true
+                text: LangStore.t("원본에서 보기", "Show in Source")
+                onClicked: box.showSource()
+            }
+            Item { Layout.fillWidth: true }
+            PillButton {
+                objectName: "evidenceHide"
+                kind: Look.Quiet
+                small: true
+                text: LangStore.t("근거 접기", "Hide source")
+                onClicked: box.hide()
+            }
+        }
+    }
+}

@@ -1,0 +1,381 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Ostrel
+
+// One document item: its text (a button that starts the in-place edit), the
+// facts line, the names and review pills, the evidence box and the "…" menu.
+// The editing rules live in ItemEditor; every text comes ready from the
+// document rows.
+Item {
+    id: itemRow
+
+    required property NotePresenter note
+    required property InlineEdits edits
+    required property string itemId
+    required property string sectionType
+    required property string label
+    required property bool quoted
+    required property bool bullet
+    required property string main
+    required property string meta
+    required property string namesPill
+    required property string reviewPill
+    required property bool needsReview
+    required property int detailIndent
+    required property int editorIndent
+    required property bool hasEvidence
+    required property var evidenceLines
+    required property string evidenceQuote
+    required property real evidenceStart
+    required property var draft
+    required property bool opened
+
+    signal open
+    signal hide
+
+    readonly property bool editing: editor.editing
+
+    implicitHeight: Math.max(column.implicitHeight, moreButton.implicitHeight)
+    objectName: "itemRow-" + itemId
+
+    ItemEditor {
+        id: editor
+        edits: itemRow.edits
+        note: itemRow.note
+        itemId: itemRow.itemId
+        focused: itemRow.editing && fields.anyFocus
+        onOpened: {
+            itemRow.open()
+            focusLater.restart()
+        }
+        onCancelled: itemRow.hide()
+    }
+    Timer {
+        id: focusLater
+        interval: 0
+        onTriggered: fields.focusFirst()
+    }
+    Component.onDestruction: editor.leave()
+
+    // The item's actions: the "…" menu and the context menu.
+    Menu {
+        id: actions
+        MenuItem {
+            text: LangStore.t("고치기", "Edit")
+            onTriggered: editor.begin()
+        }
+        MenuItem {
+            text: LangStore.t("창에서 고치기…", "Edit in window…")
+            onTriggered: itemRow.note.sheetRequested("editItem", itemRow.itemId)
+        }
+        MenuItem {
+            visible: itemRow.needsReview
+            height: visible ? implicitHeight : 0
+            text: LangStore.t("확인함(확인 필요 지우기)", "Mark as reviewed")
+            onTriggered: itemRow.note.confirmItemRequested(itemRow.itemId)
+        }
+        MenuItem {
+            visible: itemRow.hasEvidence
+            height: visible ? implicitHeight : 0
+            text: LangStore.t("원본에서 보기", "Show in Source")
+            onTriggered: itemRow.showSource()
+        }
+        MenuItem {
+            visible: itemRow.hasEvidence
+            height: visible ? implicitHeight : 0
+            text: LangStore.t("근거 듣기", "Play source")
+            onTriggered: {
+                itemRow.note.focusItemRequested(itemRow.itemId)
+                itemRow.note.playRequested(itemRow.evidenceStart)
+            }
+        }
+        MenuSeparator {}
+        MenuItem {
+            text: LangStore.t("지우기", "Delete")
+            onTriggered: itemRow.note.deleteItemRequested(itemRow.itemId)
+        }
+    }
+
+    function showSource() {
+        itemRow.note.focusItemRequested(itemRow.itemId)
+        itemRow.note.detailTab = "original"
+        itemRow.note.originalMode = "script"
+    }
+
+    FontMetrics {
+        id: readingMetrics
+        font: Look.reading
+    }
+
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: actions.popup()
+    }
+
+    Column {
+        id: column
+        width: itemRow.width - moreButton.width - 6
+        spacing: 4
+
+        // The item as it reads.
+        AbstractButton {
+            id: display
+            objectName: "itemText"
+            visible: !itemRow.editing
+            width: parent.width
+            hoverEnabled: true
+            ToolTip.visible: hovered
+            ToolTip.delay: 800
+            ToolTip.text: LangStore.t("눌러서 고치기 · 근거 보기", "Click to edit · show source")
+            onClicked: editor.begin()
+            leftPadding: itemRow.quoted ? 12 : 0
+            topPadding: itemRow.quoted ? 3 : 0
+            bottomPadding: itemRow.quoted ? 3 : 0
+            background: Item {
+                Rectangle {
+                    visible: itemRow.quoted
+                    width: 3
+                    height: parent.height
+                    radius: 1.5
+                    color: Look.outline
+                }
+            }
+            contentItem: RowLayout {
+                spacing: 7
+                Text {
+                    visible: itemRow.bullet
+                    Layout.alignment: Qt.AlignTop
+                    text: "•"
+                    font: Look.reading
+                    color: Look.text
+                }
+                Text {
+                    objectName: "itemMain"
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignTop
+                    // The label in bold, then the body: escaped in C++, so data is never markup.
+                    text: NoteRules.styledItem(itemRow.label, itemRow.main,
+                                               itemRow.quoted ? Look.textSecondary : Look.text)
+                    textFormat: Text.StyledText
+                    font: Look.reading
+                    color: Look.text
+                    wrapMode: Text.Wrap
+                    lineHeightMode: Text.FixedHeight
+                    lineHeight: readingMetrics.lineSpacing + 5
+                }
+            }
+        }
+
+        // The editor, in place of the text while editing.
+        Column {
+            id: fields
+            objectName: "itemEditor"
+            visible: itemRow.editing
+            width: parent.width - itemRow.editorIndent
+            x: itemRow.editorIndent
+            topPadding: 2
+            bottomPadding: 2
+            spacing: 7
+
+            readonly property bool anyFocus: labelField.activeFocus || textField.activeFocus
+                                             || ownerField.activeFocus || dueField.activeFocus
+                                             || cellFocus
+            property bool cellFocus: false
+
+            function focusFirst() {
+                if (!editor.editing)
+                    return
+                const first = itemRow.draft.table ? cellRepeater.itemAt(0) : null
+                const field = first ? first.field : textField
+                field.forceActiveFocus()
+                field.cursorPosition = field.length
+            }
+
+            InlineField {
+                id: labelField
+                objectName: "labelField"
+                visible: itemRow.draft.hasLabel
+                width: parent.width
+                font: Look.font(14, Font.Bold)
+                placeholderText: LangStore.t("이름표", "Label")
+                text: editor.label
+                onTextChanged: if (editor.editing) editor.setField("label", text)
+                onSubmitted: editor.submit()
+                onCancelled: editor.cancel()
+            }
+            Repeater {
+                id: cellRepeater
+                model: itemRow.draft.table ? editor.cells.length : 0
+                delegate: Row {
+                    id: cell
+                    required property int index
+                    property alias field: cellField
+                    spacing: 10
+                    Text {
+                        width: 72
+                        text: itemRow.draft.captions[cell.index] || ""
+                        font: Look.caption
+                        color: Look.textSecondary
+                        textFormat: Text.PlainText
+                        anchors.baseline: cellField.baseline
+                    }
+                    InlineField {
+                        id: cellField
+                        objectName: "cellField" + cell.index
+                        width: fields.width - 82
+                        font: Look.reading
+                        text: editor.cells[cell.index]
+                        onTextChanged: if (editor.editing) editor.setCell(cell.index, text)
+                        onActiveFocusChanged: fields.cellFocus = activeFocus
+                        onSubmitted: editor.submit()
+                        onCancelled: editor.cancel()
+                    }
+                }
+            }
+            InlineField {
+                id: textField
+                objectName: "textField"
+                visible: !itemRow.draft.table
+                width: parent.width
+                font: Look.reading
+                text: editor.text
+                onTextChanged: if (editor.editing) editor.setField("text", text)
+                onSubmitted: editor.submit()
+                onCancelled: editor.cancel()
+            }
+            Row {
+                visible: itemRow.draft.action
+                spacing: 10
+                topPadding: 2
+                Text {
+                    text: LangStore.t("담당", "Owner")
+                    font: Look.caption
+                    color: Look.textSecondary
+                    anchors.baseline: ownerField.baseline
+                    textFormat: Text.PlainText
+                }
+                InlineField {
+                    id: ownerField
+                    objectName: "ownerField"
+                    width: 150
+                    font: Look.callout
+                    placeholderText: LangStore.t("미정", "TBD")
+                    text: editor.owner
+                    onTextChanged: if (editor.editing) editor.setField("owner", text)
+                    onSubmitted: editor.submit()
+                    onCancelled: editor.cancel()
+                }
+                Text {
+                    leftPadding: 8
+                    text: LangStore.t("기한", "Due")
+                    font: Look.caption
+                    color: Look.textSecondary
+                    anchors.baseline: dueField.baseline
+                    textFormat: Text.PlainText
+                }
+                InlineField {
+                    id: dueField
+                    objectName: "dueField"
+                    width: 120
+                    font: Look.callout
+                    placeholderText: "2026-12-31"
+                    text: editor.due
+                    onTextChanged: if (editor.editing) editor.setField("due", text)
+                    onSubmitted: editor.submit()
+                    onCancelled: editor.cancel()
+                }
+            }
+            Text {
+                width: parent.width
+                text: LangStore.t("Return 저장 · Esc 그만두기 · 고친 항목은 문서를 다시 만들어도 바뀌지 않습니다",
+                                  "Return to save · Esc to cancel · Edited items stay when the document is remade")
+                font: Look.caption2
+                color: Look.textTertiary
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+            }
+        }
+
+        Column {
+            x: itemRow.detailIndent
+            width: parent.width - itemRow.detailIndent
+            spacing: 4
+
+            Text {
+                objectName: "itemMeta"
+                visible: !itemRow.editing && itemRow.meta.length > 0
+                width: parent.width
+                text: itemRow.meta
+                font: Look.caption
+                color: Look.textSecondary
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+            }
+            Pill {
+                objectName: "namesPill"
+                visible: itemRow.namesPill.length > 0
+                text: itemRow.namesPill
+                help: LangStore.t("잘못 받아 적은 이름일 수 있습니다. 눌러서 확인합니다.",
+                                  "This name may be mistranscribed. Click to check.")
+                onClicked: itemRow.note.sheetRequested("names", "")
+            }
+            Pill {
+                objectName: "reviewPill"
+                visible: itemRow.reviewPill.length > 0
+                text: itemRow.reviewPill
+            }
+            EvidenceBox {
+                objectName: "evidenceBox"
+                visible: itemRow.opened
+                width: parent.width
+                topPadding: 2
+                hasEvidence: itemRow.hasEvidence
+                lines: itemRow.evidenceLines
+                quote: itemRow.evidenceQuote
+                onPlay: itemRow.note.playRequested(itemRow.evidenceStart)
+                onShowSource: itemRow.showSource()
+                onHide: {
+                    itemRow.hide()
+                    itemRow.edits.end()
+                }
+            }
+        }
+    }
+
+    SymbolButton {
+        id: moreButton
+        objectName: "itemMore"
+        anchors.right: parent.right
+        anchors.top: parent.top
+        symbol: "ellipsis"
+        help: LangStore.t("고치기, 확인, 지우기", "Edit, review, delete")
+        onClicked: actions.popup()
+    }
+
+    component Pill: AbstractButton {
+        id: pill
+        property string help
+        hoverEnabled: help.length > 0
+        ToolTip.visible: hovered && help.length > 0
+        ToolTip.delay: 600
+        ToolTip.text: help
+        leftPadding: 6
+        rightPadding: 6
+        topPadding: 2
+        bottomPadding: 2
+        width: Math.min(implicitWidth, parent.width)
+        background: Rectangle {
+            radius: 6
+            color: Look.cautionSoft
+        }
+        contentItem: Text {
+            text: pill.text
+            font: Look.caption
+            color: Look.caution
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+        }
+    }
+}

@@ -1,0 +1,202 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Ostrel
+
+// The note panel: top bar, title, chips, tabs, the chosen tab and the player
+// bar. Everything shown comes from `note`; actions go out through its request
+// signals.
+Rectangle {
+    id: panel
+
+    required property NotePresenter note
+    required property InlineEdits edits
+    property CompareModel compare: null
+    property bool expanded: false
+    property string title: ""
+    property bool confirmDelete: false
+    // Unknown tab names show the document.
+    readonly property string tab: note.detailTab === "original" || note.detailTab === "ask"
+                                  || note.detailTab === "compare" || note.detailTab === "memo"
+                                  ? note.detailTab : "document"
+
+    signal close
+    signal toggleSize
+
+    color: Look.paper
+
+    // The title field follows the saved title; typing stays until it changes.
+    property string shownTitle: ""
+    function followTitle() {
+        if (panel.shownTitle === panel.note.title)
+            return
+        panel.shownTitle = panel.note.title
+        panel.title = panel.note.title
+    }
+    Component.onCompleted: followTitle()
+    Connections {
+        target: panel.note
+        function onRecordingChanged() { panel.followTitle() }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        PanelTopBar {
+            Layout.fillWidth: true
+            expanded: panel.expanded
+            onClose: panel.close()
+            onToggleSize: panel.toggleSize()
+            NoteTopMenus {
+                visible: panel.note.loaded
+                note: panel.note
+                onDeleteAsked: panel.confirmDelete = true
+            }
+        }
+
+        Text {
+            objectName: "loadError"
+            visible: !panel.note.loaded && panel.note.error.length > 0
+            Layout.margins: 40
+            text: panel.note.error
+            color: Look.danger
+            font: Look.body
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            Layout.fillWidth: true
+        }
+        BusyIndicator {
+            objectName: "loadSpinner"
+            visible: !panel.note.loaded && panel.note.error.length === 0
+            running: visible
+            Layout.margins: 40
+        }
+        Item {
+            visible: !panel.note.loaded
+            Layout.fillHeight: true
+        }
+
+        ColumnLayout {
+            objectName: "header"
+            visible: panel.note.loaded
+            Layout.leftMargin: 40
+            Layout.rightMargin: 40
+            Layout.topMargin: 4
+            Layout.maximumWidth: 940 - 80
+            Layout.fillWidth: true
+            spacing: 14
+
+            TextField {
+                id: titleField
+                objectName: "titleField"
+                Layout.fillWidth: true
+                text: panel.title
+                onTextEdited: panel.title = text
+                placeholderText: LangStore.t("제목", "Title")
+                font.family: Look.display.family
+                font.pixelSize: Look.display.pixelSize
+                font.weight: Look.display.weight
+                font.letterSpacing: -0.5
+                color: Look.text
+                placeholderTextColor: Look.textTertiary
+                background: null
+                leftPadding: 0
+                onAccepted: panel.note.renameRequested(text)
+            }
+            NoteChips {
+                note: panel.note
+            }
+            NoteTabs {
+                note: panel.note
+                Layout.fillWidth: true
+            }
+        }
+        Rectangle {
+            visible: panel.note.loaded
+            Layout.fillWidth: true
+            height: 1
+            color: Look.outline
+            opacity: 0.6
+        }
+        // The chosen tab, made afresh (with fresh local state) on every switch.
+        Item {
+            objectName: "tabContent"
+            visible: panel.note.loaded
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Repeater {
+                model: (panel.note.loaded && panel.tab === "document") ? 1 : 0
+                delegate: DocumentTab { anchors.fill: parent; note: panel.note; edits: panel.edits }
+            }
+            Repeater {
+                model: (panel.note.loaded && panel.tab === "original") ? 1 : 0
+                delegate: OriginalTab { anchors.fill: parent; note: panel.note; edits: panel.edits }
+            }
+            Repeater {
+                model: (panel.note.loaded && panel.tab === "ask") ? 1 : 0
+                delegate: AskTab { anchors.fill: parent; note: panel.note }
+            }
+            Repeater {
+                model: (panel.note.loaded && panel.tab === "compare") ? 1 : 0
+                delegate: CompareView { anchors.fill: parent; note: panel.note; compare: panel.compare }
+            }
+            Repeater {
+                model: (panel.note.loaded && panel.tab === "memo") ? 1 : 0
+                delegate: MemoTab { anchors.fill: parent; note: panel.note }
+            }
+        }
+        Rectangle {
+            visible: panel.note.loaded && panel.note.transcriptReady
+            Layout.fillWidth: true
+            height: 1
+            color: Look.outline
+            opacity: 0.6
+        }
+        PlayerBar {
+            objectName: "playerBar"
+            visible: panel.note.loaded && panel.note.transcriptReady
+            note: panel.note
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 8
+            Layout.bottomMargin: 8
+        }
+    }
+
+    Dialog {
+        objectName: "deleteDialog"
+        visible: panel.confirmDelete
+        anchors.centerIn: parent
+        modal: true
+        width: Math.min(420, panel.width - 40)
+        onClosed: panel.confirmDelete = false
+        contentItem: Text {
+            text: LangStore.t("이 녹음을 지울까요? 녹음, 전사, 문서가 모두 지워지고 되돌릴 수 없습니다.",
+                              "Delete this recording? The recording, transcript, and document will all be deleted. This can't be undone.")
+            wrapMode: Text.Wrap
+            font: Look.body
+            color: Look.text
+            textFormat: Text.PlainText
+        }
+        footer: Row {
+            spacing: 10
+            padding: 12
+            layoutDirection: Qt.RightToLeft
+            PillButton {
+                objectName: "deleteConfirm"
+                text: LangStore.t("지우기", "Delete")
+                kind: Look.Filled
+                destructive: true
+                onClicked: {
+                    panel.note.actionRequested("deleteSelected", undefined)
+                    panel.confirmDelete = false
+                }
+            }
+            PillButton {
+                text: LangStore.t("취소", "Cancel")
+                onClicked: panel.confirmDelete = false
+            }
+        }
+    }
+}

@@ -1,0 +1,61 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Ostrel
+
+// The tab row of the note panel, with the memo button at its right end.
+RowLayout {
+    id: tabs
+
+    required property NotePresenter note
+
+    spacing: 20
+
+    Repeater {
+        model: [
+            { tab: "document", ko: "문서", en: "Document" },
+            { tab: "original", ko: "원본", en: "Source" },
+            { tab: "ask", ko: "묻기", en: "Ask" },
+            { tab: "compare", ko: "Tiro와 비교", en: "Compare with Tiro" }
+        ]
+        delegate: TabUnderline {
+            required property var modelData
+            objectName: "tab-" + modelData.tab
+            Layout.alignment: Qt.AlignBottom
+            text: LangStore.t(modelData.ko, modelData.en)
+            selected: tabs.note.detailTab === modelData.tab
+            onClicked: tabs.note.detailTab = modelData.tab
+        }
+    }
+    Item {
+        Layout.fillWidth: true
+    }
+    AbstractButton {
+        id: memoButton
+        objectName: "memoButton"
+        readonly property bool chosen: tabs.note.detailTab === "memo"
+        Layout.alignment: Qt.AlignBottom
+        Layout.bottomMargin: 8
+        hoverEnabled: true
+        ToolTip.visible: hovered
+        ToolTip.delay: 600
+        ToolTip.text: LangStore.t("메모와 녹음 중에 남긴 표시", "Memos and marks left while recording")
+        onClicked: tabs.note.detailTab = chosen ? "document" : "memo"
+        contentItem: Row {
+            spacing: 5
+            Symbol {
+                name: "note.text"
+                size: 13
+                tint: memoButton.chosen ? Look.text : Look.textTertiary
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Text {
+                text: LangStore.t("메모", "Memo")
+                font: Look.font(13, memoButton.chosen ? Font.DemiBold : Font.Normal)
+                color: memoButton.chosen ? Look.text : Look.textTertiary
+                textFormat: Text.PlainText
+            }
+        }
+    }
+}

@@ -1,0 +1,112 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Ostrel
+
+// The topic summaries of the note, or what to do without them.
+Flickable {
+    id: view
+
+    required property NotePresenter note
+    required property InlineEdits edits
+    property var topics: null
+    property bool working: false
+
+    signal editTopic(string topicId, int bullet, string text)
+
+    clip: true
+    contentHeight: column.height + 36
+    boundsBehavior: Flickable.StopAtBounds
+    ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+
+    EndsInlineEdit {
+        edits: view.edits
+        width: view.width
+        height: Math.max(view.height, view.contentHeight)
+    }
+
+    Column {
+        id: column
+        x: 40
+        y: 18
+        width: Math.min(view.width, 940) - 80
+        spacing: 26
+
+        Repeater {
+            model: view.topics ? view.topics.topics : []
+            delegate: TopicBlock {
+                required property var modelData
+                width: column.width
+                title: modelData.title
+                startMs: modelData.startMs
+                endMs: modelData.endMs
+                bullets: modelData.bullets
+                playable: true
+                onPlay: view.note.jumpRequested(modelData.startMs)
+                edits: view.edits
+                editKey: "topic:" + modelData.id
+                savesEdits: true
+                onEdited: (position, text) => view.editTopic(modelData.id, position, text)
+            }
+        }
+        Text {
+            visible: view.topics === null && !view.note.hasTranscript
+            width: parent.width
+            text: LangStore.t("글로 옮기는 중입니다. 끝나면 몇 분 단위로 요약할 수 있습니다.",
+                              "Transcribing. When it's done, you can summarize every few minutes.")
+            font: Look.body
+            color: Look.textSecondary
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+        }
+        Column {
+            objectName: "topicsEmpty"
+            visible: view.topics === null && view.note.hasTranscript
+            width: parent.width
+            spacing: 10
+            Text {
+                width: parent.width
+                text: LangStore.t("이 녹음에는 녹음하면서 만든 요약이 없습니다.",
+                                  "This recording has no summary made while recording.")
+                font: Look.subheading
+                color: Look.text
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+            }
+            Text {
+                width: parent.width
+                text: LangStore.t("실시간 글로 녹음하면 2분쯤마다 주제와 요점이 붙고, 끝난 뒤 여기에 남습니다. 지금 전사로 만들 수도 있습니다.",
+                                  "Recording with live text adds topics and key points about every 2 minutes, kept here afterward. You can also make them from the transcript now.")
+                font: Look.body
+                color: Look.textSecondary
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+            }
+            Row {
+                spacing: 10
+                PillButton {
+                    objectName: "summarize"
+                    kind: Look.Filled
+                    enabled: !view.working
+                    text: LangStore.t("전사로 요약 만들기", "Summarize transcript")
+                    onClicked: view.note.actionRequested("makeTopics", undefined)
+                }
+                BusyIndicator {
+                    visible: view.working
+                    running: visible
+                    width: 18
+                    height: 18
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Text {
+                    visible: view.working
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: LangStore.t("2분쯤씩 나눠 요약하는 중…", "Summarizing in 2-minute parts…")
+                    font: Look.body
+                    color: Look.textSecondary
+                    textFormat: Text.PlainText
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,200 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Ostrel
+
+// The whole transcript as paragraphs, virtualised: rows come from the
+// transcript rows model, whose play and focus highlights touch only the rows
+// that change. Scrolls the focus's first segment to the centre when shown and
+// whenever a new focus arrives.
+// The list is not the file's root: its components bind to this file's context.
+Item {
+    id: pane
+
+    required property NotePresenter note
+    required property InlineEdits edits
+
+    objectName: "transcriptPane"
+
+    // The row model's base is a template QML does not know by name: read untyped.
+    readonly property var rows: pane.note.transcript
+    readonly property real columnWidth: Math.min(pane.width, 940) - 68
+
+    function scrollToFocus(row) {
+        if (row >= 0)
+            list.positionViewAtIndex(row, ListView.Center)
+    }
+    // Once the list has laid out its first rows.
+    Component.onCompleted: firstScroll.start()
+    Timer {
+        id: firstScroll
+        interval: 0
+        onTriggered: pane.scrollToFocus(pane.rows.focusRow)
+    }
+    Connections {
+        target: pane.rows
+        function onScrollRequested(row) { pane.scrollToFocus(row) }
+    }
+
+    EndsInlineEdit {
+        edits: pane.edits
+        anchors.fill: parent
+    }
+
+    Text {
+        x: 34
+        y: 12
+        width: pane.columnWidth
+        visible: !pane.rows.hasTranscript
+        text: LangStore.t("글로 옮기는 중입니다.", "Transcribing…")
+        font: Look.body
+        color: Look.textSecondary
+        textFormat: Text.PlainText
+    }
+
+    ListView {
+        id: list
+        anchors.fill: parent
+        clip: true
+        model: pane.rows
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+        topMargin: 12
+        bottomMargin: 12
+
+        // Header and footer components of a bound file cannot be made here
+        // (Qt 6.4): the gaps after the last segment are a type of their own.
+        property var gapsAfter: pane.rows.gapsAfter
+        property real columnWidth: pane.columnWidth
+        footer: Qt.createComponent("TranscriptEnd.qml")
+
+        delegate: Column {
+            id: block
+
+            required property int index
+            required property real idx
+            required property string text
+            required property real startMs
+            required property bool paragraphStart
+            required property bool first
+            required property string headTime
+            required property string playHelp
+            required property string speakerName
+            required property bool showSpeaker
+            required property string correction
+            required property string correctionHelp
+            required property var gapsBefore
+            required property bool playing
+            required property bool focused
+            required property string editKey
+
+            x: 34
+            width: pane.columnWidth
+
+            Repeater {
+                model: block.gapsBefore
+                delegate: GapRow {
+                    required property var modelData
+                    width: block.width
+                    gap: modelData
+                }
+            }
+            Rectangle {
+                objectName: "segment-" + block.idx
+                width: block.width
+                height: segColumn.implicitHeight + 4
+                radius: 6
+                color: block.focused ? Look.cautionSoft : block.playing ? Look.sunken : "transparent"
+
+                TapHandler {
+                    acceptedButtons: Qt.RightButton
+                    onTapped: segMenu.popup()
+                }
+                Menu {
+                    id: segMenu
+                    MenuItem {
+                        text: LangStore.t("여기부터 듣기", "Play from here")
+                        onTriggered: pane.note.playRequested(block.startMs)
+                    }
+                    MenuItem {
+                        text: LangStore.t("고치기", "Edit")
+                        onTriggered: pane.edits.key = block.editKey
+                    }
+                    MenuItem {
+                        text: LangStore.t("창에서 고치기…", "Edit in window…")
+                        onTriggered: pane.note.sheetRequested("editSegment", String(block.idx))
+                    }
+                    MenuItem {
+                        visible: block.speakerName.length > 0
+                        height: visible ? implicitHeight : 0
+                        text: LangStore.t("말한 사람 이름 바꾸기…", "Rename speaker…")
+                        onTriggered: pane.note.sheetRequested("renameSpeaker", String(block.idx))
+                    }
+                }
+
+                Column {
+                    id: segColumn
+                    x: 6
+                    y: 2
+                    width: parent.width - 12
+                    spacing: 3
+
+                    Row {
+                        visible: block.paragraphStart
+                        topPadding: block.first ? 0 : 14
+                        spacing: 8
+                        AbstractButton {
+                            id: timeButton
+                            objectName: "segmentTime"
+                            hoverEnabled: true
+                            ToolTip.visible: hovered
+                            ToolTip.delay: 600
+                            ToolTip.text: block.playHelp
+                            onClicked: pane.note.playRequested(block.startMs)
+                            contentItem: Text {
+                                text: block.headTime
+                                font: Look.caption
+                                color: block.playing ? Look.accent : Look.textTertiary
+                                textFormat: Text.PlainText
+                            }
+                        }
+                        AbstractButton {
+                            objectName: "speakerButton"
+                            visible: block.showSpeaker
+                            hoverEnabled: true
+                            ToolTip.visible: hovered
+                            ToolTip.delay: 600
+                            ToolTip.text: LangStore.t("이름 바꾸기", "Rename")
+                            onClicked: pane.note.sheetRequested("renameSpeaker", String(block.idx))
+                            contentItem: Text {
+                                text: block.speakerName
+                                font: Look.captionStrong
+                                color: Look.textSecondary
+                                textFormat: Text.PlainText
+                            }
+                        }
+                    }
+                    EditableText {
+                        objectName: "segmentText"
+                        width: parent.width
+                        edits: pane.edits
+                        editKey: block.editKey
+                        text: block.text
+                        font: Look.reading
+                        onSave: value => pane.note.saveSegmentRequested(block.idx, value)
+                    }
+                    Text {
+                        visible: block.correction.length > 0
+                        text: block.correction
+                        font: Look.caption2
+                        color: Look.textTertiary
+                        textFormat: Text.PlainText
+                        HoverHandler { id: markHover }
+                        ToolTip.visible: markHover.hovered
+                        ToolTip.text: block.correctionHelp
+                    }
+                }
+            }
+        }
+    }
+}
