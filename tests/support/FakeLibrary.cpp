@@ -405,8 +405,8 @@ FakeLibrary::Note FakeLibrary::makeNote(const QString &id, const QDateTime &star
     for (int i = 0; i < segments; ++i)
         n.segments.append(Segment{i, u"s%1"_qs.arg(i % 3 + 1), qint64(i) * 4000, qint64(i) * 4000 + 3900,
                                   lines[i % lines.size()], false});
-    n.items = {Item{u"i1"_qs, u"summary"_qs, u"결과를 함께 봤다"_qs, {}, {}, false},
-               Item{u"i2"_qs, u"action"_qs, u"예산안 고치기"_qs, u"Kim"_qs, u"2024-03-08"_qs, false}};
+    n.items = {Item{u"i1"_qs, u"summary"_qs, u"결과를 함께 봤다"_qs, {}, {}, false, {}},
+               Item{u"i2"_qs, u"action"_qs, u"예산안 고치기"_qs, u"Kim"_qs, u"2024-03-08"_qs, false, {}}};
     return n;
 }
 

@@ -1,6 +1,7 @@
 #include "support/SeedLibrary.h"
 
 #include <QJsonArray>
+#include <QTimeZone>
 
 #include <mutex>
 
@@ -229,9 +230,26 @@ QStringList SeedLibrary::vocabulary()
     return {u"탄력성"_qs, u"피구세"_qs, u"코즈 정리"_qs, u"Pigouvian tax"_qs};
 }
 
-SeedLibrary::SeedLibrary(FakeServer &http, FakeLibrary &library, const QDateTime &now)
-    : m_state(std::make_shared<State>())
+QJsonObject SeedLibrary::lectureAnswer()
 {
+    return QJsonObject{
+        {u"answer"_qs, u"탄력성은 가격이 1퍼센트 변할 때 수요량이 몇 퍼센트 변하는지를 나타내는 값입니다. 1보다 크면 "
+                       u"탄력적, 1보다 작으면 비탄력적이라고 하며, 대체재가 적은 소금이나 전기는 비탄력적인 예로 "
+                       u"나왔습니다."_qs},
+        {u"evidence"_qs,
+         QJsonArray{QJsonObject{{u"seg_start"_qs, 1}, {u"seg_end"_qs, 1}, {u"start_ms"_qs, 12500},
+                                {u"end_ms"_qs, 24200}, {u"quote"_qs, u8(lectureLines[1])}},
+                    QJsonObject{{u"seg_start"_qs, 3}, {u"seg_end"_qs, 4}, {u"start_ms"_qs, 37500},
+                                {u"end_ms"_qs, 61700}, {u"quote"_qs, u8(lectureLines[3])}}}}};
+}
+
+SeedLibrary::SeedLibrary(FakeServer &http, FakeLibrary &library, const QDateTime &now)
+    : m_state(std::make_shared<State>()), m_tools(http)
+{
+    m_tools.setNames(lectureId(), lectureNames());
+    m_tools.setAnswer(u"탄력성이 무엇인가요?"_qs, lectureAnswer());
+    m_tools.setVocabulary(vocabulary());
+
     const QDateTime today = QDateTime(now.date(), QTime(0, 0), now.timeZone());
     // Oldest first, so the newest ends on top.
     QList<Note> notes;

@@ -161,8 +161,8 @@ private Q_SLOTS:
             for (const QString &scene : expectedScenes(script)) {
                 const QImage light = picture(name + u"-light-ko"_qs, scene);
                 const QImage dark = picture(name + u"-dark-ko"_qs, scene);
-                QVERIFY2(!light.isNull() && !dark.isNull(), qPrintable(name + u": " + scene));
-                QVERIFY2(light != dark, qPrintable(name + u": " + scene + u" is the same in light and dark"_qs));
+                QVERIFY2(!light.isNull() && !dark.isNull(), qPrintable(name + u": "_qs + scene));
+                QVERIFY2(light != dark, qPrintable(name + u": "_qs + scene + u" is the same in light and dark"_qs));
             }
         const QImage ko = picture(u"main-light-ko"_qs, u"01-home"_qs);
         const QImage en = picture(u"main-light-en"_qs, u"01-home"_qs);

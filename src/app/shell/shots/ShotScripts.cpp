@@ -37,12 +37,6 @@ ShotScene end(QList<ShotAction> prepare)
 const QList<ShotAction> closeSheet{run(u"app.sheet.close()"_qs), pause(0.8)};
 const QList<ShotAction> endEdit{run(u"stage.inlineEdit('')"_qs), pause(0.4)};
 
-QList<ShotAction> operator+(QList<ShotAction> a, const QList<ShotAction> &b)
-{
-    a += b;
-    return a;
-}
-
 QList<ShotScene> opening()
 {
     return {scene(u"01-home"_qs, {}),
