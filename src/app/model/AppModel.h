@@ -4,6 +4,7 @@
 #include "PendingList.h"
 #include "SessionState.h"
 #include "SettingsState.h"
+#include "SheetState.h"
 #include "WindowState.h"
 #include "account/AccountModel.h"
 #include "compare/CompareModel.h"
@@ -76,6 +77,7 @@ class AppModel : public QObject
     Q_PROPERTY(AccountModel *account READ accountModel CONSTANT)
     Q_PROPERTY(LiveModel *live READ live CONSTANT)
     Q_PROPERTY(CompareModel *compare READ compare CONSTANT)
+    Q_PROPERTY(SheetState *sheet READ sheet CONSTANT)
     Q_PROPERTY(LibraryState *library READ library CONSTANT)
     Q_PROPERTY(DetailState *detail READ detail CONSTANT)
     Q_PROPERTY(NoteEdits *edits READ edits CONSTANT)
@@ -111,6 +113,7 @@ public:
     AccountModel *accountModel() const { return m_account; }
     LiveModel *live() const { return m_live; }
     CompareModel *compare() const { return m_compare; }
+    SheetState *sheet() const { return m_sheet; }
     LibraryState *library() const { return m_library; }
     DetailState *detail() const { return m_detail; }
     NoteEdits *edits() const { return m_edits; }
@@ -227,8 +230,6 @@ Q_SIGNALS:
     // The captions window should be shown or hidden (the views own it).
     void captionsShown();
     void captionsHidden();
-    // An operation closes the sheet it was called from (names, vocabulary).
-    void sheetCloseRequested();
 
 private:
     template <typename F>
@@ -277,6 +278,7 @@ private:
     AccountModel *m_account;
     LiveModel *m_live;
     CompareModel *m_compare;
+    SheetState *m_sheet = new SheetState(this);
     DetailState *m_detail = nullptr;
     LibraryState *m_library = nullptr;
     NoteLoader *m_loader = nullptr;

@@ -2,6 +2,9 @@
 // and its loading, history and search, and the operations on a saved note.
 #include "AppModel.h"
 
+#include "shell/sheets/SheetKind.h"
+#include "shell/sheets/TemplateSheetState.h"
+
 #include "live/TopicsCache.h"
 
 #include <QDateTime>
@@ -59,6 +62,15 @@ void AppModel::buildLibrary(const LibrarySync::Clock &clock)
     actions.closeSheet = [this] { closeSheet(); };
     actions.showRegenerate = [this](const TemplateInfo &t, const TemplatePreview &preview) {
         m_library->setRegenerate(t, preview);
+        QVariantMap shown{{u"isCurrent"_qs, preview.isCurrent.value_or(false)}};
+        if (preview.keptEditedItems)
+            shown.insert(u"kept"_qs, *preview.keptEditedItems);
+        if (preview.droppedEditedItems)
+            shown.insert(u"dropped"_qs, *preview.droppedEditedItems);
+        m_sheet->open(SheetKind::Regenerate,
+                      {{u"key"_qs, t.id},
+                       {u"template"_qs, QVariantMap{{u"id"_qs, t.id}, {u"displayName"_qs, t.displayName()}}},
+                       {u"preview"_qs, shown}});
     };
     actions.notice = notice;
     // The session chips show the running recording's folder and context through the draft fields.
@@ -73,6 +85,20 @@ void AppModel::buildLibrary(const LibrarySync::Clock &clock)
     m_actions = new NoteActions(m_s.api, m_s.store, &m_netPool, m_detail, std::move(actions), this);
 
     connect(m_window, &WindowState::selectionChanged, this, &AppModel::selectionChanged);
+
+    // The template editor saves and deletes through the model that is current.
+    const QPointer<AppModel> self(this);
+    TemplateSheetState::setDefaultHooks(
+        [self](TemplateInfo t) -> QCoro::Task<bool> {
+            if (!self)
+                co_return false;
+            co_return co_await self->saveTemplate(std::move(t));
+        },
+        [self](const TemplateInfo &t) {
+            if (self)
+                self->deleteTemplate(t.id);
+        },
+        m_library->templates());
 }
 
 void AppModel::resetNoteState()
@@ -96,10 +122,9 @@ void AppModel::noteLoaded(const QString &id, bool hasDocument)
         m_names->noteLoaded(id, m_settings->autoCheckNames());
 }
 
-// Sheets have no state in the model yet; the operations that close one call this.
 void AppModel::closeSheet()
 {
-    Q_EMIT sheetCloseRequested();
+    m_sheet->close();
 }
 
 void AppModel::clearLibrary()

@@ -5,12 +5,15 @@
 #include "live/LiveText.h"
 #include "live/TranslateRules.h"
 
+#include <QtQml/qqmlregistration.h>
+
 
 // The live paragraphs of the running recording, oldest first, each with its
 // translation when one is chosen. Main thread only.
 class LiveParagraphList : public KeyedListModel<LiveParagraph>
 {
     Q_OBJECT
+    QML_ANONYMOUS
 
 public:
     enum Role {
@@ -47,6 +50,7 @@ private:
 class LiveSectionList : public KeyedListModel<LiveSection>
 {
     Q_OBJECT
+    QML_ANONYMOUS
 
 public:
     enum Role {

@@ -55,6 +55,14 @@ Popup {
 
     contentHeight: scope.implicitHeight
 
+    Connections {
+        target: host.page
+        ignoreUnknownSignals: true
+        function onCloseRequested() {
+            host.dismissed()
+        }
+    }
+
     FocusScope {
         id: scope
 

@@ -1,0 +1,32 @@
+#include "SheetState.h"
+
+#include "shell/sheets/SheetKind.h"
+
+#include <QThread>
+
+void SheetState::open(int kind, const QVariantMap &payload)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    const QString id = SheetKind::id(kind, payload.value(QStringLiteral("key")));
+    if (id.isEmpty()) {
+        close();
+        return;
+    }
+    if (id == m_id && kind == m_kind)
+        return;
+    m_kind = kind;
+    m_id = id;
+    m_payload = payload;
+    Q_EMIT changed();
+}
+
+void SheetState::close()
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (m_id.isEmpty())
+        return;
+    m_kind = SheetKind::None;
+    m_id.clear();
+    m_payload.clear();
+    Q_EMIT changed();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+// The one general sheet of the main window: which kind is open (SheetKind,
+// None for none), its identity and its payload, a plain map whose "key" is the
+// payload's identifier ("item-" / "seg-" / "spk-" / "regen-" follow it). A new
+// identity replaces the open sheet, the same one keeps it (and its typing).
+// Main thread only.
+class SheetState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by AppModel")
+
+    Q_PROPERTY(int kind READ kind NOTIFY changed)
+    Q_PROPERTY(QString id READ id NOTIFY changed)
+    Q_PROPERTY(QVariantMap payload READ payload NOTIFY changed)
+
+public:
+    explicit SheetState(QObject *parent = nullptr) : QObject(parent) {}
+
+    int kind() const { return m_kind; }
+    QString id() const { return m_id; }
+    QVariantMap payload() const { return m_payload; }
+    bool isOpen() const { return !m_id.isEmpty(); }
+
+    // One entry of the payload (invalid when absent).
+    Q_INVOKABLE QVariant value(const QString &key) const { return m_payload.value(key); }
+    Q_INVOKABLE void open(int kind, const QVariantMap &payload = {});
+    Q_INVOKABLE void close();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    int m_kind = -1;
+    QString m_id;
+    QVariantMap m_payload;
+};

@@ -1,0 +1,35 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Ostrel
+
+// One input of the sign-in sheet: the placeholder is its only label, plain on
+// the window background inside the bordered field look. Return submits.
+TextField {
+    id: field
+
+    signal submitted
+
+    leftPadding: 12
+    rightPadding: 12
+    topPadding: 10
+    bottomPadding: 10
+    leftInset: 0
+    rightInset: 0
+    topInset: 0
+    bottomInset: 0
+    font: Look.font(14, Font.Normal)
+    color: Look.text
+    placeholderTextColor: Look.textTertiary
+    selectionColor: Look.sunken
+    selectedTextColor: Look.text
+
+    background: Rectangle {
+        radius: 10
+        color: Look.bg
+        border.width: 1
+        border.color: Look.outline
+    }
+
+    Keys.onReturnPressed: field.submitted()
+    Keys.onEnterPressed: field.submitted()
+}

@@ -1,0 +1,55 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Ostrel
+
+// The required consent to recording processing on the sign-up screen: a
+// checkbox bound to `agreed` and how recordings are processed.
+Rectangle {
+    id: box
+
+    property bool agreed: false
+
+    signal toggled(bool agreed)
+
+    implicitHeight: column.implicitHeight + 24
+    radius: 12
+    color: Look.surface
+
+    Column {
+        id: column
+
+        x: 12
+        y: 12
+        width: box.width - 24
+        spacing: 6
+
+        CheckBox {
+            objectName: "consentCheck"
+            padding: 0
+            checked: box.agreed
+            text: AccountTexts.consentLabel()
+            font: Look.subheading
+            palette.text: Look.text
+            palette.windowText: Look.text
+            onToggled: box.toggled(checked)
+        }
+
+        Repeater {
+            model: AccountTexts.consentParagraphs()
+
+            Text {
+                id: paragraph
+
+                required property string modelData
+
+                width: column.width
+                text: paragraph.modelData
+                font: Look.callout
+                color: Look.textSecondary
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+            }
+        }
+    }
+}

@@ -1,0 +1,86 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Ostrel
+
+// A small drop-down of texts: `entries` in order (their check marks are part
+// of the text), a divider before entry `dividerBefore` (-1 for none), and
+// `extra` after one more divider when set. Reports the chosen index; -1 is
+// `extra`.
+Popup {
+    id: choices
+
+    property var entries: []
+    property int dividerBefore: -1
+    property string extra
+
+    signal chosen(int index)
+
+    width: 220
+    padding: 6
+    focus: true
+    background: Rectangle {
+        radius: 8
+        color: Look.surface
+        border.width: 1
+        border.color: Look.outline
+    }
+
+    component Choice: AbstractButton {
+        id: choice
+        required property int index
+        required property string modelData
+        // A divider line above this entry.
+        property bool divided: false
+
+        width: choices.availableWidth
+        topInset: divided ? 9 : 0
+        topPadding: 5 + topInset
+        bottomPadding: 5
+        leftPadding: 12
+        rightPadding: 12
+        hoverEnabled: true
+        background: Rectangle {
+            radius: 5
+            color: choice.hovered ? Look.sunken : "transparent"
+
+            Rectangle {
+                visible: choice.divided
+                y: -5
+                x: 4
+                width: parent.width - 8
+                height: 1
+                color: Look.outline
+            }
+        }
+        contentItem: Text {
+            text: choice.modelData
+            font: Look.body
+            color: Look.text
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+            textFormat: Text.PlainText
+        }
+        onClicked: {
+            choices.close()
+            choices.chosen(choice.index)
+        }
+    }
+
+    contentItem: Column {
+        Repeater {
+            model: choices.entries
+            delegate: Choice {
+                objectName: "choice-" + index
+                divided: index === choices.dividerBefore
+            }
+        }
+        Choice {
+            objectName: "choice-extra"
+            visible: choices.extra.length > 0
+            divided: true
+            index: -1
+            modelData: choices.extra
+        }
+    }
+}

@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Controls.Basic
+
+// A list that keeps its end in view while the user has not scrolled up: a
+// change of its content brings the end back only while it was at the end.
+// Scrolling back down to the end, or `jump` changing, follows again.
+ListView {
+    id: list
+
+    property int jump: 0
+    // True while the end is kept in view.
+    property bool follow: true
+    property bool moving_: false
+
+    function toEnd() {
+        if (!list.follow)
+            return
+        list.moving_ = true
+        list.positionViewAtEnd()
+        list.moving_ = false
+    }
+
+    clip: true
+    boundsBehavior: Flickable.StopAtBounds
+    reuseItems: true
+    ScrollBar.vertical: ScrollBar {
+        policy: ScrollBar.AsNeeded
+    }
+
+    onContentYChanged: {
+        if (!list.moving_ && !jumpAnimation.running && (list.moving || list.ScrollBar.vertical.pressed))
+            list.follow = list.atYEnd
+    }
+    onMovementEnded: list.follow = list.atYEnd
+    // Once the new rows are laid out.
+    onContentHeightChanged: settle.restart()
+    onCountChanged: settle.restart()
+    onHeightChanged: settle.restart()
+
+    Timer {
+        id: settle
+        interval: 0
+        onTriggered: list.toEnd()
+    }
+
+    onJumpChanged: {
+        list.follow = true
+        jumpAnimation.from = list.contentY
+        jumpAnimation.to = Math.max(list.originY, list.originY + list.contentHeight - list.height)
+        jumpAnimation.restart()
+    }
+
+    NumberAnimation {
+        id: jumpAnimation
+        target: list
+        property: "contentY"
+        duration: 250
+        easing.type: Easing.OutCubic
+        onFinished: list.toEnd()
+    }
+}

@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Ostrel
+
+// One live paragraph: its start time and re-transcription badge, its text,
+// and its translation when a target is set and one exists.
+Column {
+    id: paragraph
+
+    property real startMs
+    property string text
+    property int refine: 0
+    property string liveText
+    property bool dim: false
+    property string language
+    property string translation
+    property int translationState: -1
+
+    readonly property string badge: RecordingKit.refineBadge(refine, liveText)
+
+    spacing: 4
+
+    Row {
+        spacing: 8
+        Text {
+            text: RecordingKit.clock(paragraph.startMs)
+            font: Look.caption
+            color: Look.textSecondary
+            textFormat: Text.PlainText
+        }
+        Row {
+            objectName: "refineBadge"
+            visible: paragraph.badge.length > 0
+            spacing: 3
+            Symbol {
+                anchors.verticalCenter: parent.verticalCenter
+                name: RecordingKit.refineSymbol(paragraph.refine)
+                tint: paragraph.refine === 2 ? Look.accent : Look.textSecondary
+                size: 11
+            }
+            Text {
+                text: paragraph.badge
+                font: Look.caption2
+                color: paragraph.refine === 2 ? Look.accent : Look.textSecondary
+                textFormat: Text.PlainText
+
+                HoverHandler {
+                    id: badgeHover
+                }
+                ToolTip.visible: badgeHover.hovered && paragraph.liveText.length > 0
+                ToolTip.delay: 600
+                ToolTip.text: RecordingKit.refineHelp(paragraph.liveText)
+            }
+        }
+    }
+    TextEdit {
+        objectName: "paragraphText"
+        width: paragraph.width
+        readOnly: true
+        selectByMouse: true
+        text: paragraph.text
+        font: Look.reading
+        color: paragraph.dim ? Look.textSecondary : Look.text
+        wrapMode: TextEdit.Wrap
+        textFormat: TextEdit.PlainText
+    }
+    Item {
+        visible: translationLine.visible
+        width: 1
+        height: 2
+    }
+    TranslationLine {
+        id: translationLine
+        objectName: "translationLine"
+        visible: paragraph.language.length > 0 && paragraph.translationState >= 0
+        width: paragraph.width
+        language: paragraph.language
+        state: Math.max(0, paragraph.translationState)
+        text: paragraph.translation
+    }
+}

@@ -1,0 +1,47 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Ostrel
+
+// One template in the manager's list: its shown name and its kind.
+AbstractButton {
+    id: row
+
+    required property var modelData
+    property bool selected: false
+
+    signal picked(string id)
+
+    objectName: "templateRow-" + modelData.id
+    implicitHeight: contentItem.implicitHeight
+    onClicked: row.picked(row.modelData.id)
+
+    background: Rectangle {
+        x: 6
+        width: row.width - 12
+        radius: 6
+        color: row.selected ? Look.sunken : "transparent"
+    }
+    contentItem: Column {
+        leftPadding: 12
+        rightPadding: 12
+        topPadding: 6
+        bottomPadding: 6
+        spacing: 1
+
+        Text {
+            width: row.width - 24
+            text: row.modelData.name
+            font: Look.body
+            color: Look.text
+            elide: Text.ElideRight
+            textFormat: Text.PlainText
+        }
+        Text {
+            width: row.width - 24
+            text: row.modelData.kindLabel
+            font: Look.caption
+            color: Look.textSecondary
+            textFormat: Text.PlainText
+        }
+    }
+}

@@ -1,0 +1,135 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Ostrel
+
+// The template manager: built-in and own templates on the left, the editor of
+// the picked one on the right (a fresh editor for every pick), "New template"
+// and Close (Esc, through the host). `templates` is a template list (the
+// model's own unless given);
+// `noteKind` and `documentTemplateId` describe the open note, empty when none.
+SheetPage {
+    id: sheet
+
+    property var templates: null
+    property string noteKind
+    property string documentTemplateId
+    readonly property alias manager: manager
+
+    TemplateSheetState {
+        id: manager
+
+        Component.onCompleted: {
+            if (sheet.templates !== null)
+                manager.source = sheet.templates
+        }
+    }
+
+    Component.onCompleted: manager.preselect(sheet.documentTemplateId)
+
+    Row {
+        anchors.fill: parent
+
+        Column {
+            id: left
+
+            width: 240
+            height: parent.height
+
+            ScrollView {
+                width: parent.width
+                height: parent.height - divider.height - bottom.height
+                clip: true
+                contentWidth: availableWidth
+
+                Column {
+                    width: left.width
+
+                    TemplateListHeader { text: LangStore.t("기본 양식", "Built-in templates") }
+                    Repeater {
+                        model: manager.builtinRows
+
+                        TemplateListRow {
+                            width: left.width
+                            selected: manager.pickedId === modelData.id
+                            onPicked: id => manager.pick(id)
+                        }
+                    }
+                    TemplateListHeader { text: LangStore.t("내 양식", "My templates") }
+                    Repeater {
+                        model: manager.myRows
+
+                        TemplateListRow {
+                            width: left.width
+                            selected: manager.pickedId === modelData.id
+                            onPicked: id => manager.pick(id)
+                        }
+                    }
+                }
+            }
+            Rectangle {
+                id: divider
+
+                width: parent.width
+                height: 1
+                color: Look.outline
+            }
+            Item {
+                id: bottom
+
+                width: parent.width
+                height: newButton.implicitHeight + 20
+
+                PillButton {
+                    id: newButton
+
+                    objectName: "templatesNew"
+                    x: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: LangStore.t("새 양식", "New template")
+                    onClicked: manager.newTemplate(sheet.noteKind)
+                }
+                PillButton {
+                    objectName: "templatesClose"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: LangStore.t("닫기", "Close")
+                    onClicked: sheet.closeRequested()
+                }
+            }
+        }
+        Rectangle {
+            width: 1
+            height: parent.height
+            color: Look.outline
+        }
+        Item {
+            width: parent.width - left.width - 1
+            height: parent.height
+
+            Text {
+                anchors.centerIn: parent
+                visible: !manager.hasPicked
+                text: LangStore.t("왼쪽에서 양식을 고르거나 새 양식을 만드세요.", "Pick a template on the left or make a new one.")
+                font: Look.body
+                color: Look.textSecondary
+                textFormat: Text.PlainText
+            }
+            Loader {
+                id: editor
+
+                // Built again for every pick, so its fields start from the new copy.
+                property int builtFor: manager.editorKey
+
+                anchors.fill: parent
+                active: manager.hasPicked
+                sourceComponent: TemplateEditor { manager: manager }
+                onBuiltForChanged: {
+                    editor.active = false
+                    editor.active = Qt.binding(() => manager.hasPicked)
+                }
+            }
+        }
+    }
+}
