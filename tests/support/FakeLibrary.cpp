@@ -487,6 +487,12 @@ QList<FakeLibrary::Template> FakeLibrary::templates() const
     return m_state->templates;
 }
 
+void FakeLibrary::addTemplate(const Template &t)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->templates.append(t);
+}
+
 QList<std::pair<QString, QJsonObject>> FakeLibrary::patches() const
 {
     std::lock_guard lock(m_state->mutex);

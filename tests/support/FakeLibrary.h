@@ -114,6 +114,7 @@ public:
         QString scope;
     };
     QList<Template> templates() const;
+    void addTemplate(const Template &t);
     // The bodies of the record patches (PATCH /v1/recordings/{id}), in arrival order.
     QList<std::pair<QString, QJsonObject>> patches() const;
 

@@ -284,6 +284,8 @@ SeedLibrary::SeedLibrary(FakeServer &http, FakeLibrary &library, const QDateTime
     notes.append(lecture(today.addSecs(10 * 3600)));
     for (const Note &n : std::as_const(notes))
         library.add(n);
+    library.addTemplate({u"tpl-exam"_qs, u"lecture"_qs, u"시험 대비 정리"_qs, u"user"_qs});
+    library.addTemplate({u"tpl-1on1"_qs, u"meeting"_qs, u"1:1 meeting"_qs, u"user"_qs});
 
     {
         std::lock_guard lock(m_state->mutex);

@@ -123,7 +123,8 @@ private Q_SLOTS:
         AppModel::setQmlInstance(&model);
         LangStore::instance()->apply(lang);
         // The program has started and listed the account's notes.
-        QTRY_VERIFY_WITH_TIMEOUT(model.library()->notes()->count() > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            model.library()->notes()->count() > 0 && model.library()->templates()->count() > 0, 10000);
 
         {
             QQmlApplicationEngine engine;
