@@ -30,6 +30,7 @@ AppModel::AppModel(ModelServices services, Clock clock, QObject *parent)
     , m_session(new SessionState(this))
     , m_window(new WindowState(this))
     , m_pending(new PendingList(this))
+    , m_waiting(new WaitingState(m_pending, this))
     , m_account(new AccountModel(m_s.auth, m_s.settings.get(),
                                  {[this] { return refreshAll(); },
                                   [this] { return !m_s.start.snapshotDir.isEmpty(); }},
@@ -55,6 +56,8 @@ AppModel::AppModel(ModelServices services, Clock clock, QObject *parent)
                                   }},
                                  this))
 {
+    connect(m_session, &SessionState::changed, m_waiting,
+            [this] { m_waiting->setRecordingClientId(m_session->clientId()); });
     m_netPool.setMaxThreadCount(4);
     m_uploadPool.setMaxThreadCount(1);
     m_workPool.setMaxThreadCount(2);
@@ -162,7 +165,15 @@ void AppModel::removeInterruptedImports()
 void AppModel::setConsent(const std::optional<ConsentRequest> &request)
 {
     m_consent = request;
+    // What the sheet asks about: its texts and buttons depend on it.
+    static const char *const thens[] = {"record", "importFile", "upload"};
+    m_window->setConsentThen(request ? QString::fromLatin1(thens[int(request->then)]) : QString());
     m_window->setConsentAsked(request.has_value());
+}
+
+void AppModel::cancelConsent()
+{
+    setConsent(std::nullopt);
 }
 
 void AppModel::accountChanged(const AuthState &state)

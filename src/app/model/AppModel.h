@@ -5,6 +5,7 @@
 #include "SessionState.h"
 #include "SettingsState.h"
 #include "SheetState.h"
+#include "WaitingFilter.h"
 #include "WindowState.h"
 #include "account/AccountModel.h"
 #include "compare/CompareModel.h"
@@ -74,6 +75,8 @@ class AppModel : public QObject
     Q_PROPERTY(SessionState *session READ session CONSTANT)
     Q_PROPERTY(WindowState *window READ window CONSTANT)
     Q_PROPERTY(PendingList *pending READ pending CONSTANT)
+    // The waiting recordings without the one being recorded.
+    Q_PROPERTY(WaitingState *waiting READ waiting CONSTANT)
     Q_PROPERTY(AccountModel *account READ accountModel CONSTANT)
     Q_PROPERTY(LiveModel *live READ live CONSTANT)
     Q_PROPERTY(CompareModel *compare READ compare CONSTANT)
@@ -110,6 +113,7 @@ public:
     SessionState *session() const { return m_session; }
     WindowState *window() const { return m_window; }
     PendingList *pending() const { return m_pending; }
+    WaitingState *waiting() const { return m_waiting; }
     AccountModel *accountModel() const { return m_account; }
     LiveModel *live() const { return m_live; }
     CompareModel *compare() const { return m_compare; }
@@ -141,6 +145,8 @@ public:
     Q_INVOKABLE void addMark(const QString &text = {});
     Q_INVOKABLE void agreeAndContinue();
     Q_INVOKABLE void recordWithoutConsent();
+    // The consent sheet's Cancel: nothing is recorded, imported or uploaded.
+    Q_INVOKABLE void cancelConsent();
     Q_INVOKABLE void importFile(const QUrl &file, const QString &kind);
     Q_INVOKABLE void dismissNotice() { m_window->setNotice({}); }
     // Installs the space-bar filter on the application once.
@@ -230,6 +236,8 @@ Q_SIGNALS:
     // The captions window should be shown or hidden (the views own it).
     void captionsShown();
     void captionsHidden();
+    // The signed-in user's profile was loaded, replaced or dropped.
+    void meChanged();
 
 private:
     template <typename F>
@@ -275,6 +283,7 @@ private:
     SessionState *m_session;
     WindowState *m_window;
     PendingList *m_pending;
+    WaitingState *m_waiting;
     AccountModel *m_account;
     LiveModel *m_live;
     CompareModel *m_compare;

@@ -125,6 +125,7 @@ void AppModel::noteLoaded(const QString &id, bool hasDocument)
 void AppModel::closeSheet()
 {
     m_sheet->close();
+    m_window->closeSheet();
 }
 
 void AppModel::clearLibrary()

@@ -44,6 +44,7 @@ void AppModel::setMe(std::optional<Me> me)
 {
     m_me = std::move(me);
     m_profile->profileUpdated();
+    Q_EMIT meChanged();
 }
 
 NoteShare::Material AppModel::openNote() const

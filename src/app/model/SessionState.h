@@ -2,6 +2,7 @@
 
 #include "audio/capture/CaptureSource.h"
 #include "audio/gaps/InputGap.h"
+#include "text/Lang.h"
 
 #include <QObject>
 #include <QString>
@@ -45,6 +46,8 @@ class SessionState : public QObject
     Q_PROPERTY(QString kind READ kind NOTIFY changed)
     Q_PROPERTY(QString source READ source NOTIFY changed)
     Q_PROPERTY(qint64 elapsedMs READ elapsedMs NOTIFY changed)
+    // The recorded time as the views show it ("04:07", "1:02:05").
+    Q_PROPERTY(QString clock READ clock NOTIFY changed)
     Q_PROPERTY(bool paused READ paused NOTIFY changed)
     Q_PROPERTY(float micLevel READ micLevel NOTIFY changed)
     Q_PROPERTY(float systemLevel READ systemLevel NOTIFY changed)
@@ -56,6 +59,7 @@ class SessionState : public QObject
     Q_PROPERTY(bool micHeard READ micHeard NOTIFY changed)
     Q_PROPERTY(bool systemHeard READ systemHeard NOTIFY changed)
     Q_PROPERTY(bool inputLost READ inputLost NOTIFY changed)
+    Q_PROPERTY(QString lostSource READ lostSource NOTIFY changed) // "mic" or "system"; empty while none
     Q_PROPERTY(QString lostTitle READ lostTitle NOTIFY changed)
     Q_PROPERTY(QString lostWhy READ lostWhy NOTIFY changed)
 
@@ -71,6 +75,7 @@ public:
     QString kind() const { return get().kind; }
     QString source() const { return m_value ? toString(m_value->source) : QString(); }
     qint64 elapsedMs() const { return get().elapsedMs; }
+    QString clock() const { return ::clock(get().elapsedMs); }
     bool paused() const { return get().paused; }
     float micLevel() const { return get().micLevel; }
     float systemLevel() const { return get().systemLevel; }
@@ -82,6 +87,7 @@ public:
     bool micHeard() const { return get().micHeard; }
     bool systemHeard() const { return get().systemHeard; }
     bool inputLost() const { return m_value && m_value->lost; }
+    QString lostSource() const { return m_value && m_value->lost ? m_value->lost->source : QString(); }
     QString lostTitle() const;
     QString lostWhy() const;
 

@@ -57,6 +57,8 @@ public:
     bool detectMeetings() const { return m_detectMeetings; }
     QString language() const { return m_language; }
     QString deviceId() const { return m_deviceId; }
+    // The developer flag "devMenu" (absent: false), read anew on every call.
+    bool devMenu() const { return m_settings->value(QStringLiteral("devMenu"), false).toBool(); }
 
     void setBaseURL(const QString &url);
     void setDefaultSource(CaptureSource source);

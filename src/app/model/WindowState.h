@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/sheets/SheetKind.h"
+
 #include <QObject>
 #include <QThread>
 #include <QString>
@@ -17,6 +19,8 @@ class WindowState : public QObject
 
     Q_PROPERTY(QString notice READ notice WRITE setNotice NOTIFY noticeChanged)
     Q_PROPERTY(bool consentAsked READ consentAsked NOTIFY consentChanged)
+    // What the consent question is for: "record", "importFile" or "upload"; empty for none.
+    Q_PROPERTY(QString consentThen READ consentThen NOTIFY consentChanged)
     Q_PROPERTY(bool importing READ importing NOTIFY importingChanged)
     Q_PROPERTY(QString meetingHint READ meetingHint NOTIFY meetingHintChanged)
     Q_PROPERTY(QString tiro READ tiro NOTIFY tiroChanged)
@@ -27,12 +31,19 @@ class WindowState : public QObject
     Q_PROPERTY(QString draftFolder READ draftFolder WRITE setDraftFolder NOTIFY draftFolderChanged)
     Q_PROPERTY(QString selection READ selection WRITE setSelection NOTIFY selectionChanged) // empty: none
     Q_PROPERTY(QString serverError READ serverError NOTIFY serverErrorChanged)
+    // The general sheet shown in the main window (a SheetKind, None for none) and
+    // its identity; its payload lives with the part of the model that raised it.
+    Q_PROPERTY(int sheet READ sheet NOTIFY sheetChanged)
+    Q_PROPERTY(QString sheetId READ sheetId NOTIFY sheetChanged)
+    // The sliding panel covers the whole main area (square corners).
+    Q_PROPERTY(bool panelExpanded READ panelExpanded WRITE setPanelExpanded NOTIFY panelExpandedChanged)
 
 public:
     explicit WindowState(QObject *parent = nullptr) : QObject(parent) {}
 
     QString notice() const { return m_notice; }
     bool consentAsked() const { return m_consentAsked; }
+    QString consentThen() const { return m_consentThen; }
     bool importing() const { return m_importing; }
     QString meetingHint() const { return m_meetingHint; }
     QString tiro() const { return m_tiro; }
@@ -42,10 +53,14 @@ public:
     QString draftFolder() const { return m_draftFolder; }
     QString selection() const { return m_selection; }
     QString serverError() const { return m_serverError; }
+    int sheet() const { return m_sheet; }
+    QString sheetId() const { return m_sheetId; }
+    bool panelExpanded() const { return m_panelExpanded; }
 
     // Empty texts mean none.
     void setNotice(const QString &v) { set(m_notice, v, &WindowState::noticeChanged); }
     void setConsentAsked(bool v) { set(m_consentAsked, v, &WindowState::consentChanged); }
+    void setConsentThen(const QString &v) { set(m_consentThen, v, &WindowState::consentChanged); }
     void setImporting(bool v) { set(m_importing, v, &WindowState::importingChanged); }
     void setMeetingHint(const QString &v) { set(m_meetingHint, v, &WindowState::meetingHintChanged); }
     // "notRunning", "idle" or "capturing".
@@ -57,6 +72,19 @@ public:
     void setDraftFolder(const QString &v) { set(m_draftFolder, v, &WindowState::draftFolderChanged); }
     void setSelection(const QString &v) { set(m_selection, v, &WindowState::selectionChanged); }
     void setServerError(const QString &v) { set(m_serverError, v, &WindowState::serverErrorChanged); }
+    // Shows a sheet of `kind` for the payload `payloadId` (SheetKind::id); the
+    // same identity again keeps the shown sheet.
+    Q_INVOKABLE void showSheet(int kind, const QVariant &payloadId = {})
+    {
+        const QString id = SheetKind::id(kind, payloadId);
+        if (m_sheet == kind && m_sheetId == id)
+            return;
+        m_sheet = id.isEmpty() ? int(SheetKind::None) : kind;
+        m_sheetId = id;
+        Q_EMIT sheetChanged();
+    }
+    Q_INVOKABLE void closeSheet() { showSheet(SheetKind::None); }
+    void setPanelExpanded(bool v) { set(m_panelExpanded, v, &WindowState::panelExpandedChanged); }
 
 Q_SIGNALS:
     void noticeChanged();
@@ -70,6 +98,8 @@ Q_SIGNALS:
     void draftFolderChanged();
     void selectionChanged();
     void serverErrorChanged();
+    void sheetChanged();
+    void panelExpandedChanged();
 
 private:
     template <typename T>
@@ -84,6 +114,7 @@ private:
 
     QString m_notice;
     bool m_consentAsked = false;
+    QString m_consentThen;
     bool m_importing = false;
     QString m_meetingHint;
     QString m_tiro = QStringLiteral("notRunning");
@@ -93,4 +124,7 @@ private:
     QString m_draftFolder;
     QString m_selection;
     QString m_serverError;
+    int m_sheet = SheetKind::None;
+    QString m_sheetId;
+    bool m_panelExpanded = false;
 };

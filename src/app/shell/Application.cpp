@@ -11,6 +11,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QSettings>
+#include <QSystemTrayIcon>
 
 namespace {
 
@@ -61,6 +62,9 @@ int runOstrel(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Ostrel"));
     QApplication::setDesktopFileName(QStringLiteral("io.ostrel.Ostrel"));
     QApplication app(argc, argv);
+    // With a tray icon the program goes on after its windows close; the tray
+    // brings the main window back.
+    QApplication::setQuitOnLastWindowClosed(!QSystemTrayIcon::isSystemTrayAvailable());
 
     // The model reads the settings (the interface language among them) and starts
     // every service before the first window exists.

@@ -1,4 +1,4 @@
-#include "QmlScene.h"
+#include "support/app/QmlScene.h"
 #include "shell/lang/LangStore.h"
 #include "shell/theme/Look.h"
 #include "support/TestRegistry.h"
@@ -32,16 +32,28 @@ LookWindow {
     width: 200
     height: 80
     visible: true
-    content: Text { objectName: "label"; text: "Aa"; color: Look.text; textFormat: Text.PlainText }
+    content: Row {
+        Text { objectName: "label"; text: "Aa"; color: Look.text; textFormat: Text.PlainText }
+        PillButton { objectName: "pill"; kind: Look.Filled; text: "Go" }
+    }
 }
 )");
         QVERIFY2(qml.window(), qPrintable(qml.errors()));
-        QQuickItem *label = qml.find<QQuickItem>(QStringLiteral("content"))->property("item").value<QQuickItem *>();
+        QQuickItem *label = qml.window()->findChild<QQuickItem *>(QStringLiteral("label"));
+        QQuickItem *pill = qml.window()->findChild<QQuickItem *>(QStringLiteral("pill"));
+        const auto fill = [pill] {
+            return pill->property("background").value<QQuickItem *>()->property("color").value<QColor>();
+        };
+        QCOMPARE(fill(), QColor(0x1F1F21));
+        QCOMPARE(pill->property("ink").value<QColor>(), QColor(0xFFFFFF));
         QCOMPARE(qml.window()->color(), QColor(0xFFFFFF));
         QCOMPARE(label->property("color").value<QColor>(), QColor(0x111113));
         Look::instance()->forceDark(true);
         QCOMPARE(qml.window()->color(), QColor(0x0D0D0E));
         QCOMPARE(label->property("color").value<QColor>(), QColor(0xF2F2F3));
+        // Pills work their colours out in C++: they must be asked again.
+        QCOMPARE(fill(), QColor(0xF2F2F3));
+        QCOMPARE(pill->property("ink").value<QColor>(), QColor(0x111113));
         QVERIFY_NO_QML_WARNINGS(warnings);
     }
 

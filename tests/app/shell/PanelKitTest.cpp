@@ -1,4 +1,4 @@
-#include "QmlScene.h"
+#include "support/app/QmlScene.h"
 #include "shell/kit/PanelKit.h"
 #include "shell/lang/LangStore.h"
 #include "support/TestRegistry.h"

@@ -1,4 +1,4 @@
-#include "QmlScene.h"
+#include "support/app/QmlScene.h"
 #include "shell/kit/InlineEdits.h"
 #include "shell/kit/TopicRules.h"
 #include "shell/lang/LangStore.h"

@@ -56,6 +56,8 @@ public:
     void setSearchOpen(bool open);
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString &text);
+    // Searches the kept text once more (the search panel opening again).
+    Q_INVOKABLE void searchAgain() { m_search->search(m_searchText); }
     RecordingListModel *searchResults() { return m_search->results(); }
     bool searching() const { return m_search->searching(); }
     bool canGoBack() const { return m_history.canGoBack(); }

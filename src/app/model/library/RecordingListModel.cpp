@@ -97,6 +97,8 @@ QVariant RecordingListModel::data(const QModelIndex &index, int role) const
         return m_grouped ? DayGroups::label(dayAt(index.row()), m_now(), m_zone) : QString();
     case DayStartRole:
         return m_grouped && startsAt(index.row());
+    case DurationMsRole:
+        return r->durationMs.value_or(-1);
     default:
         return {};
     }
@@ -109,6 +111,6 @@ QHash<int, QByteArray> RecordingListModel::roleNames() const
         {ProgressRole, "progress"}, {TranscriptReadyRole, "transcriptReady"},
         {StartedAtRole, "startedAt"}, {DurationRole, "duration"}, {ReviewCountRole, "reviewCount"},
         {FolderRole, "folder"},    {SnippetRole, "snippet"},   {SnippetMsRole, "snippetMs"},
-        {DayLabelRole, "dayLabel"}, {DayStartRole, "dayStart"},
+        {DayLabelRole, "dayLabel"}, {DayStartRole, "dayStart"}, {DurationMsRole, "durationMs"},
     };
 }

@@ -31,6 +31,7 @@ public:
         SnippetMsRole,  // -1 when none
         DayLabelRole,   // the header of the row's day group
         DayStartRole,   // whether the row opens a day group (always false when not grouped)
+        DurationMsRole, // -1 when unknown
     };
     Q_ENUM(Role)
 

@@ -55,6 +55,8 @@ QVariant TodoModel::data(const QModelIndex &index, int role) const
         return todo.dueDate ? *todo.dueDate : todo.dueRaw.value_or(QString());
     case DoneRole:
         return todo.status == QLatin1String("done");
+    case StatusRole:
+        return todo.status;
     default:
         return {};
     }
@@ -70,7 +72,8 @@ QHash<int, QByteArray> TodoModel::roleNames() const
             {OwnerRole, "owner"},
             {OwnerNeedsReviewRole, "ownerNeedsReview"},
             {DueRole, "due"},
-            {DoneRole, "done"}};
+            {DoneRole, "done"},
+            {StatusRole, "status"}};
 }
 
 void TodoModel::setStatus(const QString &status)

@@ -45,6 +45,7 @@ public:
         OwnerNeedsReviewRole,
         DueRole,            // the due date, else the due text as said; empty when neither
         DoneRole,
+        StatusRole,         // "open", "done" or "dropped"
     };
     Q_ENUM(Role)
 

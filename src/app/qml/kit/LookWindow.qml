@@ -10,6 +10,13 @@ ApplicationWindow {
 
     property Component content
 
+    // Builds the content afresh, as a language change does (local view state
+    // such as typed text starts over).
+    function rebuild() {
+        redraw.active = false
+        redraw.active = true
+    }
+
     color: Look.bg
     font: Look.body
 
@@ -33,6 +40,7 @@ ApplicationWindow {
     palette.shadow: Look.outline
 
     LangRedraw {
+        id: redraw
         objectName: "content"
         anchors.fill: parent
         sourceComponent: window.content

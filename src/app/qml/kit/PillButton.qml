@@ -12,7 +12,10 @@ Button {
     property bool destructive: false
     property bool small: false
 
-    readonly property color ink: Look.dark, Look.pillText(kind, enabled, destructive, tone)
+    // The colours are worked out by C++ calls, which QML does not watch: reading
+    // Look.dark in the same expression makes each binding run again when the
+    // look switches (a bare "Look.dark, …" is compiled away and ties nothing).
+    readonly property color ink: Look.dark !== undefined ? Look.pillText(kind, enabled, destructive, tone) : "transparent"
 
     leftPadding: Look.pillPadding(kind, small)
     rightPadding: leftPadding
@@ -39,8 +42,8 @@ Button {
 
     background: Rectangle {
         radius: height / 2
-        color: Look.dark, Look.pillFill(pill.kind, pill.enabled, pill.destructive)
+        color: Look.dark !== undefined ? Look.pillFill(pill.kind, pill.enabled, pill.destructive) : "transparent"
         border.width: pill.kind === Look.Outline ? 1 : 0
-        border.color: Look.dark, Look.pillBorder(pill.kind)
+        border.color: Look.dark !== undefined ? Look.pillBorder(pill.kind) : "transparent"
     }
 }

@@ -1,0 +1,103 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Ostrel
+
+// The bar over the notes list: search on the leading side; on the trailing
+// side the audio-source menu and the start button, or, while a recording
+// runs, the pill that brings its panel back.
+Item {
+    id: bar
+
+    signal searchRequested
+    // The window owns the file dialog of an import.
+    signal importRequested
+
+    implicitHeight: row.implicitHeight + 20
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.leftMargin: 20
+        anchors.rightMargin: 20
+        anchors.topMargin: 10
+        anchors.bottomMargin: 10
+        spacing: 12
+
+        SymbolButton {
+            objectName: "searchButton"
+            symbol: "magnifyingglass"
+            help: LangStore.t("찾기 Ctrl+K", "Search Ctrl+K")
+            onClicked: bar.searchRequested()
+        }
+        Item {
+            Layout.fillWidth: true
+        }
+        RecordingPill {
+            objectName: "recordingPill"
+            visible: AppModel.session.active
+            clock: AppModel.session.clock
+            paused: AppModel.session.paused
+            lost: AppModel.session.inputLost
+            lostSource: AppModel.session.lostSource
+            onClicked: AppModel.window.recordingPanelHidden = false
+        }
+        AbstractButton {
+            id: sourceButton
+            objectName: "sourceButton"
+            visible: !AppModel.session.active
+            hoverEnabled: true
+            opacity: down ? Look.pillPressedOpacity : 1
+            ToolTip.visible: hovered
+            ToolTip.delay: 600
+            ToolTip.text: LangStore.t("녹음할 소리", "Audio source")
+            contentItem: Row {
+                spacing: 5
+                Symbol {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "headphones"
+                    size: 14
+                }
+                Text {
+                    objectName: "sourceLabel"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: StartTexts.sourceLabel(AppModel.settings.defaultSource)
+                    font: Look.body
+                    color: Look.text
+                    textFormat: Text.PlainText
+                }
+            }
+            onClicked: sourceMenu.open()
+
+            Menu {
+                id: sourceMenu
+                objectName: "sourceMenu"
+                y: sourceButton.height + 4
+                MenuItem {
+                    objectName: "source-0"
+                    text: StartTexts.sourceEntry(StartTexts.sources()[0], AppModel.settings.defaultSource)
+                    onTriggered: AppModel.settings.defaultSource = StartTexts.sources()[0]
+                }
+                MenuItem {
+                    objectName: "source-1"
+                    text: StartTexts.sourceEntry(StartTexts.sources()[1], AppModel.settings.defaultSource)
+                    onTriggered: AppModel.settings.defaultSource = StartTexts.sources()[1]
+                }
+                MenuItem {
+                    objectName: "source-2"
+                    // Picking the current source stores it again: harmless.
+                    text: StartTexts.sourceEntry(StartTexts.sources()[2], AppModel.settings.defaultSource)
+                    onTriggered: AppModel.settings.defaultSource = StartTexts.sources()[2]
+                }
+            }
+        }
+        StartButton {
+            objectName: "startButton"
+            visible: !AppModel.session.active
+            lastKind: AppModel.settings.lastKind
+            importing: AppModel.window.importing
+            onRecord: (kind, offline) => AppModel.record(kind, "", offline)
+            onImportRequested: bar.importRequested()
+        }
+    }
+}

@@ -1,0 +1,135 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Ostrel
+
+// One note of the list; a click anywhere on it opens it.
+AbstractButton {
+    id: row
+
+    required property string recordingId
+    required property string kind
+    required property string title
+    required property string progress
+    required property string startedAt
+    required property string duration
+    required property int reviewCount
+    required property string folder
+
+    // The list's folder filter (empty: all notes) and whether this note is open.
+    property string folderFilter
+    property bool selected: false
+
+    readonly property int tone: NoteRows.stateTone(progress, reviewCount)
+
+    hoverEnabled: true
+    leftPadding: 6
+    rightPadding: 6
+    topPadding: 12
+    bottomPadding: 12
+
+    background: Rectangle {
+        radius: 10
+        color: row.selected ? Look.surface : "transparent"
+    }
+
+    contentItem: RowLayout {
+        spacing: 14
+
+        Column {
+            Layout.preferredWidth: 46
+            Layout.alignment: Qt.AlignTop
+            topPadding: 2
+            spacing: 4
+            Symbol {
+                anchors.horizontalCenter: parent.horizontalCenter
+                name: "waveform"
+                size: 12
+                tint: Look.textSecondary
+            }
+            Text {
+                objectName: "minutes"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: row.duration
+                font.family: "monospace"
+                font.pixelSize: 10
+                color: Look.textSecondary
+                textFormat: Text.PlainText
+            }
+        }
+
+        Column {
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignTop
+            Layout.rightMargin: 8
+            spacing: 5
+            Text {
+                objectName: "title"
+                width: parent.width
+                text: NoteRows.title(row.title, row.kind)
+                font: Look.font(14, Font.DemiBold)
+                color: Look.text
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                textFormat: Text.PlainText
+            }
+            Row {
+                spacing: 6
+                BusyIndicator {
+                    visible: NoteRows.stateBusy(row.progress, row.reviewCount)
+                    running: visible
+                    width: 12
+                    height: 12
+                    padding: 0
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Text {
+                    objectName: "state"
+                    visible: text.length > 0
+                    text: NoteRows.stateText(row.progress, row.reviewCount)
+                    font: Look.caption
+                    color: row.tone === NoteRows.DangerTone ? Look.danger
+                         : row.tone === NoteRows.CautionTone ? Look.caution : Look.accent
+                    textFormat: Text.PlainText
+                }
+                Row {
+                    objectName: "folder"
+                    visible: NoteRows.showsFolder(row.folderFilter, row.folder)
+                    spacing: 3
+                    Symbol {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "folder"
+                        size: 11
+                    }
+                    Text {
+                        text: row.folder
+                        font: Look.caption
+                        color: Look.textSecondary
+                        textFormat: Text.PlainText
+                    }
+                }
+            }
+        }
+
+        Column {
+            Layout.alignment: Qt.AlignTop
+            spacing: 5
+            Text {
+                objectName: "time"
+                anchors.right: parent.right
+                text: NoteRows.timeOfDay(row.startedAt)
+                font: Look.font(12, Font.Medium)
+                color: Look.text
+                textFormat: Text.PlainText
+            }
+            Text {
+                objectName: "kind"
+                anchors.right: parent.right
+                text: NoteRows.kindLabel(row.kind)
+                font: Look.caption
+                color: Look.textSecondary
+                textFormat: Text.PlainText
+            }
+        }
+    }
+}

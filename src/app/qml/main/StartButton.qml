@@ -1,0 +1,106 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Ostrel
+
+// The split start button: the main part records the last kind used, the
+// arrow opens the other ways to start. It only asks; the model decides.
+Rectangle {
+    id: start
+
+    property string lastKind: "lecture"
+    property bool importing: false
+
+    signal record(string kind, bool offline)
+    signal importRequested
+
+    implicitWidth: row.implicitWidth
+    implicitHeight: row.implicitHeight
+    radius: height / 2
+    color: Look.accent
+
+    Row {
+        id: row
+
+        AbstractButton {
+            id: main
+            objectName: "startMain"
+            leftPadding: 14
+            rightPadding: 10
+            topPadding: 7
+            bottomPadding: 7
+            hoverEnabled: true
+            opacity: down ? Look.pillPressedOpacity : 1
+            ToolTip.visible: hovered
+            ToolTip.delay: 600
+            ToolTip.text: LangStore.t("강의 Ctrl+N · 회의 Shift+Ctrl+N", "Lecture Ctrl+N · Meeting Shift+Ctrl+N")
+            contentItem: Row {
+                spacing: 6
+                Symbol {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "record.circle"
+                    size: 14
+                    tint: Look.onAccent
+                }
+                Text {
+                    objectName: "startTitle"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: StartTexts.startTitle(start.lastKind)
+                    font: Look.font(13, Font.DemiBold)
+                    color: Look.onAccent
+                    textFormat: Text.PlainText
+                }
+            }
+            onClicked: start.record(start.lastKind, false)
+        }
+        Rectangle {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 1
+            height: 18
+            color: Qt.alpha(Look.onAccent, 0.25)
+        }
+        AbstractButton {
+            id: arrow
+            objectName: "startArrow"
+            leftPadding: 10
+            rightPadding: 10
+            topPadding: 9
+            bottomPadding: 9
+            height: main.height
+            opacity: down ? Look.pillPressedOpacity : 1
+            contentItem: Symbol {
+                name: "chevron.down"
+                size: 10
+                tint: Look.onAccent
+            }
+            onClicked: menu.open()
+
+            Menu {
+                id: menu
+                objectName: "startMenu"
+                y: arrow.height + 4
+                MenuItem {
+                    objectName: "recordLecture"
+                    text: StartTexts.kindEntry("lecture", start.lastKind)
+                    onTriggered: start.record("lecture", false)
+                }
+                MenuItem {
+                    objectName: "recordMeeting"
+                    text: StartTexts.kindEntry("meeting", start.lastKind)
+                    onTriggered: start.record("meeting", false)
+                }
+                MenuItem {
+                    objectName: "recordOffline"
+                    text: LangStore.t("실시간 글 없이 녹음", "Record without live text")
+                    onTriggered: start.record(start.lastKind, true)
+                }
+                MenuSeparator {}
+                MenuItem {
+                    objectName: "importFile"
+                    text: LangStore.t("소리 파일 가져오기…", "Import audio file…")
+                    enabled: !start.importing
+                    onTriggered: start.importRequested()
+                }
+            }
+        }
+    }
+}

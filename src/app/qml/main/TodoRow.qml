@@ -1,0 +1,102 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Ostrel
+
+// One to-do: its status button, its text and a meta row with owner, due date,
+// the owner check and the button to its recording.
+Item {
+    id: row
+
+    required property string todoId
+    required property string recordingId
+    required property string recordingTitle
+    required property string text
+    required property string owner
+    required property bool ownerNeedsReview
+    required property string due
+    required property string status
+
+    signal toggled(string todoId)
+    signal openRecording(string recordingId)
+
+    implicitHeight: content.implicitHeight + 6
+
+    Row {
+        id: content
+        y: 3
+        width: row.width
+        spacing: 10
+
+        AbstractButton {
+            id: statusButton
+            objectName: "statusButton"
+            enabled: TodoRows.canToggle(row.status)
+            width: 18
+            height: 18
+            y: Math.max(0, textLine.baselineOffset - 14)
+            contentItem: Symbol {
+                name: TodoRows.statusSymbol(row.status)
+                size: 18
+                tint: TodoRows.statusAccent(row.status) ? Look.accent : Look.textTertiary
+            }
+            onClicked: row.toggled(row.todoId)
+        }
+        Column {
+            width: row.width - statusButton.width - content.spacing
+            spacing: 3
+            Text {
+                id: textLine
+                objectName: "todoText"
+                width: parent.width
+                text: row.text
+                font.family: Look.body.family
+                font.pixelSize: Look.body.pixelSize
+                font.weight: Look.body.weight
+                font.strikeout: TodoRows.struck(row.status)
+                color: Look.text
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+            }
+            Flow {
+                width: parent.width
+                spacing: 8
+                Text {
+                    objectName: "owner"
+                    height: openButton.height
+                    verticalAlignment: Text.AlignVCenter
+                    text: TodoRows.ownerText(row.owner)
+                    font: Look.caption
+                    color: Look.textSecondary
+                    textFormat: Text.PlainText
+                }
+                Text {
+                    objectName: "due"
+                    height: openButton.height
+                    verticalAlignment: Text.AlignVCenter
+                    text: TodoRows.dueText(row.due)
+                    font: Look.caption
+                    color: Look.textSecondary
+                    textFormat: Text.PlainText
+                }
+                Text {
+                    objectName: "checkOwner"
+                    visible: row.ownerNeedsReview
+                    height: openButton.height
+                    verticalAlignment: Text.AlignVCenter
+                    text: TodoRows.reviewText()
+                    font: Look.caption
+                    color: Look.caution
+                    textFormat: Text.PlainText
+                }
+                PillButton {
+                    id: openButton
+                    objectName: "openRecording"
+                    kind: Look.Quiet
+                    small: true
+                    text: TodoRows.recordingButton(row.recordingTitle)
+                    onClicked: row.openRecording(row.recordingId)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,63 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Ostrel
+
+// The model's notice as an alert: one message at a time (a new one replaces
+// the shown text), cleared by OK or by closing the alert any other way.
+Popup {
+    id: alert
+
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
+    visible: AppModel.window.notice.length > 0
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape
+    width: 320
+    padding: 20
+    onClosed: AppModel.dismissNotice()
+
+    background: Rectangle {
+        color: Look.surface
+        radius: 12
+        border.width: 1
+        border.color: Look.outline
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 10
+
+        Text {
+            Layout.fillWidth: true
+            text: LangStore.english ? "Notice" : "알림"
+            font: Look.subheading
+            color: Look.text
+            horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
+        }
+        Text {
+            objectName: "noticeText"
+            Layout.fillWidth: true
+            text: AppModel.window.notice
+            font: Look.body
+            color: Look.text
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
+        }
+        PillButton {
+            objectName: "noticeOk"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 6
+            Layout.preferredWidth: 120
+            kind: Look.Filled
+            focus: true
+            text: LangStore.english ? "OK" : "확인"
+            onClicked: alert.close()
+            Keys.onReturnPressed: alert.close()
+            Keys.onEnterPressed: alert.close()
+        }
+    }
+}

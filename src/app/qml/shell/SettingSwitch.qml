@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Ostrel
+
+// A labelled on/off setting; `toggledTo` reports the user's flip.
+RowLayout {
+    id: row
+
+    property alias text: label.text
+    property alias checked: toggle.checked
+    property string help
+
+    signal toggledTo(bool on)
+
+    Layout.fillWidth: true
+    spacing: 8
+
+    Text {
+        id: label
+        Layout.fillWidth: true
+        wrapMode: Text.WordWrap
+        font: Look.body
+        color: Look.text
+        textFormat: Text.PlainText
+    }
+    Switch {
+        id: toggle
+        objectName: row.objectName + "Switch"
+        hoverEnabled: true
+        ToolTip.visible: hovered && row.help.length > 0
+        ToolTip.delay: 600
+        ToolTip.text: row.help
+        onToggled: row.toggledTo(toggle.checked)
+
+        // On: an accent track with the knob at the right; off: a sunken track.
+        indicator: Rectangle {
+            x: toggle.leftPadding
+            y: (toggle.height - height) / 2
+            implicitWidth: 36
+            implicitHeight: 20
+            radius: height / 2
+            color: toggle.checked ? Look.accent : Look.sunken
+            border.width: toggle.checked ? 0 : 1
+            border.color: Look.outline
+
+            Rectangle {
+                x: toggle.checked ? parent.width - width - 2 : 2
+                y: 2
+                width: 16
+                height: 16
+                radius: 8
+                color: toggle.checked ? Look.onAccent : Look.bg
+                border.width: 1
+                border.color: Look.outline
+            }
+        }
+    }
+}

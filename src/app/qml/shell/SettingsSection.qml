@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Layouts
+import Ostrel
+
+// One group of the settings form: an optional title above a raised card
+// holding the rows.
+ColumnLayout {
+    id: section
+
+    property string title
+    default property alias rows: card.data
+
+    Layout.fillWidth: true
+    spacing: 6
+
+    Text {
+        visible: section.title.length > 0
+        leftPadding: 4
+        text: section.title
+        font: Look.subheading
+        color: Look.textSecondary
+        textFormat: Text.PlainText
+    }
+    Rectangle {
+        Layout.fillWidth: true
+        implicitHeight: card.implicitHeight + 24
+        radius: 10
+        color: Look.surface
+        border.width: 1
+        border.color: Look.outline
+
+        ColumnLayout {
+            id: card
+            anchors.fill: parent
+            anchors.margins: 12
+            spacing: 10
+        }
+    }
+}

@@ -1,0 +1,70 @@
+#include "shell/main/StartTexts.h"
+
+#include "audio/capture/CaptureSource.h"
+#include "text/Lang.h"
+
+namespace {
+
+const QString check = QStringLiteral("\u2713 ");
+
+QString kindWord(const QString &kind)
+{
+    if (kind == QLatin1String("lecture"))
+        return T(u"강의"_qs, u"Lecture"_qs);
+    if (kind == QLatin1String("meeting"))
+        return T(u"회의"_qs, u"Meeting"_qs);
+    return {};
+}
+
+} // namespace
+
+QString StartTexts::startTitle(const QString &lastKind)
+{
+    const QString word = kindWord(lastKind);
+    return T(word + u" 녹음 시작"_qs, u"Record "_qs + word.toLower());
+}
+
+QString StartTexts::kindEntry(const QString &kind, const QString &lastKind)
+{
+    const QString title = kind == QLatin1String("meeting") ? T(u"회의로 녹음"_qs, u"Record meeting"_qs)
+                                                           : T(u"강의로 녹음"_qs, u"Record lecture"_qs);
+    return kind == lastKind ? check + title : title;
+}
+
+QStringList StartTexts::sources()
+{
+    QStringList out;
+    for (CaptureSource s : allCaptureSources())
+        out.append(toString(s));
+    return out;
+}
+
+QString StartTexts::sourceLabel(const QString &source)
+{
+    const std::optional<CaptureSource> s = captureSourceFromString(source);
+    return s ? label(*s) : QString();
+}
+
+QString StartTexts::sourceEntry(const QString &source, const QString &current)
+{
+    const QString title = sourceLabel(source);
+    return source == current ? check + title : title;
+}
+
+QString StartTexts::pillState(bool paused)
+{
+    return paused ? T(u"일시정지"_qs, u"Paused"_qs) : T(u"녹음 중"_qs, u"Recording"_qs);
+}
+
+QString StartTexts::lostText(bool lost, const QString &lostSource, bool paused)
+{
+    if (!lost || paused)
+        return {};
+    return lostSource == QLatin1String("mic") ? T(u"마이크 소리 없음"_qs, u"No mic audio"_qs)
+                                              : T(u"소리 없음"_qs, u"No audio"_qs);
+}
+
+QString StartTexts::clock(qint64 elapsedMs)
+{
+    return ::clock(elapsedMs);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QQuickItem>
+#include <QString>
+
+// Items by objectName along the visual tree: delegates made by a Repeater or
+// a view have no QObject parent, so QObject::findChild misses them.
+inline QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> out;
+    if (!root)
+        return out;
+    for (QQuickItem *item : root->childItems()) {
+        if (item->objectName() == name)
+            out.append(item);
+        out.append(itemsNamed(item, name));
+    }
+    return out;
+}
+
+inline QQuickItem *itemNamed(QQuickItem *root, const QString &name)
+{
+    const QList<QQuickItem *> all = itemsNamed(root, name);
+    return all.isEmpty() ? nullptr : all.first();
+}
+
+// A view's delegate at `row`, after laying the view out (a model change
+// creates delegates only at the next polish).
+inline QQuickItem *delegateAt(QQuickItem *view, int row)
+{
+    QMetaObject::invokeMethod(view, "forceLayout");
+    QQuickItem *item = nullptr;
+    QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, row));
+    return item;
+}

@@ -1,0 +1,335 @@
+#include "shell/menus/ShellCommands.h"
+#include "shell/sheets/SheetKind.h"
+#include "shell/theme/Look.h"
+#include "support/TestRegistry.h"
+#include "support/app/RootRig.h"
+
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QTemporaryFile>
+#include <QTest>
+
+namespace {
+
+ShellCommands *commandsOf(const RootRig &rig)
+{
+    return rig.window()->findChild<ShellCommands *>(QStringLiteral("commands"));
+}
+
+QObject *menuItem(const RootRig &rig, ShellCommands::Command command)
+{
+    return rig.window()->findChild<QObject *>(QStringLiteral("command") + QString::number(int(command)));
+}
+
+bool isEnabled(const RootRig &rig, ShellCommands::Command command)
+{
+    return menuItem(rig, command)->property("enabled").toBool();
+}
+
+bool shown(const QObject *popup)
+{
+    return popup->property("visible").toBool() && popup->property("opened").toBool();
+}
+
+QJsonObject profileWithoutConsent()
+{
+    return ModelRig::profile(false);
+}
+
+} // namespace
+
+// The real root window over a real model: menu commands and their keys, the
+// sheets and alerts the model raises, the language switch and the split.
+class RootWindowTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { Look::instance()->forceDark(std::nullopt); }
+
+    // Idle, then a recording started with Ctrl+N, paused and resumed with
+    // Shift+Space and stopped with Shift+Return: the menu follows each step.
+    void menusFollowTheRecording()
+    {
+        RootRig rig;
+        QVERIFY(rig.load());
+        QWindow *w = rig.window();
+        using C = ShellCommands;
+        for (C::Command c : {C::NewLecture, C::NewMeeting, C::RecordOffline, C::ImportAudio, C::Todos})
+            QVERIFY(isEnabled(rig, c));
+        for (C::Command c : {C::PauseResume, C::StopRecording, C::Bookmark, C::Captions})
+            QVERIFY(!isEnabled(rig, c));
+        QCOMPARE(commandsOf(rig)->traySymbol(), QStringLiteral("waveform"));
+
+        QTest::keyClick(w, Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(rig.model().session()->active());
+        QCOMPARE(rig.model().session()->kind(), QStringLiteral("lecture"));
+        QTRY_VERIFY(commandsOf(rig)->enabled(C::PauseResume));
+        QTRY_VERIFY(isEnabled(rig, C::PauseResume));
+        QVERIFY(isEnabled(rig, C::StopRecording));
+        QVERIFY(isEnabled(rig, C::Bookmark));
+        QVERIFY(!isEnabled(rig, C::Captions)); // this recording has no live text
+        for (C::Command c : {C::NewLecture, C::NewMeeting, C::RecordOffline, C::ImportAudio, C::Todos})
+            QVERIFY(!isEnabled(rig, c));
+        QCOMPARE(commandsOf(rig)->traySymbol(), QStringLiteral("record.circle.fill"));
+        QCOMPARE(menuItem(rig, C::PauseResume)->property("text").toString(), QStringLiteral("Pause"));
+
+        QTest::keyClick(w, Qt::Key_Space, Qt::ShiftModifier);
+        QTRY_VERIFY(rig.model().session()->paused());
+        QTRY_COMPARE(menuItem(rig, C::PauseResume)->property("text").toString(), QStringLiteral("Resume recording"));
+        QTest::keyClick(w, Qt::Key_Space, Qt::ShiftModifier);
+        QTRY_VERIFY(!rig.model().session()->paused());
+
+        QTest::keyClick(w, Qt::Key_Return, Qt::ShiftModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.model().session()->active(), 10000);
+        QTRY_VERIFY(isEnabled(rig, C::NewLecture));
+        QVERIFY_NO_QML_WARNINGS(rig.warnings);
+    }
+
+    // A general sheet opened by its key and by a click in the menu, closed by Esc.
+    void sheetOpensAndCloses()
+    {
+        RootRig rig;
+        QVERIFY(rig.load());
+        QObject *host = rig.find<QObject>(QStringLiteral("sheetHost"));
+        QVERIFY(host);
+        QVERIFY(!host->property("visible").toBool());
+
+        QTest::keyClick(rig.window(), Qt::Key_Slash, Qt::ControlModifier);
+        QTRY_VERIFY(shown(host));
+        QCOMPARE(rig.model().window()->sheet(), int(SheetKind::Shortcuts));
+        QTest::keyClick(rig.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!host->property("visible").toBool());
+        QCOMPARE(rig.model().window()->sheet(), int(SheetKind::None));
+
+        // The Note menu's Manage templates… by mouse.
+        QObject *menu = rig.find<QObject>(QStringLiteral("noteMenu"));
+        QMetaObject::invokeMethod(menu, "open");
+        QTRY_VERIFY(menu->property("opened").toBool());
+        auto *item = qobject_cast<QQuickItem *>(menuItem(rig, ShellCommands::ManageTemplates));
+        RootRig::click(item);
+        QTRY_VERIFY(shown(host));
+        QCOMPARE(rig.model().window()->sheetId(), QStringLiteral("templates"));
+        QTest::keyClick(rig.window(), Qt::Key_Escape);
+        QTRY_COMPARE(rig.model().window()->sheet(), int(SheetKind::None));
+
+        // The search panel: Ctrl+K opens it, Esc writes the closing back.
+        QObject *search = rig.find<QObject>(QStringLiteral("searchPanel"));
+        QTest::keyClick(rig.window(), Qt::Key_K, Qt::ControlModifier);
+        QTRY_VERIFY(shown(search));
+        QVERIFY(rig.model().library()->searchOpen());
+        QTest::keyClick(rig.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!rig.model().library()->searchOpen());
+        QVERIFY_NO_QML_WARNINGS(rig.warnings);
+    }
+
+    // The notice: OK clears it, Esc clears it, a newer one replaces the shown text.
+    void noticeAlert()
+    {
+        RootRig rig;
+        QVERIFY(rig.load());
+        QObject *alert = rig.find<QObject>(QStringLiteral("notice"));
+        WindowState *state = rig.model().window();
+        state->setNotice(QStringLiteral("First"));
+        QTRY_VERIFY(shown(alert));
+        auto *text = rig.find<QQuickItem>(QStringLiteral("noticeText"));
+        QCOMPARE(text->property("text").toString(), QStringLiteral("First"));
+        state->setNotice(QStringLiteral("Second"));
+        QCOMPARE(text->property("text").toString(), QStringLiteral("Second"));
+        RootRig::click(rig.find<QQuickItem>(QStringLiteral("noticeOk")));
+        QTRY_VERIFY(state->notice().isEmpty());
+        QTRY_VERIFY(!alert->property("visible").toBool());
+
+        state->setNotice(QStringLiteral("Third"));
+        QTRY_VERIFY(shown(alert));
+        QTest::keyClick(rig.window(), Qt::Key_Escape);
+        QTRY_VERIFY(state->notice().isEmpty());
+        QVERIFY_NO_QML_WARNINGS(rig.warnings);
+    }
+
+    // The consent sheet's wording and buttons by what waits for it; Cancel
+    // (button or Esc) leaves nothing running.
+    void consentSheet_data()
+    {
+        QTest::addColumn<bool>("import");
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("recording, Cancel button") << false << false;
+        QTest::newRow("import, Esc") << true << true;
+    }
+    void consentSheet()
+    {
+        QFETCH(bool, import);
+        QFETCH(bool, byEscape);
+        RootRig rig;
+        rig.models.server.http().reply("GET", QStringLiteral("/v1/me"),
+                                       FakeServer::Reply::json(profileWithoutConsent()));
+        QVERIFY(rig.load());
+        QTemporaryFile audio(rig.models.dir.filePath(QStringLiteral("talk-XXXXXX.m4a")));
+        QVERIFY(audio.open());
+        if (import)
+            rig.model().importFile(QUrl::fromLocalFile(audio.fileName()), QStringLiteral("lecture"));
+        else
+            QTest::keyClick(rig.window(), Qt::Key_N, Qt::ControlModifier);
+        QObject *sheet = rig.find<QObject>(QStringLiteral("consentSheet"));
+        QTRY_VERIFY(shown(sheet));
+        auto *agree = rig.find<QQuickItem>(QStringLiteral("consentAgree"));
+        auto *without = rig.find<QQuickItem>(QStringLiteral("consentWithout"));
+        QCOMPARE(agree->property("text").toString(),
+                 import ? QStringLiteral("Agree and upload") : QStringLiteral("Agree and record"));
+        QCOMPARE(without->isVisible(), !import);
+        QVERIFY(rig.find<QQuickItem>(QStringLiteral("consentWith"))
+                    ->property("text")
+                    .toString()
+                    .startsWith(import ? QStringLiteral("To make a document") : QStringLiteral("If you agree")));
+        rig.shoot(import ? QStringLiteral("consent-import") : QStringLiteral("consent-record"));
+
+        if (byEscape)
+            QTest::keyClick(rig.window(), Qt::Key_Escape);
+        else
+            RootRig::click(rig.find<QQuickItem>(QStringLiteral("consentCancel")));
+        QTRY_VERIFY(!rig.model().window()->consentAsked());
+        QTRY_VERIFY(!sheet->property("visible").toBool());
+        QVERIFY(!rig.model().session()->active());
+        QVERIFY(!rig.model().window()->importing());
+        QVERIFY_NO_QML_WARNINGS(rig.warnings);
+    }
+
+    // Settings opened with Ctrl+,: a switch writes its setting, the language
+    // picker switches the whole interface at once.
+    void settingsWindow()
+    {
+        RootRig rig;
+        QVERIFY(rig.load());
+        QTest::keyClick(rig.window(), Qt::Key_Comma, Qt::ControlModifier);
+        QQuickWindow *settings = rig.topLevel(QStringLiteral("settingsWindow"));
+        QVERIFY(settings);
+        QVERIFY(QTest::qWaitForWindowExposed(settings));
+        QCOMPARE(settings->width(), 540);
+        QCOMPARE(settings->height(), 700);
+        // Without the developer flag there is no server section and no device name.
+        QVERIFY(!settings->findChild<QQuickItem *>(QStringLiteral("serverField"))->isVisible());
+        QVERIFY(!settings->findChild<QQuickItem *>(QStringLiteral("deviceId"))->isVisible());
+
+        const bool before = rig.model().settings()->showLiveText();
+        RootRig::click(settings->findChild<QQuickItem *>(QStringLiteral("showLiveTextSwitch")));
+        QTRY_COMPARE(rig.model().settings()->showLiveText(), !before);
+        QCOMPARE(rig.models.settings()->value(QStringLiteral("showLiveText")).toBool(), !before);
+        RootRig::click(settings->findChild<QQuickItem *>(QStringLiteral("keepAudioSwitch")));
+        QTRY_VERIFY(rig.models.settings()->contains(QStringLiteral("keepAudio")));
+
+        // Language: Device language, 한국어, English; pick 한국어 with the keyboard.
+        QObject *menuTitle = rig.find<QObject>(QStringLiteral("fileMenu"));
+        QCOMPARE(menuTitle->property("title").toString(), QStringLiteral("File"));
+        QQuickItem *oldSidebar = rig.find<QQuickItem>(QStringLiteral("sidebar"));
+        auto *box = settings->findChild<QQuickItem *>(QStringLiteral("languageBox"));
+        RootRig::click(box);
+        QTRY_VERIFY(QQmlProperty::read(box, QStringLiteral("popup.opened")).toBool());
+        QTest::keyClick(settings, Qt::Key_Up);
+        QTest::keyClick(settings, Qt::Key_Return);
+        QTRY_COMPARE(rig.model().settings()->language(), QStringLiteral("ko"));
+        QCOMPARE(rig.models.settings()->value(QStringLiteral("appLanguage")).toString(), QStringLiteral("ko"));
+        QTRY_COMPARE(menuTitle->property("title").toString(), QStringLiteral("파일"));
+        // The main window's content was built again in the new language.
+        QTRY_VERIFY(rig.find<QQuickItem>(QStringLiteral("sidebar")) != oldSidebar);
+        QCOMPARE(menuItem(rig, ShellCommands::NewLecture)->property("text").toString(), QStringLiteral("새 강의 녹음"));
+        rig.model().settings()->setLanguage(QStringLiteral("en"));
+        QVERIFY_NO_QML_WARNINGS(rig.warnings);
+    }
+
+    // The developer section: blanks change nothing, an address is stored trimmed.
+    void serverAddress()
+    {
+        RootRig rig;
+        rig.models.settings()->setValue(QStringLiteral("devMenu"), true);
+        QVERIFY(rig.load());
+        QTest::keyClick(rig.window(), Qt::Key_Comma, Qt::ControlModifier);
+        QQuickWindow *settings = rig.topLevel(QStringLiteral("settingsWindow"));
+        QVERIFY(QTest::qWaitForWindowExposed(settings));
+        auto *field = settings->findChild<QQuickItem *>(QStringLiteral("serverField"));
+        QVERIFY(field->isVisible());
+        QVERIFY(settings->findChild<QQuickItem *>(QStringLiteral("deviceId"))->isVisible());
+        const QString stored = rig.model().settings()->baseURL();
+        QCOMPARE(field->property("text").toString(), stored);
+
+        RootRig::click(field);
+        field->setProperty("text", QStringLiteral("   "));
+        QTest::keyClick(settings, Qt::Key_Return);
+        QCOMPARE(rig.model().settings()->baseURL(), stored);
+
+        auto *status = settings->findChild<QQuickItem *>(QStringLiteral("serverStatus"));
+        QCOMPARE(status->property("text").toString(), QStringLiteral("Connected"));
+
+        field->setProperty("text", QStringLiteral("  http://127.0.0.1:9  "));
+        RootRig::click(settings->findChild<QQuickItem *>(QStringLiteral("applyServer")));
+        QCOMPARE(rig.model().settings()->baseURL(), QStringLiteral("http://127.0.0.1:9"));
+        QCOMPARE(rig.models.settings()->value(QStringLiteral("baseURL")).toString(),
+                 QStringLiteral("http://127.0.0.1:9"));
+        // A server error wins over the loaded profile.
+        rig.model().window()->setServerError(QStringLiteral("refused"));
+        QCOMPARE(status->property("text").toString(), QStringLiteral("Not connected"));
+        QVERIFY_NO_QML_WARNINGS(rig.warnings);
+    }
+
+    // Without a tray (offscreen here) start-up goes on; the icon still has its
+    // menu and follows the session.
+    void trayWithoutDesktopTray()
+    {
+        RootRig rig;
+        QVERIFY(rig.load());
+        QObject *tray = rig.find<QObject>(QStringLiteral("tray"));
+        QVERIFY(tray);
+        QVERIFY(!tray->property("available").toBool());
+        QVERIFY(!tray->property("visible").toBool());
+        QVERIFY(tray->property("menu").value<QObject *>());
+        QVERIFY(tray->property("icon").isValid());
+        QVERIFY_NO_QML_WARNINGS(rig.warnings);
+    }
+
+    // The sidebar's column cannot be dragged narrower than 200 or wider than 300.
+    void sidebarBounds()
+    {
+        RootRig rig;
+        QVERIFY(rig.load());
+        QQuickItem *sidebar = rig.find<QQuickItem>(QStringLiteral("sidebar"));
+        QCOMPARE(sidebar->width(), 236.0);
+        const auto drag = [&](int toX) {
+            const QPoint from = sidebar->mapToScene(QPointF(sidebar->width() + 2, 100)).toPoint();
+            QTest::mousePress(rig.window(), Qt::LeftButton, {}, from);
+            QTest::mouseMove(rig.window(), QPoint((from.x() + toX) / 2, from.y()));
+            QTest::mouseMove(rig.window(), QPoint(toX, from.y()));
+            QTest::mouseRelease(rig.window(), Qt::LeftButton, {}, QPoint(toX, from.y()));
+        };
+        drag(40);
+        QTRY_COMPARE(sidebar->width(), 200.0);
+        drag(700);
+        QTRY_COMPARE(sidebar->width(), 300.0);
+        QVERIFY_NO_QML_WARNINGS(rig.warnings);
+    }
+
+    // The windows in the four looks, for a person to look at.
+    void shots_data() { LookRows::addLookRows(); }
+    void shots()
+    {
+        RootRig rig;
+        QVERIFY(rig.load());
+        const QString look = LookRows::applyLookRow();
+        QObject *menu = rig.find<QObject>(QStringLiteral("noteMenu"));
+        QMetaObject::invokeMethod(menu, "open");
+        QTRY_VERIFY(menu->property("opened").toBool());
+        rig.shoot(QStringLiteral("main-menu-") + look);
+        QMetaObject::invokeMethod(menu, "close");
+        rig.model().window()->setNotice(QStringLiteral("Couldn't save: the server did not answer."));
+        QTRY_VERIFY(shown(rig.find<QObject>(QStringLiteral("notice"))));
+        rig.shoot(QStringLiteral("main-notice-") + look);
+        rig.model().dismissNotice();
+
+        QTest::keyClick(rig.window(), Qt::Key_Comma, Qt::ControlModifier);
+        QQuickWindow *settings = rig.topLevel(QStringLiteral("settingsWindow"));
+        QVERIFY(QTest::qWaitForWindowExposed(settings));
+        RootRig::shoot(settings, QStringLiteral("settings-") + look);
+        QVERIFY_NO_QML_WARNINGS(rig.warnings);
+    }
+};
+
+OSTREL_TEST(RootWindowTest)
+#include "RootWindowTest.moc"
