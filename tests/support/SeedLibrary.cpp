@@ -212,12 +212,12 @@ QJsonObject SeedLibrary::lectureNames()
                            {u"confidence"_qs, confidence},
                            {u"reason"_qs, reason},
                            {u"count"_qs, 10},
-                           {u"spots"_qs, QJsonArray{QJsonObject{{u"idx"_qs, seg},
-                                                                {u"start_ms"_qs, seg * 12500},
-                                                                {u"quote"_qs, heard}}}}};
+                           {u"segments"_qs, QJsonArray{QJsonObject{{u"idx"_qs, seg},
+                                                                   {u"start_ms"_qs, seg * 12500},
+                                                                   {u"quote"_qs, heard}}}}};
     };
     return QJsonObject{
-        {u"suggestions"_qs,
+        {u"names"_qs,
          QJsonArray{suggestion(u"맹큐"_qs, u"맨큐"_qs, u"person"_qs, u"high"_qs, u"교과서 저자 이름"_qs, 7),
                     suggestion(u"코오즈"_qs, u"코즈"_qs, u"person"_qs, u"high"_qs, u"코즈 정리의 경제학자"_qs, 15),
                     suggestion(u"하딘"_qs, u"Hardin"_qs, u"person"_qs, u"low"_qs, u"원어 표기"_qs, 11),

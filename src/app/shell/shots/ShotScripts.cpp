@@ -58,7 +58,7 @@ QList<ShotScene> mainScript()
               u"stage.segmentCount() > 2"_qs),
         scene(u"02c-original-summary"_qs, endEdit + QList{run(u"app.detail.originalMode = 'summary'"_qs), pause(0.8)}),
         scene(u"02h-inline-summary"_qs,
-              {run(u"stage.inlineEdit('topic:' + stage.rows(app.topics)[0].id + ':b0')"_qs), pause(1)}, hasTopics),
+              {run(u"stage.inlineEdit('topic:' + stage.rows(app.topics)[0].topicId + ':b0')"_qs), pause(1)}, hasTopics),
         scene(u"02e-topics-made"_qs,
               {run(u"app.makeTopics()"_qs), waitWhile(u"app.topics.working"_qs, 60), pause(0.8)},
               u"!("_qs + hasTopics + u")"_qs),
@@ -148,7 +148,7 @@ QList<ShotScene> authScript()
         scene(u"a8-reset"_qs, {run(u"stage.authScreen('reset')"_qs), pause(0.8)}),
         scene(u"a9-home-signed-in"_qs, {run(u"stage.authScreen(''); stage.signedIn(true)"_qs), pause(0.8)}),
     };
-    scenes.append({u"a10-settings-account"_qs, {}, {}, Capture::offscreen, u"SettingsView"_qs, {540, 700}});
+    scenes.append({u"a10-settings-account"_qs, {}, {}, Capture::offscreen, u"SettingsWindow"_qs, {540, 700}});
     return scenes;
 }
 
