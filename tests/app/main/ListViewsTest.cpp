@@ -1,4 +1,4 @@
-#include "../shell/QmlScene.h"
+#include "support/app/QmlScene.h"
 #include "model/PendingList.h"
 #include "model/library/RecordingListModel.h"
 #include "shell/lang/LangStore.h"

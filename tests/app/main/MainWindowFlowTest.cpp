@@ -1,5 +1,5 @@
 #include "../model/ModelRig.h"
-#include "../shell/QmlScene.h"
+#include "support/app/QmlScene.h"
 #include "ItemFind.h"
 #include "model/library/DayGroups.h"
 #include "shell/lang/LangStore.h"

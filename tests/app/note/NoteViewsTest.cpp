@@ -1,6 +1,6 @@
 #include "NoteShape.h"
 
-#include "../shell/QmlScene.h"
+#include "support/app/QmlScene.h"
 #include "model/note/NotePresenter.h"
 #include "shell/kit/InlineEdits.h"
 #include "shell/lang/LangStore.h"

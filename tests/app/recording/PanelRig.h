@@ -1,7 +1,7 @@
 #pragma once
 
 #include "../model/ModelRig.h"
-#include "../shell/QmlScene.h"
+#include "support/app/QmlScene.h"
 
 #include "server/ServerAddress.h"
 #include "support/FakeLiveServer.h"

@@ -1,5 +1,5 @@
 #include "app/model/ModelRig.h"
-#include "app/shell/QmlScene.h"
+#include "support/app/QmlScene.h"
 #include "FindItem.h"
 
 #include "shell/lang/LangStore.h"
