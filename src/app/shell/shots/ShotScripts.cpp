@@ -34,7 +34,7 @@ ShotScene end(QList<ShotAction> prepare)
 }
 
 // Closing the open sheet and letting it go.
-const QList<ShotAction> closeSheet{run(u"app.sheet.close()"_qs), pause(0.8)};
+const QList<ShotAction> closeSheet{run(u"stage.sheet(kinds.None)"_qs), pause(0.8)};
 const QList<ShotAction> endEdit{run(u"stage.inlineEdit('')"_qs), pause(0.4)};
 
 QList<ShotScene> opening()
@@ -65,26 +65,26 @@ QList<ShotScene> mainScript()
         scene(u"02d-expanded"_qs, endEdit + QList{run(u"app.window.panelExpanded = true"_qs), pause(0.8)}),
         scene(u"03-edit-item"_qs,
               {run(u"app.window.panelExpanded = false; app.detail.detailTab = 'document'"_qs),
-               run(u"app.sheet.open(kinds.EditItem, stage.editedItemPayload())"_qs), pause(1.2)},
+               run(u"stage.sheet(kinds.EditItem, stage.editedItemPayload())"_qs), pause(1.2)},
               u"Object.keys(stage.editedItemPayload()).length > 0"_qs),
         // Without an item to edit, 03's first line still ends the expanded panel.
         end({run(u"app.window.panelExpanded = false; app.detail.detailTab = 'document'"_qs)}),
         scene(u"04-edit-segment"_qs,
-              closeSheet + QList{run(u"app.sheet.open(kinds.EditSegment, stage.segmentPayload(0))"_qs), pause(1.2)},
+              closeSheet + QList{run(u"stage.sheet(kinds.EditSegment, stage.segmentPayload(0))"_qs), pause(1.2)},
               u"stage.segmentCount() > 0"_qs),
         scene(u"05-rename-speaker"_qs,
               closeSheet + QList{run(u"var p = stage.segmentPayload(0); p.name = stage.firstSpeakerName();"
-                                     u" app.sheet.open(kinds.RenameSpeaker, p)"_qs),
+                                     u" stage.sheet(kinds.RenameSpeaker, p)"_qs),
                                  pause(1.2)},
               u"stage.segmentCount() > 0"_qs),
-        scene(u"06-replace"_qs, closeSheet + QList{run(u"app.sheet.open(kinds.Replace)"_qs), pause(1.2)}),
+        scene(u"06-replace"_qs, closeSheet + QList{run(u"stage.sheet(kinds.Replace)"_qs), pause(1.2)}),
         scene(u"07-regenerate"_qs,
               closeSheet + QList{run(u"app.chooseTemplate(stage.otherTemplate(stage.firstNoteKind()))"_qs),
                                  pause(1.8)},
               u"stage.otherTemplate(stage.firstNoteKind()) !== ''"_qs),
-        scene(u"08-templates"_qs, closeSheet + QList{run(u"app.sheet.open(kinds.Templates)"_qs), pause(1.5)}),
-        scene(u"09-shortcuts"_qs, closeSheet + QList{run(u"app.sheet.open(kinds.Shortcuts)"_qs), pause(1.2)}),
-        scene(u"10-vocabulary"_qs, closeSheet + QList{run(u"app.sheet.open(kinds.Vocabulary)"_qs), pause(1.2)}),
+        scene(u"08-templates"_qs, closeSheet + QList{run(u"stage.sheet(kinds.Templates)"_qs), pause(1.5)}),
+        scene(u"09-shortcuts"_qs, closeSheet + QList{run(u"stage.sheet(kinds.Shortcuts)"_qs), pause(1.2)}),
+        scene(u"10-vocabulary"_qs, closeSheet + QList{run(u"stage.sheet(kinds.Vocabulary)"_qs), pause(1.2)}),
         scene(u"11-memo"_qs, closeSheet + QList{run(u"app.detail.detailTab = 'memo'"_qs), pause(1.2)}),
         scene(u"12-ask"_qs, {run(u"app.detail.detailTab = 'ask'"_qs), pause(0.6),
                              run(u"app.asks.ask('탄력성이 무엇인가요?')"_qs), pause(2.5)}),
@@ -109,14 +109,14 @@ QList<ShotScene> namesScript()
                pause(3),
                run(u"if (!app.names.loaded && !app.names.checking) app.names.checkNames()"_qs),
                waitWhile(u"app.names.checking || !app.names.loaded"_qs, 120)}),
-        scene(u"n2-names-sheet"_qs, {run(u"app.sheet.open(kinds.Names)"_qs), pause(1.5)}),
+        scene(u"n2-names-sheet"_qs, {run(u"stage.sheet(kinds.Names)"_qs), pause(1.5)}),
         scene(u"n3-after-apply"_qs,
               {run(u"app.names.applyNames(stage.rows(app.names).filter(function (r) {"
                    u" return r.pending && r.confidence === 'high' && r.suggestion !== ''; }).map(function (r) {"
                    u" return {heard: r.heard, replacement: r.suggestion, vocabulary: r.kind !== 'term'}; }))"_qs),
                waitWhile(u"app.edits.working"_qs, 120), pause(1.5)}),
-        scene(u"n4-names-left"_qs, {run(u"app.sheet.open(kinds.Names)"_qs), pause(1.5)}),
-        end({run(u"app.sheet.close()"_qs), pause(0.3)}),
+        scene(u"n4-names-left"_qs, {run(u"stage.sheet(kinds.Names)"_qs), pause(1.5)}),
+        end({run(u"stage.sheet(kinds.None)"_qs), pause(0.3)}),
     };
 }
 

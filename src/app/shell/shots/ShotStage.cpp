@@ -2,6 +2,7 @@
 
 #include "model/AppModel.h"
 #include "shell/kit/InlineEdits.h"
+#include "shell/sheets/SheetKind.h"
 #include "shell/shots/ShotPicks.h"
 #include "text/Lang.h"
 
@@ -147,6 +148,17 @@ void ShotStage::translation(const QString &target, bool finished)
 {
     m_translation = demoTranslation(target, finished);
     m_model->live()->stage(m_live, m_translation);
+}
+
+void ShotStage::sheet(int kind, const QVariantMap &payload)
+{
+    if (kind == SheetKind::None) {
+        m_model->sheet()->close();
+        m_model->window()->closeSheet();
+        return;
+    }
+    m_model->sheet()->open(kind, payload);
+    m_model->window()->showSheet(kind, payload.value(QStringLiteral("key")));
 }
 
 QString ShotStage::firstNote() const

@@ -49,6 +49,10 @@ public:
     static constexpr const char *demoPassword = "lecturer7"; // eight letters and a digit
     static constexpr const char *demoCode = "482913";
 
+    // Opens the main window's sheet of `kind` with its payload (SheetKind::None
+    // closes it): the payload for the sheet's page, the identity for its host.
+    Q_INVOKABLE void sheet(int kind, const QVariantMap &payload = {});
+
     // The first listed note's id and kind; empty without notes.
     Q_INVOKABLE QString firstNote() const;
     Q_INVOKABLE QString firstNoteKind() const;
