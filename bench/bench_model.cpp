@@ -20,9 +20,9 @@
 // See bench/README.md.
 #include "model/AppModel.h"
 #include "model/CompositionRoot.h"
-#include "server/ServerAddress.h"
 #include "store/LocalStore.h"
 #include "support/FakeLiveServer.h"
+#include "support/LiveSocketTo.h"
 #include "support/FakeNotesServer.h"
 #include "support/audio/FakeAudioSource.h"
 
@@ -166,23 +166,6 @@ struct Servers
         process.kill();
         process.waitForFinished(5000);
     }
-};
-
-// The live socket aimed at the fake live server; everything else goes to the notes server.
-class LiveSocketTo final : public LiveSocketApi
-{
-public:
-    explicit LiveSocketTo(QString base) : m_base(std::move(base)) {}
-    Result<QNetworkRequest, APIError> liveRequest(const QString &language, qint64 offsetMs) override
-    {
-        QNetworkRequest request(QUrl(ServerAddress::liveURL(m_base, language, offsetMs)));
-        request.setRawHeader("Authorization", "Bearer live-token");
-        return request;
-    }
-    bool renewAfterRejected(const QNetworkRequest &) override { return false; }
-
-private:
-    QString m_base;
 };
 
 // Two generated sources as a laptop has them: microphone at 48 kHz, computer audio

@@ -70,6 +70,7 @@ AppModel::AppModel(ModelServices services, Clock clock, QObject *parent)
     connect(m_live, &LiveModel::noticeRequested, this, notice);
     connect(m_compare, &CompareModel::noticeRequested, this, notice);
     makeNoteTools();
+    wireNotePanel();
     connect(m_account, &AccountModel::accountDataCleared, this, [this] {
         setMe(std::nullopt);
         m_window->setSelection({});

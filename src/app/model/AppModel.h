@@ -15,6 +15,7 @@
 #include "library/NoteEdits.h"
 #include "library/NoteLoader.h"
 #include "live/LiveModel.h"
+#include "model/note/NotePresenter.h"
 #include "asks/AskList.h"
 #include "names/NameChecks.h"
 #include "player/AudioPlayer.h"
@@ -24,6 +25,7 @@
 #include "topics/NoteTopics.h"
 
 #include "records/AccountRecords.h"
+#include "shell/kit/InlineEdits.h"
 #include "server/AuthSession.h"
 
 #include <QObject>
@@ -92,6 +94,9 @@ class AppModel : public QObject
     Q_PROPERTY(AudioPlayer *player READ player CONSTANT)
     Q_PROPERTY(NoteShare *share READ share CONSTANT)
     Q_PROPERTY(ProfileSettings *profile READ profile CONSTANT)
+    // The note panel's view of the open note, and its one in-place edit.
+    Q_PROPERTY(NotePresenter *note READ note CONSTANT)
+    Q_PROPERTY(InlineEdits *editing READ editing CONSTANT)
 
 public:
     static constexpr int tickMs = 500;
@@ -130,6 +135,8 @@ public:
     AudioPlayer *player() const { return m_player; }
     NoteShare *share() const { return m_share; }
     ProfileSettings *profile() const { return m_profile; }
+    NotePresenter *note() const { return m_note; }
+    InlineEdits *editing() const { return m_editing; }
     const ModelServices &services() const { return m_s; }
 
     AuthState account() const { return m_account->account(); }
@@ -162,6 +169,12 @@ public:
     Q_INVOKABLE void makeTopics();
     // Shows the transcript line of a time and plays the audio from there.
     Q_INVOKABLE void jump(qint64 toMs);
+    // The note panel's sheets by name, opened for an item id or segment number
+    // (NoteWiring.cpp), and its other commands by the method's name.
+    void openNoteSheet(const QString &kind, const QString &key);
+    void noteAction(const QString &action, const QVariant &argument);
+    // The language documents are made in, for the account (the profile's setting).
+    Q_INVOKABLE void setDocLanguage(const QString &code) { m_profile->setDocLanguage(code); }
 
     // The operations behind them, awaitable.
     QCoro::Task<> startRecording(QString kind, std::optional<CaptureSource> source, bool skipConsent, bool withTiro,
@@ -181,8 +194,13 @@ public:
     Q_INVOKABLE void moveToFolder(const QString &name); // empty: no folder
     Q_INVOKABLE void setSessionFolder(const QString &name);
     Q_INVOKABLE void saveContext(const QString &text);
+    // The context of note `noteId`, open or not; `was` is its context as the editor started.
+    Q_INVOKABLE void saveNoteContext(const QString &noteId, const QString &text, const QString &was);
     Q_INVOKABLE void setSessionContext(const QString &text);
     Q_INVOKABLE void saveMemo(const QString &text);
+    // Opens the general sheet of `kind` with the model's data it starts from
+    // (SheetOpening.cpp) merged under `payload`.
+    Q_INVOKABLE void openSheet(int kind, const QVariantMap &payload = {});
     // Each entry: id, kind, name, scope.
     Q_INVOKABLE QVariantList templatesFor(const QString &kind) const;
     Q_INVOKABLE void chooseTemplate(const QString &templateId);
@@ -238,6 +256,9 @@ Q_SIGNALS:
     void captionsHidden();
     // The signed-in user's profile was loaded, replaced or dropped.
     void meChanged();
+    // The note panel asked to save the document as a file of `kind`: the
+    // window picks the path, then calls share.exportFile.
+    void exportRequested(const QString &kind);
 
 private:
     template <typename F>
@@ -276,6 +297,8 @@ private:
     NoteShare::Material openNote() const;
     // Every change of the profile goes through here, so its published parts follow.
     void setMe(std::optional<Me> me);
+    // NoteWiring.cpp: the note panel's presenter and its connections.
+    void wireNotePanel();
 
     ModelServices m_s;
     Clock m_clock;
@@ -300,6 +323,8 @@ private:
     AudioPlayer *m_player = nullptr;
     NoteShare *m_share = nullptr;
     ProfileSettings *m_profile = nullptr;
+    NotePresenter *m_note = nullptr;
+    InlineEdits *m_editing = nullptr;
 
     std::optional<Me> m_me;
     std::optional<ConsentRequest> m_consent;

@@ -125,7 +125,6 @@ void AppModel::noteLoaded(const QString &id, bool hasDocument)
 void AppModel::closeSheet()
 {
     m_sheet->close();
-    m_window->closeSheet();
 }
 
 void AppModel::clearLibrary()
@@ -260,6 +259,11 @@ void AppModel::setSessionFolder(const QString &name)
 void AppModel::saveContext(const QString &text)
 {
     m_actions->saveContext(text);
+}
+
+void AppModel::saveNoteContext(const QString &noteId, const QString &text, const QString &was)
+{
+    m_actions->saveContext(noteId, text, was);
 }
 
 void AppModel::setSessionContext(const QString &text)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "shell/sheets/SheetKind.h"
-
 #include <QObject>
 #include <QThread>
 #include <QString>
@@ -31,10 +29,6 @@ class WindowState : public QObject
     Q_PROPERTY(QString draftFolder READ draftFolder WRITE setDraftFolder NOTIFY draftFolderChanged)
     Q_PROPERTY(QString selection READ selection WRITE setSelection NOTIFY selectionChanged) // empty: none
     Q_PROPERTY(QString serverError READ serverError NOTIFY serverErrorChanged)
-    // The general sheet shown in the main window (a SheetKind, None for none) and
-    // its identity; its payload lives with the part of the model that raised it.
-    Q_PROPERTY(int sheet READ sheet NOTIFY sheetChanged)
-    Q_PROPERTY(QString sheetId READ sheetId NOTIFY sheetChanged)
     // The sliding panel covers the whole main area (square corners).
     Q_PROPERTY(bool panelExpanded READ panelExpanded WRITE setPanelExpanded NOTIFY panelExpandedChanged)
 
@@ -53,8 +47,6 @@ public:
     QString draftFolder() const { return m_draftFolder; }
     QString selection() const { return m_selection; }
     QString serverError() const { return m_serverError; }
-    int sheet() const { return m_sheet; }
-    QString sheetId() const { return m_sheetId; }
     bool panelExpanded() const { return m_panelExpanded; }
 
     // Empty texts mean none.
@@ -72,18 +64,6 @@ public:
     void setDraftFolder(const QString &v) { set(m_draftFolder, v, &WindowState::draftFolderChanged); }
     void setSelection(const QString &v) { set(m_selection, v, &WindowState::selectionChanged); }
     void setServerError(const QString &v) { set(m_serverError, v, &WindowState::serverErrorChanged); }
-    // Shows a sheet of `kind` for the payload `payloadId` (SheetKind::id); the
-    // same identity again keeps the shown sheet.
-    Q_INVOKABLE void showSheet(int kind, const QVariant &payloadId = {})
-    {
-        const QString id = SheetKind::id(kind, payloadId);
-        if (m_sheet == kind && m_sheetId == id)
-            return;
-        m_sheet = id.isEmpty() ? int(SheetKind::None) : kind;
-        m_sheetId = id;
-        Q_EMIT sheetChanged();
-    }
-    Q_INVOKABLE void closeSheet() { showSheet(SheetKind::None); }
     void setPanelExpanded(bool v) { set(m_panelExpanded, v, &WindowState::panelExpandedChanged); }
 
 Q_SIGNALS:
@@ -98,7 +78,6 @@ Q_SIGNALS:
     void draftFolderChanged();
     void selectionChanged();
     void serverErrorChanged();
-    void sheetChanged();
     void panelExpandedChanged();
 
 private:
@@ -124,7 +103,5 @@ private:
     QString m_draftFolder;
     QString m_selection;
     QString m_serverError;
-    int m_sheet = SheetKind::None;
-    QString m_sheetId;
     bool m_panelExpanded = false;
 };

@@ -1,4 +1,5 @@
 #include "support/app/QmlScene.h"
+#include "../model/ModelRig.h"
 #include "model/PendingList.h"
 #include "model/library/RecordingListModel.h"
 #include "shell/lang/LangStore.h"
@@ -192,6 +193,10 @@ private Q_SLOTS:
     // an empty library shows the empty card.
     void waitingSectionAndEmptyState()
     {
+        // Signed out, the list shows the sign-in banner, which reads the app model.
+        ModelRig rig;
+        AppModel::setQmlInstance(&rig.start());
+        const auto noModel = qScopeGuard([] { AppModel::setQmlInstance(nullptr); });
         QmlWarnings warnings;
         RecordingListModel notes(true, nullptr, fixedNow, seoul);
         PendingList pending;

@@ -1,35 +1,13 @@
 #include "ModelRig.h"
 
-#include "server/ServerAddress.h"
 #include "support/FakeLiveServer.h"
+#include "support/LiveSocketTo.h"
 #include "support/TestRegistry.h"
 #include "text/Lang.h"
 
 #include <QTest>
 
 #include <QCoro/QCoroTask>
-
-namespace {
-
-// The live socket's request aimed at the fake live server; the rest of the
-// model keeps talking to the fake notes server.
-class LiveSocketTo final : public LiveSocketApi
-{
-public:
-    explicit LiveSocketTo(QString base) : m_base(std::move(base)) {}
-    Result<QNetworkRequest, APIError> liveRequest(const QString &language, qint64 offsetMs) override
-    {
-        QNetworkRequest request(QUrl(ServerAddress::liveURL(m_base, language, offsetMs)));
-        request.setRawHeader("Authorization", "Bearer live-token");
-        return request;
-    }
-    bool renewAfterRejected(const QNetworkRequest &) override { return false; }
-
-private:
-    QString m_base;
-};
-
-} // namespace
 
 // The recording session drives live text: the capture's PCM goes to the live
 // socket, its text reaches the published live state, and the end of the

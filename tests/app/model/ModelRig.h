@@ -29,6 +29,8 @@ struct ModelRig
     std::shared_ptr<std::atomic<int>> beeps = std::make_shared<std::atomic<int>>(0);
     std::shared_ptr<QList<AudioProcessProbe::Proc>> procs = std::make_shared<QList<AudioProcessProbe::Proc>>();
     std::unique_ptr<AppModel> model;
+    // Where the sign-in calls go: the fake server, for a test that serves them.
+    std::optional<QUrl> cognitoEndpoint;
 
     // The profile the fake's /v1/me answers.
     static QJsonObject profile(bool canUpload, bool live = false)
@@ -65,6 +67,7 @@ struct ModelRig
         CompositionRoot::Options o;
         o.env = env();
         o.settings = settings();
+        o.cognitoEndpoint = cognitoEndpoint;
         o.systemBus = QDBusConnection(QStringLiteral("ostrel-test-no-bus"));
         o.sessionBus = QDBusConnection(QStringLiteral("ostrel-test-no-bus"));
         if (!pulse) {

@@ -3,8 +3,8 @@
 #include "../model/ModelRig.h"
 #include "support/app/QmlScene.h"
 
-#include "server/ServerAddress.h"
 #include "support/FakeLiveServer.h"
+#include "support/LiveSocketTo.h"
 
 #include <QTest>
 
@@ -13,23 +13,6 @@
 // window over it.
 struct PanelRig : ModelRig
 {
-    // The live socket's request aimed at the fake live server.
-    class LiveSocketTo final : public LiveSocketApi
-    {
-    public:
-        explicit LiveSocketTo(QString base) : m_base(std::move(base)) {}
-        Result<QNetworkRequest, APIError> liveRequest(const QString &language, qint64 offsetMs) override
-        {
-            QNetworkRequest request(QUrl(ServerAddress::liveURL(m_base, language, offsetMs)));
-            request.setRawHeader("Authorization", "Bearer live-token");
-            return request;
-        }
-        bool renewAfterRejected(const QNetworkRequest &) override { return false; }
-
-    private:
-        QString m_base;
-    };
-
     FakeLiveServer live;
     std::unique_ptr<QmlScene> scene;
 

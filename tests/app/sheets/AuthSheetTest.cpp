@@ -81,8 +81,19 @@ class AuthSheetTest : public QObject
     }
     void typeInto(const QString &name, const QString &value)
     {
-        click(name);
-        QTRY_VERIFY(focused(name));
+        // A busy machine can deliver the click while the sheet still settles,
+        // so click again until the field has the focus.
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         QQuickItem *target = item(name);
+                         if (!target || !target->isVisible())
+                             return false;
+                         if (!target->hasActiveFocus())
+                             QTest::mouseClick(qml->window(), Qt::LeftButton, {}, QmlScene::centre(target));
+                         return target->hasActiveFocus();
+                     },
+                     waitMs),
+                 qPrintable(name));
         QmlScene::type(qml->window(), value);
     }
     AccountModel *account() const { return rig->model->accountModel(); }

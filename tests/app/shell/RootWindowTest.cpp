@@ -97,10 +97,10 @@ private Q_SLOTS:
 
         QTest::keyClick(rig.window(), Qt::Key_Slash, Qt::ControlModifier);
         QTRY_VERIFY(shown(host));
-        QCOMPARE(rig.model().window()->sheet(), int(SheetKind::Shortcuts));
+        QCOMPARE(rig.model().sheet()->kind(), int(SheetKind::Shortcuts));
         QTest::keyClick(rig.window(), Qt::Key_Escape);
         QTRY_VERIFY(!host->property("visible").toBool());
-        QCOMPARE(rig.model().window()->sheet(), int(SheetKind::None));
+        QCOMPARE(rig.model().sheet()->kind(), int(SheetKind::None));
 
         // The Note menu's Manage templates… by mouse.
         QObject *menu = rig.find<QObject>(QStringLiteral("noteMenu"));
@@ -109,9 +109,9 @@ private Q_SLOTS:
         auto *item = qobject_cast<QQuickItem *>(menuItem(rig, ShellCommands::ManageTemplates));
         RootRig::click(item);
         QTRY_VERIFY(shown(host));
-        QCOMPARE(rig.model().window()->sheetId(), QStringLiteral("templates"));
+        QCOMPARE(rig.model().sheet()->id(), QStringLiteral("templates"));
         QTest::keyClick(rig.window(), Qt::Key_Escape);
-        QTRY_COMPARE(rig.model().window()->sheet(), int(SheetKind::None));
+        QTRY_COMPARE(rig.model().sheet()->kind(), int(SheetKind::None));
 
         // The search panel: Ctrl+K opens it, Esc writes the closing back.
         QObject *search = rig.find<QObject>(QStringLiteral("searchPanel"));

@@ -1,35 +1,12 @@
 #include "model/library/LibrarySync.h"
 
+#include "model/library/Running.h"
+
 #include <QCoroFuture>
 #include <QDateTime>
 #include <QPointer>
 #include <QThreadPool>
 #include <QtConcurrent>
-
-namespace {
-
-// Counts a task as running from its start to its end, also when its owner goes first.
-class Running
-{
-public:
-    explicit Running(QPointer<LibrarySync> owner, int &count) : m_owner(std::move(owner)), m_count(count)
-    {
-        ++m_count;
-    }
-    ~Running()
-    {
-        if (m_owner)
-            --m_count;
-    }
-    Running(const Running &) = delete;
-    Running &operator=(const Running &) = delete;
-
-private:
-    QPointer<LibrarySync> m_owner;
-    int &m_count;
-};
-
-} // namespace
 
 LibrarySync::LibrarySync(std::shared_ptr<const NotesAPI> api, QThreadPool *pool, Hooks hooks, Clock clock,
                          QObject *parent)

@@ -1,5 +1,7 @@
 #include "model/library/NoteActions.h"
 
+#include "model/library/Running.h"
+
 #include "text/Graphemes.h"
 #include "text/TextTrim.h"
 
@@ -11,24 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Counts a task from its start to its end, also when its owner goes first.
-class Running
-{
-public:
-    Running(QPointer<NoteActions> owner, int &count) : m_owner(std::move(owner)), m_count(count) { ++m_count; }
-    ~Running()
-    {
-        if (m_owner)
-            --m_count;
-    }
-    Running(const Running &) = delete;
-    Running &operator=(const Running &) = delete;
-
-private:
-    QPointer<NoteActions> m_owner;
-    int &m_count;
-};
 
 std::optional<QString> noneIfEmpty(const QString &text)
 {
@@ -42,6 +26,25 @@ NoteActions::NoteActions(std::shared_ptr<const NotesAPI> api, std::shared_ptr<Lo
     : QObject(parent), m_api(std::move(api)), m_store(std::move(store)), m_pool(pool), m_detail(detail),
       m_hooks(std::move(hooks))
 {
+}
+
+template<typename Call>
+auto NoteActions::request(Call call) -> QCoro::Task<std::optional<std::invoke_result_t<Call, const NotesAPI &>>>
+{
+    using Answer = std::invoke_result_t<Call, const NotesAPI &>;
+    const QPointer<NoteActions> self(this);
+    const std::shared_ptr<const NotesAPI> api = m_api;
+    // Made before the co_await: GCC 12 destroys a lambda temporary of a co_await
+    // expression twice.
+    QFuture<Answer> future = QtConcurrent::run(m_pool, [api, call] { return call(*api); });
+    Answer answer = co_await future;
+    if (!self)
+        co_return std::nullopt;
+    if (!answer) {
+        m_hooks.notice(answer.error().message());
+        co_return std::nullopt;
+    }
+    co_return std::optional<Answer>(std::move(answer));
 }
 
 Recording NoteActions::merged(Recording r) const
@@ -74,20 +77,12 @@ QCoro::Task<> NoteActions::patch(QString id, Changes changes, Apply apply, bool 
 {
     const QPointer<NoteActions> self(this);
     const Running running(self, m_running);
-    const std::shared_ptr<const NotesAPI> api = m_api;
-    // Made before the co_await: GCC 12 destroys a lambda temporary of a co_await
-    // expression twice.
-    QFuture<Result<Recording, APIError>> call =
-        QtConcurrent::run(m_pool, [api, id, changes] { return api->patchRecording(id, changes); });
-    const Result<Recording, APIError> answer = co_await call;
-    if (!self)
+    auto call = request([id, changes](const NotesAPI &api) { return api.patchRecording(id, changes); });
+    const auto answer = co_await call;
+    if (!answer)
         co_return;
-    if (!answer) {
-        m_hooks.notice(answer.error().message());
-        co_return;
-    }
     if (isOpen(id))
-        apply(answer.value());
+        apply(answer->value());
     if (refresh) {
         QCoro::Task<> list = m_hooks.refreshList();
         co_await list;
@@ -126,17 +121,12 @@ QCoro::Task<> NoteActions::retry(QString id)
 {
     const QPointer<NoteActions> self(this);
     const Running running(self, m_running);
-    const std::shared_ptr<const NotesAPI> api = m_api;
-    QFuture<Result<Recording, APIError>> call = QtConcurrent::run(m_pool, [api, id] { return api->retry(id); });
-    const Result<Recording, APIError> answer = co_await call;
-    if (!self)
+    auto call = request([id](const NotesAPI &api) { return api.retry(id); });
+    const auto answer = co_await call;
+    if (!answer)
         co_return;
-    if (!answer) {
-        m_hooks.notice(answer.error().message());
-        co_return;
-    }
     if (isOpen(id))
-        m_detail->setRecording(merged(answer.value()));
+        m_detail->setRecording(merged(answer->value()));
     QCoro::Task<> list = m_hooks.refreshList();
     co_await list;
 }
@@ -153,15 +143,10 @@ QCoro::Task<> NoteActions::remove(QString id)
 {
     const QPointer<NoteActions> self(this);
     const Running running(self, m_running);
-    const std::shared_ptr<const NotesAPI> api = m_api;
-    QFuture<Result<void, APIError>> call = QtConcurrent::run(m_pool, [api, id] { return api->deleteRecording(id); });
-    const Result<void, APIError> answer = co_await call;
-    if (!self)
+    auto call = request([id](const NotesAPI &api) { return api.deleteRecording(id); });
+    const auto answer = co_await call;
+    if (!answer)
         co_return;
-    if (!answer) {
-        m_hooks.notice(answer.error().message());
-        co_return;
-    }
     // The local copy goes only once the server confirmed.
     if (const std::optional<LocalRecording> local = m_store->byServerId(id))
         m_store->remove(local->clientId);
@@ -192,19 +177,13 @@ QCoro::Task<> NoteActions::preview(QString id, TemplateInfo t)
 {
     const QPointer<NoteActions> self(this);
     const Running running(self, m_running);
-    const std::shared_ptr<const NotesAPI> api = m_api;
-    QFuture<Result<TemplatePreview, APIError>> call =
-        QtConcurrent::run(m_pool, [api, id, templateId = t.id] { return api->templatePreview(id, templateId); });
-    const Result<TemplatePreview, APIError> answer = co_await call;
-    if (!self)
+    auto call = request([id, templateId = t.id](const NotesAPI &api) { return api.templatePreview(id, templateId); });
+    const auto answer = co_await call;
+    if (!answer)
         co_return;
-    if (!answer) {
-        m_hooks.notice(answer.error().message());
-        co_return;
-    }
     // The sheet would remake whichever note is open: only for the note it was asked for.
     if (isOpen(id))
-        m_hooks.showRegenerate(t, answer.value());
+        m_hooks.showRegenerate(t, answer->value());
 }
 
 void NoteActions::regenerate(const TemplateInfo &t)
@@ -220,18 +199,12 @@ QCoro::Task<> NoteActions::remake(QString id, TemplateInfo t)
 {
     const QPointer<NoteActions> self(this);
     const Running running(self, m_running);
-    const std::shared_ptr<const NotesAPI> api = m_api;
-    QFuture<Result<Recording, APIError>> call =
-        QtConcurrent::run(m_pool, [api, id, templateId = t.id] { return api->regenerate(id, templateId); });
-    const Result<Recording, APIError> answer = co_await call;
-    if (!self)
+    auto call = request([id, templateId = t.id](const NotesAPI &api) { return api.regenerate(id, templateId); });
+    const auto answer = co_await call;
+    if (!answer)
         co_return;
-    if (!answer) {
-        m_hooks.notice(answer.error().message());
-        co_return;
-    }
     if (isOpen(id)) {
-        m_detail->setRecording(merged(answer.value()));
+        m_detail->setRecording(merged(answer->value()));
         // The note shows its processing until the new document is loaded.
         m_detail->setDocument(std::nullopt);
     }
@@ -243,17 +216,12 @@ QCoro::Task<bool> NoteActions::saveTemplate(TemplateInfo t)
 {
     const QPointer<NoteActions> self(this);
     const Running running(self, m_running);
-    const std::shared_ptr<const NotesAPI> api = m_api;
-    QFuture<Result<TemplateInfo, APIError>> call = QtConcurrent::run(m_pool, [api, t] {
-        return t.id.isEmpty() ? api->createTemplate(t) : api->updateTemplate(t);
+    auto call = request([t](const NotesAPI &api) {
+        return t.id.isEmpty() ? api.createTemplate(t) : api.updateTemplate(t);
     });
-    const Result<TemplateInfo, APIError> answer = co_await call;
-    if (!self)
+    const auto answer = co_await call;
+    if (!answer)
         co_return false;
-    if (!answer) {
-        m_hooks.notice(answer.error().message());
-        co_return false;
-    }
     QCoro::Task<> side = m_hooks.loadSideData();
     co_await side;
     co_return true;
@@ -268,15 +236,10 @@ QCoro::Task<> NoteActions::dropTemplate(TemplateInfo t)
 {
     const QPointer<NoteActions> self(this);
     const Running running(self, m_running);
-    const std::shared_ptr<const NotesAPI> api = m_api;
-    QFuture<Result<void, APIError>> call = QtConcurrent::run(m_pool, [api, id = t.id] { return api->deleteTemplate(id); });
-    const Result<void, APIError> answer = co_await call;
-    if (!self)
+    auto call = request([id = t.id](const NotesAPI &api) { return api.deleteTemplate(id); });
+    const auto answer = co_await call;
+    if (!answer)
         co_return;
-    if (!answer) {
-        m_hooks.notice(answer.error().message());
-        co_return;
-    }
     QCoro::Task<> side = m_hooks.loadSideData();
     co_await side;
 }
@@ -300,12 +263,20 @@ void NoteActions::saveContext(const QString &text)
     const std::optional<QString> id = m_hooks.selection();
     if (!id)
         return;
-    const QString trimmed = trimEditText(text);
     const std::optional<Recording> &open = m_detail->recording();
-    if (trimmed == (open ? open->context.value_or(QString()) : QString()))
+    saveContext(*id, text, open ? open->context.value_or(QString()) : QString());
+}
+
+void NoteActions::saveContext(const QString &id, const QString &text, const QString &was)
+{
+    if (id.isEmpty())
+        return;
+    const QString trimmed = trimEditText(text);
+    if (trimmed == was)
         return;
     const std::optional<QString> value = noneIfEmpty(Graphemes::first(trimmed, contextLimit));
-    queuePatch(*id, [this, id = *id, value] {
+    // Shown only while `id` is the open note (patch checks).
+    queuePatch(id, [this, id, value] {
         return patch(id, {{u"context"_s, value}},
                      [this](const Recording &r) { m_detail->setRecording(merged(r)); }, false, false);
     });
@@ -313,14 +284,19 @@ void NoteActions::saveContext(const QString &text)
 
 void NoteActions::saveMemo(const QString &text)
 {
-    const std::optional<QString> id = m_hooks.selection();
-    if (!id)
+    if (const std::optional<QString> id = m_hooks.selection())
+        saveMemoFor(*id, text);
+}
+
+void NoteActions::saveMemoFor(const QString &id, const QString &text)
+{
+    if (id.isEmpty())
         return;
     const std::optional<Recording> &open = m_detail->recording();
-    if (text == (open ? open->memo.value_or(QString()) : QString()))
+    if (open && open->id == id && text == open->memo.value_or(QString()))
         return;
     const std::optional<QString> value = noneIfEmpty(Graphemes::first(text, memoLimit));
-    queuePatch(*id, [this, id = *id, value, text] {
+    queuePatch(id, [this, id, value, text] {
         return patch(id, {{u"memo"_s, value}},
                      [this, text](const Recording &r) {
                          Recording shown = merged(r);

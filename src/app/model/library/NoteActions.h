@@ -71,7 +71,14 @@ public:
     // Saved note: folder (none: no folder), context, memo.
     void moveToFolder(const std::optional<QString> &name);
     void saveContext(const QString &text);
+    // The context of note `id`, open or not: nothing is sent when `text` trims to
+    // `was` (its context when the editor started).
+    void saveContext(const QString &id, const QString &text, const QString &was);
     void saveMemo(const QString &text);
+    // The memo of note `id`, which may no longer be the open one (a save flushed
+    // while switching notes): it lands on that note, and the panel shows it only
+    // while that note is still open.
+    void saveMemoFor(const QString &id, const QString &text);
 
     // The running recording.
     void setSessionFolder(const std::optional<QString> &name);
@@ -89,6 +96,10 @@ private:
     using Apply = std::function<void(const Recording &)>;
 
     bool isOpen(const QString &id) const { return m_hooks.selection() == id; }
+    // One API call on the pool. Empty when it failed (its message is shown) or
+    // the actions went meanwhile.
+    template<typename Call>
+    auto request(Call call) -> QCoro::Task<std::optional<std::invoke_result_t<Call, const NotesAPI &>>>;
     // One note's record changes, serial per note.
     void queuePatch(const QString &id, std::function<QCoro::Task<>()> job);
     QCoro::Task<> patch(QString id, Changes changes, Apply apply, bool refresh, bool sideData);

@@ -1,33 +1,13 @@
 #include "model/library/NoteLoader.h"
 
+#include "model/library/Running.h"
+
 #include <QCoroFuture>
 #include <QPointer>
 #include <QThreadPool>
 #include <QtConcurrent>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Counts a task from its start to its end, also when its owner goes first.
-class Running
-{
-public:
-    Running(QPointer<NoteLoader> owner, int &count) : m_owner(std::move(owner)), m_count(count) { ++m_count; }
-    ~Running()
-    {
-        if (m_owner)
-            --m_count;
-    }
-    Running(const Running &) = delete;
-    Running &operator=(const Running &) = delete;
-
-private:
-    QPointer<NoteLoader> m_owner;
-    int &m_count;
-};
-
-} // namespace
 
 NoteLoader::NoteLoader(std::shared_ptr<const NotesAPI> api, QThreadPool *pool, DetailState *detail, Hooks hooks,
                        QObject *parent)

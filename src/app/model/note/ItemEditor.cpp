@@ -6,30 +6,8 @@
 using namespace Qt::StringLiterals;
 
 ItemEditor::ItemEditor(QObject *parent)
-    : QObject(parent)
+    : InlineEditorBase(parent)
 {
-    m_focusGrace.setSingleShot(true);
-    m_focusGrace.setInterval(focusGraceMs);
-    connect(&m_focusGrace, &QTimer::timeout, this, &ItemEditor::focusGraceOver);
-}
-
-ItemEditor::~ItemEditor()
-{
-    if (m_edits)
-        disconnect(m_edits, nullptr, this, nullptr);
-}
-
-void ItemEditor::setEdits(InlineEdits *edits)
-{
-    if (edits == m_edits)
-        return;
-    if (m_edits)
-        disconnect(m_edits, nullptr, this, nullptr);
-    m_edits = edits;
-    if (m_edits)
-        connect(m_edits, &InlineEdits::keyChanged, this, &ItemEditor::follow);
-    Q_EMIT editsChanged();
-    follow();
 }
 
 void ItemEditor::setNote(NotePresenter *note)
@@ -48,18 +26,6 @@ void ItemEditor::setItemId(const QString &id)
     m_itemId = id;
     Q_EMIT itemIdChanged();
     follow();
-}
-
-void ItemEditor::setFocused(bool focused)
-{
-    if (focused == m_focused)
-        return;
-    m_focused = focused;
-    Q_EMIT focusedChanged();
-    if (focused)
-        m_focusGrace.stop();
-    else if (m_editing)
-        m_focusGrace.start();
 }
 
 void ItemEditor::setField(const QString &field, const QString &value)
@@ -83,25 +49,21 @@ void ItemEditor::setCell(int index, const QString &value)
     Q_EMIT draftChanged();
 }
 
+QString ItemEditor::key() const
+{
+    return m_itemId.isEmpty() ? QString() : QStringLiteral("item:") + m_itemId;
+}
+
 void ItemEditor::begin()
 {
-    if (m_edits && !m_itemId.isEmpty()) {
+    openEdit([this] {
         if (m_note)
             Q_EMIT m_note->focusItemRequested(m_itemId);
-        m_edits->setKey(key());
-    }
+    });
 }
 
-void ItemEditor::submit()
+void ItemEditor::revertDraft()
 {
-    if (m_editing && m_edits)
-        m_edits->end();
-}
-
-void ItemEditor::cancel()
-{
-    if (!m_editing)
-        return;
     if (m_note) {
         if (const DocItem *item = m_note->document()->item(m_itemId)) {
             m_draft = ItemDraft(*item);
@@ -109,49 +71,14 @@ void ItemEditor::cancel()
         }
     }
     Q_EMIT cancelled();
-    if (m_edits)
-        m_edits->end();
 }
 
-void ItemEditor::leave()
+void ItemEditor::loadDraft()
 {
-    if (!m_editing)
-        return;
-    m_editing = false;
-    m_focusGrace.stop();
-    Q_EMIT editingChanged();
-    commit();
-    if (m_edits && m_edits->key() == key())
-        m_edits->end();
-}
-
-void ItemEditor::componentComplete()
-{
-    m_ready = true;
-    follow();
-}
-
-void ItemEditor::follow()
-{
-    if (!m_ready)
-        return;
-    const bool editing = m_edits && m_note && !m_itemId.isEmpty() && m_edits->key() == key();
-    if (editing == m_editing)
-        return;
-    m_editing = editing;
-    if (editing) {
-        // A save still under way: the edit goes on from the values being saved.
-        const std::optional<ItemDraft> pending = m_note->document()->pending(m_itemId);
-        const DocItem *item = m_note->document()->item(m_itemId);
-        m_draft = pending ? *pending : item ? ItemDraft(*item) : ItemDraft();
-        Q_EMIT draftChanged();
-        Q_EMIT editingChanged();
-        Q_EMIT opened();
-        return;
-    }
-    m_focusGrace.stop();
-    Q_EMIT editingChanged();
-    commit();
+    const std::optional<ItemDraft> pending = m_note->document()->pending(m_itemId);
+    const DocItem *item = m_note->document()->item(m_itemId);
+    m_draft = pending ? *pending : item ? ItemDraft(*item) : ItemDraft();
+    Q_EMIT draftChanged();
 }
 
 void ItemEditor::commit()
@@ -175,10 +102,4 @@ void ItemEditor::commit()
     const QString id = m_itemId;
     document->setPending(id, m_draft);
     Q_EMIT m_note->saveItemRequested(id, *change);
-}
-
-void ItemEditor::focusGraceOver()
-{
-    if (m_editing && !m_focused && m_edits)
-        m_edits->end();
 }

@@ -42,6 +42,8 @@ void NotePresenter::setDocument(const std::optional<NoteDocument> &document)
     m_document = document;
     m_documentRows->setDocument(document);
     Q_EMIT documentChanged();
+    // The menu's check mark follows the document's template.
+    Q_EMIT templatesChanged();
 }
 
 void NotePresenter::setTranscript(const std::optional<Transcript> &transcript)
@@ -93,6 +95,7 @@ void NotePresenter::clear()
     setPlayer({});
     // A question in flight belongs to the note that was open: it ends here.
     setAsks({}, false);
+    setTopics(std::nullopt, false);
     m_documentRows->clearPending();
 }
 
@@ -113,6 +116,8 @@ void NotePresenter::retranslate()
     Q_EMIT marksChanged();
     Q_EMIT asksChanged();
     Q_EMIT playerChanged();
+    Q_EMIT topicsChanged();
+    Q_EMIT templatesChanged();
 }
 
 QString NotePresenter::recordingId() const { return m_recording ? m_recording->id : QString(); }
@@ -237,5 +242,47 @@ QVariantList NotePresenter::asks() const
                                 {u"failed"_s, a.failed},
                                 {u"evidence"_s, evidence}});
     }
+    return list;
+}
+
+void NotePresenter::setTopics(const std::optional<TopicSummary> &summary, bool working)
+{
+    if (summary == m_topics && working == m_topicsWorking)
+        return;
+    m_topics = summary;
+    m_topicsWorking = working;
+    Q_EMIT topicsChanged();
+}
+
+QVariant NotePresenter::topics() const
+{
+    if (!m_topics)
+        return {};
+    QVariantList topics;
+    for (const Topic &t : m_topics->topics)
+        topics.append(QVariantMap{{u"id"_s, t.id},
+                                  {u"title"_s, t.title},
+                                  {u"startMs"_s, t.startMs},
+                                  {u"endMs"_s, t.endMs},
+                                  {u"bullets"_s, t.bullets}});
+    return QVariantMap{{u"source"_s, m_topics->source}, {u"topics"_s, topics}};
+}
+
+void NotePresenter::setTemplates(const QList<TemplateInfo> &templates)
+{
+    if (templates == m_templates)
+        return;
+    m_templates = templates;
+    Q_EMIT templatesChanged();
+}
+
+QVariantList NotePresenter::templates() const
+{
+    QVariantList list;
+    const QString current = templateId();
+    for (const TemplateInfo &t : m_templates)
+        list.append(QVariantMap{{u"id"_s, t.id},
+                                {u"name"_s, t.displayName()},
+                                {u"item"_s, PanelTexts::templateItem(t.id, t.displayName(), current)}});
     return list;
 }

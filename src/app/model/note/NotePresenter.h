@@ -4,7 +4,9 @@
 #include "model/note/TranscriptListModel.h"
 
 #include "audio/gaps/InputGap.h"
+#include "live/TopicRecords.h"
 #include "records/LibraryRecords.h"
+#include "records/TemplateRecords.h"
 
 #include <QObject>
 #include <QVariantList>
@@ -65,6 +67,11 @@ class NotePresenter : public QObject
     Q_PROPERTY(QVariantList asks READ asks NOTIFY asksChanged)
     Q_PROPERTY(bool asking READ asking NOTIFY asksChanged)
     Q_PROPERTY(bool working READ working NOTIFY workingChanged)
+    // The topic summary: null, or {source, topics: [{id, title, startMs, endMs, bullets}]}.
+    Q_PROPERTY(QVariant topics READ topics NOTIFY topicsChanged)
+    Q_PROPERTY(bool topicsWorking READ topicsWorking NOTIFY topicsChanged)
+    // The templates of the note's kind for the template menu: [{id, name, item}].
+    Q_PROPERTY(QVariantList templates READ templates NOTIFY templatesChanged)
     Q_PROPERTY(DocumentListModel *document READ document CONSTANT)
     Q_PROPERTY(TranscriptListModel *transcript READ transcript CONSTANT)
 
@@ -101,6 +108,11 @@ public:
     };
     void setAsks(const QList<Ask> &asks, bool asking);
     void setWorking(bool working);
+    void setTopics(const std::optional<TopicSummary> &summary, bool working);
+    QVariant topics() const;
+    bool topicsWorking() const { return m_topicsWorking; }
+    void setTemplates(const QList<TemplateInfo> &templates);
+    QVariantList templates() const;
 
     QString detailTab() const { return m_detailTab; }
     void setDetailTab(const QString &tab);
@@ -175,6 +187,8 @@ Q_SIGNALS:
     void confirmItemRequested(const QString &itemId);
     void deleteItemRequested(const QString &itemId);
     void saveItemRequested(const QString &itemId, const ItemDraft::Change &change);
+    // A topic's title (position -1) or one bullet of the open note's summary.
+    void editTopicRequested(const QString &topicId, int position, const QString &text);
     void noticeRequested(const QString &text);
     // The other model calls, by the model method's name: moveToFolder (a name,
     // or nothing), export (a file kind), emailDocument, undoLast, deleteSelected,
@@ -193,6 +207,8 @@ Q_SIGNALS:
     void transcriptChanged();
     void gapsChanged();
     void marksChanged();
+    void topicsChanged();
+    void templatesChanged();
 
 private:
     void refreshTranscriptRows();
@@ -209,6 +225,9 @@ private:
     QList<Ask> m_asks;
     bool m_asking = false;
     bool m_working = false;
+    std::optional<TopicSummary> m_topics;
+    bool m_topicsWorking = false;
+    QList<TemplateInfo> m_templates;
     DocumentListModel *m_documentRows;
     TranscriptListModel *m_transcriptRows;
 };

@@ -40,6 +40,8 @@ class ProfileSettings : public QObject
     Q_PROPERTY(QStringList vocabulary READ vocabulary NOTIFY profileChanged)
     Q_PROPERTY(QString vocabularyText READ vocabularyText NOTIFY profileChanged) // one term a line
     Q_PROPERTY(QString docLanguage READ docLanguage NOTIFY profileChanged)
+    // A profile is at hand: until then an edited vocabulary would replace the stored one.
+    Q_PROPERTY(bool loaded READ loaded NOTIFY profileChanged)
 
 public:
     struct Hooks
@@ -62,6 +64,7 @@ public:
     QStringList vocabulary() const;
     QString vocabularyText() const { return vocabulary().join(u'\n'); }
     QString docLanguage() const;
+    bool loaded() const { return m_hooks.me().has_value(); }
     // The owner replaced the profile.
     void profileUpdated() { Q_EMIT profileChanged(); }
 

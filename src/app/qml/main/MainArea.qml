@@ -129,9 +129,15 @@ Item {
     }
     Component {
         id: notePanel
-        PanelSlot {
-            view: "note/NotePanel.qml"
+        NotePanel {
+            note: AppModel.note
+            edits: AppModel.editing
+            compare: AppModel.compare
+            names: AppModel.names
+            templates: AppModel.note.templates
+            expanded: AppModel.window.panelExpanded
             onClose: AppModel.window.selection = ""
+            onToggleSize: AppModel.window.panelExpanded = !AppModel.window.panelExpanded
         }
     }
 }

@@ -115,7 +115,7 @@ Rectangle {
                 help: LangStore.t("보고 있는 노트를 새 폴더로 옮깁니다", "Move the open note to a new folder")
                 enabled: NavRules.canMoveToNewFolder(AppModel.window.selection, AppModel.session.active)
                 opacity: enabled ? 1 : 0.4
-                onClicked: AppModel.window.showSheet(SheetKind.NewFolder)
+                onClicked: AppModel.openSheet(SheetKind.NewFolder)
             }
         }
         Text {

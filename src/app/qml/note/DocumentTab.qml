@@ -13,6 +13,8 @@ Item {
     required property InlineEdits edits
     // The templates of the note's kind: [{id, name, item}] (item: the menu text).
     property var templates: []
+    // The names check (checking, loaded, pendingCount, checkNames()); none hides its badge.
+    property var names: null
 
     FailedView {
         visible: tab.note.failed
@@ -92,6 +94,12 @@ Item {
                     color: Look.caution
                     textFormat: Text.PlainText
                 }
+            }
+            NamesBadge {
+                visible: tab.names !== null
+                names: tab.names
+                onCheck: tab.names.checkNames()
+                onOpen: tab.note.sheetRequested("names", "")
             }
             BusyIndicator {
                 objectName: "workingSpinner"

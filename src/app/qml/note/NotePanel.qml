@@ -13,6 +13,9 @@ Rectangle {
     required property NotePresenter note
     required property InlineEdits edits
     property CompareModel compare: null
+    // The names check shown in the document toolbar; none hides its badge.
+    property var names: null
+    property var templates: []
     property bool expanded: false
     property string title: ""
     property bool confirmDelete: false
@@ -128,11 +131,23 @@ Rectangle {
             Layout.fillHeight: true
             Repeater {
                 model: (panel.note.loaded && panel.tab === "document") ? 1 : 0
-                delegate: DocumentTab { anchors.fill: parent; note: panel.note; edits: panel.edits }
+                delegate: DocumentTab {
+                    anchors.fill: parent
+                    note: panel.note
+                    edits: panel.edits
+                    names: panel.names
+                    templates: panel.templates
+                }
             }
             Repeater {
                 model: (panel.note.loaded && panel.tab === "original") ? 1 : 0
-                delegate: OriginalTab { anchors.fill: parent; note: panel.note; edits: panel.edits }
+                delegate: OriginalTab {
+                    anchors.fill: parent
+                    note: panel.note
+                    edits: panel.edits
+                    topics: panel.note.topics
+                    topicsWorking: panel.note.topicsWorking
+                }
             }
             Repeater {
                 model: (panel.note.loaded && panel.tab === "ask") ? 1 : 0

@@ -11,7 +11,7 @@ Item {
 
     required property NotePresenter note
     required property InlineEdits edits
-    // The topic summaries, as the topics state publishes them: none until wired.
+    // The topic summary: {source, topics}, or none.
     property var topics: null
     property bool topicsWorking: false
 
@@ -95,6 +95,7 @@ Item {
                     edits: tab.edits
                     topics: tab.topics
                     working: tab.topicsWorking
+                    onEditTopic: (topicId, bullet, text) => tab.note.editTopicRequested(topicId, bullet, text)
                 }
             }
         }

@@ -41,7 +41,9 @@ QtObject {
                 filler.items[i].text = entries[i].text
             return
         }
-        for (const old of filler.items) {
+        // A QML list property is not iterable with for…of here.
+        for (let i = 0; i < filler.items.length; ++i) {
+            const old = filler.items[i]
             filler.menu.removeItem(old)
             old.destroy()
         }

@@ -5,17 +5,21 @@ import Ostrel
 // The names check's badge in the document tab's top row: a spinner while a
 // check runs, else a button that runs the first check or opens the sheet, in
 // the caution tone while suggestions wait. `names` is the check (checking,
-// loaded, pendingCount).
+// loaded, pendingCount), the model's own unless given; `check` and `open` run
+// the model's check and open the names sheet.
 Item {
     id: badge
 
-    property var names: null
+    property var names: AppModel.names
     readonly property int form: NamesTexts.badge(names !== null && names.checking, names !== null && names.loaded,
                                                  names !== null ? names.pendingCount : 0)
     readonly property int pending: names !== null ? names.pendingCount : 0
 
     signal check
     signal open
+
+    onCheck: AppModel.names.checkNames()
+    onOpen: AppModel.sheet.open(SheetKind.Names)
 
     implicitWidth: form === NamesTexts.BadgeChecking ? checking.implicitWidth : button.implicitWidth
     implicitHeight: Math.max(checking.implicitHeight, button.implicitHeight)

@@ -47,6 +47,7 @@ SheetHost {
         EditSegmentSheet {
             segment: AppModel.sheet.payload
             onSaveText: (idx, text) => AppModel.saveSegment(idx, text)
+            onPlay: fromMs => AppModel.jump(fromMs)
         }
     }
     Component {
@@ -99,14 +100,22 @@ SheetHost {
         id: vocabulary
 
         VocabularySheet {
-            vocabulary: AppModel.sheet.value("vocabulary") || []
-            loaded: AppModel.sheet.value("loaded") !== false
+            vocabulary: AppModel.profile.vocabulary
+            loaded: AppModel.profile.loaded
+            onSaveList: list => AppModel.profile.saveVocabulary(list.join("\n"))
         }
     }
     Component {
         id: names
 
-        NamesSheet {}
+        NamesSheet {
+            names: AppModel.names
+            working: AppModel.edits.working
+            onApply: picks => AppModel.names.applyNames(picks)
+            onDismiss: heard => AppModel.names.dismissName(heard)
+            onCheckAgain: AppModel.names.checkNames()
+            onJump: ms => AppModel.jump(ms)
+        }
     }
     Component {
         id: context
@@ -114,12 +123,8 @@ SheetHost {
         ContextSheet {
             startText: AppModel.sheet.value("text") || ""
             onSaveSession: text => AppModel.setSessionContext(text)
-            // The model acts on the open note: a save for another note than the
-            // one the sheet was opened for is dropped rather than misfiled.
-            onSaveNote: (noteId, text) => {
-                if (noteId === AppModel.window.selection)
-                    AppModel.saveContext(text)
-            }
+            // To the note the sheet was opened for, also when another one is open by now.
+            onSaveNote: (noteId, text) => AppModel.saveNoteContext(noteId, text, startText)
         }
     }
 }

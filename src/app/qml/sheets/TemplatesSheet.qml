@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Ostrel
@@ -31,7 +30,7 @@ SheetPage {
         anchors.fill: parent
 
         Column {
-            id: left
+            id: templateColumn
 
             width: 240
             height: parent.height
@@ -42,16 +41,19 @@ SheetPage {
                 clip: true
                 contentWidth: availableWidth
 
+                // The rows are made by Repeaters in the sheet's own scope and read its ids.
+                // qmllint disable unqualified
                 Column {
-                    width: left.width
+                    width: templateColumn.width
 
                     TemplateListHeader { text: LangStore.t("기본 양식", "Built-in templates") }
                     Repeater {
                         model: manager.builtinRows
 
                         TemplateListRow {
-                            width: left.width
-                            selected: manager.pickedId === modelData.id
+                            id: builtinRow
+                            width: templateColumn.width
+                            selected: manager.pickedId === builtinRow.modelData.id
                             onPicked: id => manager.pick(id)
                         }
                     }
@@ -60,13 +62,15 @@ SheetPage {
                         model: manager.myRows
 
                         TemplateListRow {
-                            width: left.width
-                            selected: manager.pickedId === modelData.id
+                            id: ownRow
+                            width: templateColumn.width
+                            selected: manager.pickedId === ownRow.modelData.id
                             onPicked: id => manager.pick(id)
                         }
                     }
                 }
             }
+            // qmllint enable unqualified
             Rectangle {
                 id: divider
 
@@ -105,7 +109,7 @@ SheetPage {
             color: Look.outline
         }
         Item {
-            width: parent.width - left.width - 1
+            width: parent.width - templateColumn.width - 1
             height: parent.height
 
             Text {
@@ -124,7 +128,11 @@ SheetPage {
 
                 anchors.fill: parent
                 active: manager.hasPicked
-                sourceComponent: TemplateEditor { manager: manager }
+                // The editor is made here, outside the sheet's own scope, so it reads
+                // the manager through the sheet's id.
+                // qmllint disable unqualified
+                sourceComponent: TemplateEditor { manager: sheet.manager }
+                // qmllint enable unqualified
                 onBuiltForChanged: {
                     editor.active = false
                     editor.active = Qt.binding(() => manager.hasPicked)

@@ -15,6 +15,11 @@ SheetFrame {
     primaryEnabled: sheet.loaded
     onPrimaryRequested: sheet.saveList(SheetRules.vocabularyList(area.text))
     Component.onCompleted: area.text = SheetRules.vocabularyText(sheet.vocabulary)
+    // The profile arrived while the sheet was open: its list is what gets edited.
+    onLoadedChanged: {
+        if (sheet.loaded && area.text.length === 0)
+            area.text = SheetRules.vocabularyText(sheet.vocabulary)
+    }
 
     SheetTitle {
         text: LangStore.t("단어장", "Vocabulary")

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Dialogs
 import QtQuick.Templates as T
-import Qt.labs.platform as Platform
 import Ostrel
 
 // The main window: the sidebar and the main area side by side, the menu bar,
@@ -33,12 +32,20 @@ LookWindow {
         id: commands
         objectName: "commands"
         model: AppModel
-        onSettingsRequested: {
-            settings.active = true
-            root.bringToFront(settings.item as Window)
-        }
+        onSettingsRequested: root.openSettings()
         onQuitRequested: Qt.quit()
         onImportRequested: importDialog.open()
+        onCaptionsToggleRequested: Captions.toggle()
+    }
+
+    // For the window's content, which reaches the window through Window.window.
+    function openImport() {
+        importDialog.open()
+    }
+
+    function openSettings() {
+        settings.active = true
+        root.bringToFront(settings.item as Window)
     }
 
     menuBar: AppMenuBar {
@@ -66,13 +73,17 @@ LookWindow {
             }
 
             NavSidebar {
+                id: sidebar
                 objectName: "sidebar"
+                onSettingsRequested: (sidebar.Window.window as Main).openSettings()
                 SplitView.minimumWidth: 200
                 SplitView.preferredWidth: 236
                 SplitView.maximumWidth: 300
             }
             MainArea {
+                id: mainArea
                 objectName: "mainArea"
+                onImportRequested: (mainArea.Window.window as Main).openImport()
                 SplitView.fillWidth: true
             }
         }
@@ -85,16 +96,23 @@ LookWindow {
     }
 
     // The sign-in sheet: open while the account flow shows a screen; closing
-    // it by hand counts as the user dismissing it.
+    // it by hand counts as the user putting it off ("Later").
     Popup {
+        id: authPopup
+
+        // Opened and closed by hand: the popup writes its own `visible` while
+        // it opens, which would cut a binding to the account's screen.
+        readonly property bool wanted: AppModel.account.screen !== 0
+
         objectName: "authSheet"
         parent: T.Overlay.overlay
         anchors.centerIn: parent
-        visible: AppModel.account.screen !== 0
         modal: true
         focus: true
         closePolicy: Popup.CloseOnEscape
         padding: 0
+        onWantedChanged: authPopup.wanted ? authPopup.open() : authPopup.close()
+        Component.onCompleted: if (authPopup.wanted) authPopup.open()
         onClosed: {
             if (AppModel.account.screen !== 0)
                 AppModel.account.dismiss()
@@ -105,50 +123,18 @@ LookWindow {
             border.width: 1
             border.color: Look.outline
         }
-        // The sign-in screens go here.
-        contentItem: Item {
-            implicitWidth: 420
-            implicitHeight: 320
+        contentItem: AuthSheet {
+            objectName: "authScreens"
+            focus: true
         }
     }
 
-    SheetHost {
+    SheetRouter {
         objectName: "sheetHost"
-        kind: AppModel.window.sheet
-        sheetId: AppModel.window.sheetId
-        content: sheetPages
-        onDismissed: AppModel.window.closeSheet()
     }
 
-    // Each general sheet's page, chosen by kind.
-    Component {
-        id: sheetPages
-        SheetPage {
-            implicitHeight: 160
-        }
-    }
-
-    // The search panel: open while search is asked for.
-    Popup {
+    SearchView {
         objectName: "searchPanel"
-        parent: T.Overlay.overlay
-        anchors.centerIn: parent
-        visible: AppModel.library.searchOpen
-        modal: true
-        focus: true
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-        padding: 0
-        onClosed: AppModel.library.searchOpen = false
-        background: Rectangle {
-            color: Look.bg
-            radius: 12
-            border.width: 1
-            border.color: Look.outline
-        }
-        contentItem: Item {
-            implicitWidth: 560
-            implicitHeight: 420
-        }
     }
 
     NoticeAlert {
@@ -169,20 +155,18 @@ LookWindow {
         sourceComponent: SettingsWindow {
             visible: false
         }
+        onLoaded: (settings.item as SettingsWindow).raiseMainRequested.connect(() => root.bringToFront(root))
     }
 
     Tray {
+        id: tray
         objectName: "tray"
         commands: commands
         onOpenMainWindow: root.bringToFront(root)
 
-        Platform.MenuItem {
-            text: LangStore.english ? "Open Ostrel" : "Ostrel 열기"
-            onTriggered: root.bringToFront(root)
-        }
-        Platform.MenuItem {
-            text: commands.revision >= 0 && commands.label(ShellCommands.Quit)
-            onTriggered: Qt.quit()
+        TrayMenuItems {
+            menu: tray.menu
+            onOpenWindow: root.bringToFront(root)
         }
     }
 }

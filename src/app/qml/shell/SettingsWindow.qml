@@ -20,6 +20,9 @@ LookWindow {
     maximumHeight: 700
     flags: Qt.Dialog
 
+    // "Sign in" from the account section: the sign-in sheet opens in the main window.
+    signal raiseMainRequested
+
     // Each showing starts from the stored values (the typed address included).
     onVisibleChanged: if (window.visible) window.rebuild()
 
@@ -44,10 +47,11 @@ LookWindow {
                     Layout.preferredHeight: 2
                 }
 
-                // The account section (sign-in state and its buttons) sits here.
-                Item {
+                AccountSection {
+                    id: account
                     objectName: "accountSlot"
                     Layout.fillWidth: true
+                    onRaiseMain: (account.Window.window as SettingsWindow).raiseMainRequested()
                 }
 
                 SettingsSection {

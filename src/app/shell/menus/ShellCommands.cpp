@@ -165,13 +165,13 @@ void ShellCommands::trigger(int command)
         m.settings()->setAutoCheckNames(!m.settings()->autoCheckNames());
         break;
     case FindReplace:
-        m.window()->showSheet(SheetKind::Replace);
+        m.openSheet(SheetKind::Replace);
         break;
     case ManageTemplates:
-        m.window()->showSheet(SheetKind::Templates);
+        m.openSheet(SheetKind::Templates);
         break;
     case Shortcuts:
-        m.window()->showSheet(SheetKind::Shortcuts);
+        m.openSheet(SheetKind::Shortcuts);
         break;
     default:
         break;

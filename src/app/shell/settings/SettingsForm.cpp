@@ -2,6 +2,7 @@
 
 #include "display/RecordingTexts.h"
 #include "model/AppModel.h"
+#include "shell/sheets/SheetKind.h"
 #include "text/Lang.h"
 
 #include <QDesktopServices>
@@ -156,13 +157,13 @@ void SettingsForm::chooseDocLanguage(const QString &code)
 void SettingsForm::openVocabulary()
 {
     if (m_model && hasProfile())
-        m_model->window()->showSheet(SheetKind::Vocabulary);
+        m_model->openSheet(SheetKind::Vocabulary);
 }
 
 void SettingsForm::openTemplates()
 {
     if (m_model)
-        m_model->window()->showSheet(SheetKind::Templates);
+        m_model->openSheet(SheetKind::Templates);
 }
 
 void SettingsForm::openRecordingsFolder()
