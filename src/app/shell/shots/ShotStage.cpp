@@ -152,13 +152,10 @@ void ShotStage::translation(const QString &target, bool finished)
 
 void ShotStage::sheet(int kind, const QVariantMap &payload)
 {
-    if (kind == SheetKind::None) {
+    if (kind == SheetKind::None)
         m_model->sheet()->close();
-        m_model->window()->closeSheet();
-        return;
-    }
-    m_model->sheet()->open(kind, payload);
-    m_model->window()->showSheet(kind, payload.value(QStringLiteral("key")));
+    else
+        m_model->openSheet(kind, payload);
 }
 
 QString ShotStage::firstNote() const

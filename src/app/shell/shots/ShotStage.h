@@ -49,8 +49,8 @@ public:
     static constexpr const char *demoPassword = "lecturer7"; // eight letters and a digit
     static constexpr const char *demoCode = "482913";
 
-    // Opens the main window's sheet of `kind` with its payload (SheetKind::None
-    // closes it): the payload for the sheet's page, the identity for its host.
+    // Opens the main window's sheet of `kind` with its payload, starting from
+    // the model's own data as a user's opening does (SheetKind::None closes it).
     Q_INVOKABLE void sheet(int kind, const QVariantMap &payload = {});
 
     // The first listed note's id and kind; empty without notes.
