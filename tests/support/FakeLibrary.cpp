@@ -37,6 +37,15 @@ struct FakeLibrary::State
     int templateCount = 0;
     QList<std::pair<QString, QJsonObject>> patches;
 
+    // A document names its template as the list does; an unknown id by itself.
+    QString templateName(const QString &id) const
+    {
+        for (const Template &t : templates)
+            if (t.id == id)
+                return t.name;
+        return id;
+    }
+
     Note *find(const QString &id)
     {
         for (Note &n : notes)
@@ -91,7 +100,7 @@ struct FakeLibrary::State
         return json;
     }
 
-    static QJsonObject documentJson(const Note &n)
+    QJsonObject documentJson(const Note &n) const
     {
         QMap<QString, QJsonArray> byType;
         for (const Item &item : n.items) {
@@ -131,7 +140,7 @@ struct FakeLibrary::State
         return QJsonObject{{u"id"_qs, u"doc-"_qs + n.id},
                            {u"version"_qs, 1},
                            {u"header"_qs, QJsonObject{{u"title"_qs, n.title}}},
-                           {u"template"_qs, QJsonObject{{u"id"_qs, n.templateId}, {u"name"_qs, n.templateId}}},
+                           {u"template"_qs, QJsonObject{{u"id"_qs, n.templateId}, {u"name"_qs, templateName(n.templateId)}}},
                            {u"sections"_qs, sections}};
     }
 };
@@ -242,10 +251,10 @@ FakeLibrary::FakeLibrary(FakeServer &http) : m_state(std::make_shared<State>())
             return Reply::error(409, u"not_ready"_qs, u"아직 전사 중입니다."_qs);
         return Reply::json(State::transcriptJson(n, !s.undo.value(n.id).isEmpty()));
     });
-    noteRoute("GET", u"/v1/recordings/{id}/document"_qs, [](State &, Note &n, const Request &) {
+    noteRoute("GET", u"/v1/recordings/{id}/document"_qs, [](State &s, Note &n, const Request &) {
         if (n.progress != u"ready"_qs)
             return Reply::error(409, u"not_ready"_qs, u"아직 정리 중입니다."_qs);
-        return Reply::json(State::documentJson(n));
+        return Reply::json(s.documentJson(n));
     });
     noteRoute("GET", u"/v1/recordings/{id}/marks"_qs, [](State &, Note &n, const Request &) {
         QJsonArray marks;

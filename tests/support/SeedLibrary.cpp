@@ -65,6 +65,17 @@ Item item(const QString &id, const QString &type, const QString &text, QJsonObje
     return i;
 }
 
+// Most items of a real document are settled; a few ask to be checked, each with
+// its reason.
+void settleAllBut(QList<Item> &items, const QMap<int, QString> &review)
+{
+    for (int i = 0; i < items.size(); ++i) {
+        items[i].confirmed = !review.contains(i);
+        if (!items[i].confirmed)
+            items[i].extra.insert(u"review_reasons"_qs, QJsonArray{review.value(i)});
+    }
+}
+
 Item withFields(Item i, const QJsonObject &fields)
 {
     i.extra.insert(u"fields"_qs, fields);
@@ -111,6 +122,7 @@ Note meeting(const QString &id, const QString &title, const QDateTime &start, bo
                          : QList<FakeLibrary::SectionHead>{{u"bullets"_qs, u"요약"_qs, {}},
                                                            {u"decision"_qs, u"결정 사항"_qs, {}},
                                                            {u"action"_qs, u"할 일"_qs, {}}};
+    settleAllBut(n.items, english ? QMap<int, QString>{} : QMap<int, QString>{{1, u"guess"_qs}});
     return n;
 }
 
@@ -185,11 +197,10 @@ Note SeedLibrary::lecture(const QDateTime &startedAt)
         item(id + u"-e1"_qs, u"term"_qs, u"피구세: 외부 비용만큼 부과하는 세금"_qs),
         item(id + u"-e2"_qs, u"term"_qs, u"Tragedy of the commons: overuse of a shared resource"_qs),
     };
-    n.items[0].confirmed = true;
     n.items[4].extra.insert(u"group_title"_qs, u"시장 실패"_qs);
     n.items[5].extra.insert(u"group_title"_qs, u"시장 실패"_qs);
     n.items[6].extra.insert(u"group_title"_qs, u"시장 실패"_qs);
-    n.items[9].extra.insert(u"review_reasons"_qs, QJsonArray{u"due_unverified"_qs});
+    settleAllBut(n.items, {{1, u"number_unverified"_qs}, {9, u"due_unverified"_qs}});
     n.sections = {{u"prose"_qs, u"개요"_qs, {}},
                   {u"bullets"_qs, u"핵심 내용"_qs, {}},
                   {u"grouped"_qs, u"개념 정리"_qs, {}},

@@ -143,11 +143,18 @@ private Q_SLOTS:
         AppModel::setQmlInstance(nullptr);
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
 
+        // Each scene changes what is shown: a picture equal to the one before
+        // is a step that did not reach the views.
+        QImage previous;
+        QString previousScene;
         for (const QString &scene : expectedScenes(variant)) {
             const QImage image(QDir(folder).filePath(scene + u".png"_qs));
             QVERIFY2(!image.isNull(), qPrintable(scene + u" was not written"_qs));
             QCOMPARE(image.size(), expectedSize(variant, scene));
             QVERIFY2(!looksBlank(image), qPrintable(scene + u" is blank"_qs));
+            QVERIFY2(image != previous, qPrintable(scene + u" shows the same as "_qs + previousScene));
+            previous = image;
+            previousScene = scene;
         }
     }
 

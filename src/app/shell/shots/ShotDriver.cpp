@@ -90,6 +90,10 @@ QCoro::Task<> ShotDriver::run()
         if (!self)
             co_return;
         const QString name = scene.name.isEmpty() ? QStringLiteral("(end)") : scene.name;
+        // A scene's condition and preparation read what the last step loaded.
+        co_await settle(name);
+        if (!self)
+            co_return;
         if (!scene.when.isEmpty() && !truth(name, scene.when))
             continue;
         bool stop = false;
@@ -117,7 +121,7 @@ QCoro::Task<> ShotDriver::run()
         if (stop)
             break;
         if (scene.capture == ShotScene::Capture::window) {
-            co_await settle(name);
+            co_await settle(name, scene.ready);
             if (self)
                 shot(scene.name, m_window);
         } else if (scene.capture == ShotScene::Capture::offscreen) {
@@ -137,12 +141,14 @@ QCoro::Task<> ShotDriver::pause(double seconds)
     co_await sleepMs(int(seconds * m_options.pace * 1000));
 }
 
-QCoro::Task<> ShotDriver::settle(const QString &scene)
+QCoro::Task<> ShotDriver::settle(const QString &scene, const QString &ready)
 {
     QPointer<ShotDriver> self(this);
-    for (int waited = 0; self && !m_stage->settled(); waited += settlePollMs) {
+    const auto done = [&] { return m_stage->settled() && (ready.isEmpty() || truth(scene, ready)); };
+    for (int waited = 0; self && !done(); waited += settlePollMs) {
         if (waited >= settleLimitMs) {
-            problem(scene, QStringLiteral("the views did not settle"));
+            problem(scene, ready.isEmpty() ? QStringLiteral("the views did not settle")
+                                           : QStringLiteral("the views did not settle with ") + ready);
             co_return;
         }
         co_await sleepMs(settlePollMs);
@@ -227,7 +233,7 @@ QCoro::Task<> ShotDriver::renderOffscreen(const ShotScene &scene)
     co_await pause(1);
     if (!self)
         co_return;
-    co_await settle(scene.name);
+    co_await settle(scene.name, scene.ready);
     if (self)
         shot(scene.name, window);
     window->hide();

@@ -45,7 +45,8 @@ Q_SIGNALS:
 private:
     QCoro::Task<> run();
     QCoro::Task<> pause(double seconds);
-    QCoro::Task<> settle(const QString &scene);
+    // Waits until the views have settled and `ready` (if any) holds.
+    QCoro::Task<> settle(const QString &scene, const QString &ready = {});
     // Runs `code` as a statement, or as an expression when `value` is true.
     QJSValue eval(const QString &scene, const QString &code, bool value);
     bool truth(const QString &scene, const QString &condition);

@@ -26,16 +26,22 @@ ShotAction stopUnless(const QString &condition)
 }
 ShotScene scene(const QString &name, QList<ShotAction> prepare, const QString &when = {})
 {
-    return {name, when, std::move(prepare), Capture::window, {}, {}};
+    return {name, when, std::move(prepare), Capture::window, {}, {}, {}};
+}
+// The picture also waits until `condition` holds.
+ShotScene readyWhen(ShotScene s, const QString &condition)
+{
+    s.ready = condition;
+    return s;
 }
 ShotScene end(QList<ShotAction> prepare)
 {
-    return {{}, {}, std::move(prepare), Capture::none, {}, {}};
+    return {{}, {}, std::move(prepare), Capture::none, {}, {}, {}};
 }
 
 // Closing the open sheet and letting it go.
 const QList<ShotAction> closeSheet{run(u"stage.sheet(kinds.None)"_qs), pause(0.8)};
-const QList<ShotAction> endEdit{run(u"stage.inlineEdit('')"_qs), pause(0.4)};
+const QList<ShotAction> endEdit{run(u"app.editing.key = ''"_qs), pause(0.4)};
 
 QList<ShotScene> opening()
 {
@@ -49,19 +55,25 @@ QList<ShotScene> mainScript()
     const QString hasTopics = u"stage.rows(app.topics).length > 0"_qs;
     return {
         scene(u"02-document"_qs, {run(u"stage.focusShownItem()"_qs), pause(1)}),
-        scene(u"02f-inline-item"_qs, {run(u"stage.inlineEdit('item:' + stage.shownItemId())"_qs), pause(1)},
+        scene(u"02f-inline-item"_qs, {run(u"app.editing.key = 'item:' + stage.shownItemId()"_qs), pause(1)},
               u"stage.shownItemId() !== ''"_qs),
         scene(u"02b-original-script"_qs,
               endEdit + QList{run(u"app.detail.detailTab = 'original'; app.detail.originalMode = 'script'"_qs),
                               pause(1.2)}),
-        scene(u"02g-inline-script"_qs, {run(u"stage.inlineEdit('seg:' + stage.segmentPayload(2).idx)"_qs), pause(1)},
+        // The transcript still shows the pick's passage: the third segment is
+        // brought into view (without a focus of its own) before its edit opens.
+        scene(u"02g-inline-script"_qs,
+              {run(u"app.note.transcript.scrollRequested(2);"
+                   u" app.editing.key = 'seg:' + stage.segmentPayload(2).idx"_qs),
+               pause(1)},
               u"stage.segmentCount() > 2"_qs),
         scene(u"02c-original-summary"_qs, endEdit + QList{run(u"app.detail.originalMode = 'summary'"_qs), pause(0.8)}),
         scene(u"02h-inline-summary"_qs,
-              {run(u"stage.inlineEdit('topic:' + stage.rows(app.topics)[0].topicId + ':b0')"_qs), pause(1)}, hasTopics),
-        scene(u"02e-topics-made"_qs,
-              {run(u"app.makeTopics()"_qs), waitWhile(u"app.topics.working"_qs, 60), pause(0.8)},
-              u"!("_qs + hasTopics + u")"_qs),
+              {run(u"app.editing.key = 'topic:' + stage.rows(app.topics)[0].topicId + ':b0'"_qs), pause(1)}, hasTopics),
+        readyWhen(scene(u"02e-topics-made"_qs,
+                        {run(u"app.makeTopics()"_qs), waitWhile(u"app.topics.working"_qs, 60), pause(0.8)},
+                        u"!("_qs + hasTopics + u")"_qs),
+                  hasTopics),
         scene(u"02d-expanded"_qs, endEdit + QList{run(u"app.window.panelExpanded = true"_qs), pause(0.8)}),
         scene(u"03-edit-item"_qs,
               {run(u"app.window.panelExpanded = false; app.detail.detailTab = 'document'"_qs),
@@ -78,21 +90,26 @@ QList<ShotScene> mainScript()
                                  pause(1.2)},
               u"stage.segmentCount() > 0"_qs),
         scene(u"06-replace"_qs, closeSheet + QList{run(u"stage.sheet(kinds.Replace)"_qs), pause(1.2)}),
-        scene(u"07-regenerate"_qs,
-              closeSheet + QList{run(u"app.chooseTemplate(stage.otherTemplate(stage.firstNoteKind()))"_qs),
-                                 pause(1.8)},
-              u"stage.otherTemplate(stage.firstNoteKind()) !== ''"_qs),
+        readyWhen(scene(u"07-regenerate"_qs,
+                        closeSheet
+                            + QList{run(u"app.chooseTemplate(stage.otherTemplate(stage.firstNoteKind()))"_qs),
+                                    pause(1.8)},
+                        u"stage.otherTemplate(stage.firstNoteKind()) !== ''"_qs),
+                  u"app.sheet.kind === kinds.Regenerate"_qs),
         scene(u"08-templates"_qs, closeSheet + QList{run(u"stage.sheet(kinds.Templates)"_qs), pause(1.5)}),
         scene(u"09-shortcuts"_qs, closeSheet + QList{run(u"stage.sheet(kinds.Shortcuts)"_qs), pause(1.2)}),
         scene(u"10-vocabulary"_qs, closeSheet + QList{run(u"stage.sheet(kinds.Vocabulary)"_qs), pause(1.2)}),
         scene(u"11-memo"_qs, closeSheet + QList{run(u"app.detail.detailTab = 'memo'"_qs), pause(1.2)}),
-        scene(u"12-ask"_qs, {run(u"app.detail.detailTab = 'ask'"_qs), pause(0.6),
-                             run(u"app.asks.ask('탄력성이 무엇인가요?')"_qs), pause(2.5)}),
-        scene(u"13-search"_qs, {run(u"app.detail.detailTab = 'document'; app.library.searchText = '탄력성';"
-                                    u" app.library.searchOpen = true; app.search('탄력성')"_qs),
-                                pause(2)}),
-        scene(u"14-todos"_qs, {run(u"app.library.searchOpen = false"_qs), pause(0.8), run(u"app.openTodos()"_qs),
-                               pause(1.5)}),
+        readyWhen(scene(u"12-ask"_qs, {run(u"app.detail.detailTab = 'ask'"_qs), pause(0.6),
+                                       run(u"app.asks.ask('탄력성이 무엇인가요?')"_qs), pause(2.5)}),
+                  u"stage.rows(app.asks).some(function (r) { return r.answered; })"_qs),
+        readyWhen(scene(u"13-search"_qs, {run(u"app.detail.detailTab = 'document'; app.library.searchText = '탄력성';"
+                                              u" app.library.searchOpen = true; app.search('탄력성')"_qs),
+                                          pause(2)}),
+                  u"app.library.searchResults.rowCount() > 0"_qs),
+        readyWhen(scene(u"14-todos"_qs, {run(u"app.library.searchOpen = false"_qs), pause(0.8),
+                                         run(u"app.openTodos()"_qs), pause(1.5)}),
+                  u"app.todos.rowCount() > 0"_qs),
         scene(u"15-recording"_qs, {run(u"app.library.showTodos = false; stage.session('main')"_qs), pause(0.4)}),
         scene(u"15b-recording-summary"_qs, {run(u"app.window.liveMode = 'summary'"_qs), pause(0.4)}),
         scene(u"16-recording-hidden"_qs, {run(u"app.window.recordingPanelHidden = true"_qs), pause(0.6)}),
@@ -148,7 +165,7 @@ QList<ShotScene> authScript()
         scene(u"a8-reset"_qs, {run(u"stage.authScreen('reset')"_qs), pause(0.8)}),
         scene(u"a9-home-signed-in"_qs, {run(u"stage.authScreen(''); stage.signedIn(true)"_qs), pause(0.8)}),
     };
-    scenes.append({u"a10-settings-account"_qs, {}, {}, Capture::offscreen, u"SettingsWindow"_qs, {540, 700}});
+    scenes.append({u"a10-settings-account"_qs, {}, {}, Capture::offscreen, u"SettingsWindow"_qs, {540, 700}, {}});
     return scenes;
 }
 
@@ -165,7 +182,7 @@ QList<ShotScene> translateScript()
                pause(1)}),
     };
     scenes.append({u"t2-captions-translate"_qs, {}, {run(u"stage.translation('en', true)"_qs), pause(0.4)},
-                   Capture::offscreen, u"CaptionView"_qs, {520, 190}});
+                   Capture::offscreen, u"CaptionView"_qs, {520, 190}, {}});
     scenes += QList<ShotScene>{
         scene(u"t3-live-translate-ja"_qs,
               {run(u"app.settings.translateLang = 'ja'; stage.translation('ja')"_qs), pause(0.8)}),

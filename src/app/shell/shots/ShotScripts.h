@@ -29,6 +29,9 @@ struct ShotScene
     Capture capture = Capture::window;
     QString view;   // offscreen: the QML type rendered alone
     QSize size;     // offscreen: its window's size
+    // A condition the picture waits for besides the settled views: what the
+    // scene shows has arrived (a list filled, an answer given).
+    QString ready;
 };
 
 namespace ShotScripts {

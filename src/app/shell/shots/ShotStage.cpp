@@ -1,7 +1,6 @@
 #include "shell/shots/ShotStage.h"
 
 #include "model/AppModel.h"
-#include "shell/kit/InlineEdits.h"
 #include "shell/sheets/SheetKind.h"
 #include "shell/shots/ShotPicks.h"
 #include "text/Lang.h"
@@ -21,14 +20,6 @@ QVariantMap itemMap(const DocItem &item)
     if (item.speaker)
         map.insert(QStringLiteral("speaker"), *item.speaker);
     return map;
-}
-
-// Every object of a window's item tree, QML-declared plain objects included
-// (they are children of the item that declares them).
-template <typename T>
-QList<T *> inWindow(QQuickWindow *window)
-{
-    return window ? window->contentItem()->findChildren<T *>() : QList<T *>{};
 }
 
 } // namespace
@@ -258,20 +249,14 @@ QVariantList ShotStage::rows(QObject *listModel)
     return out;
 }
 
-bool ShotStage::inlineEdit(const QString &key)
-{
-    const QList<InlineEdits *> edits = inWindow<InlineEdits>(m_window);
-    for (InlineEdits *e : edits)
-        e->setKey(key);
-    return !edits.isEmpty();
-}
-
 bool ShotStage::settled() const
 {
     const auto busy = [this](const char *object, const char *flag) {
         const QObject *o = m_model->property(object).value<QObject *>();
         return o && o->property(flag).toBool();
     };
+    if (m_model->loader()->running() > 0 || m_model->actions()->running() > 0)
+        return false;
     if (busy("edits", "working") || busy("library", "searching") || busy("account", "busy")
         || busy("topics", "working") || busy("names", "checking") || busy("asks", "asking"))
         return false;

@@ -72,9 +72,6 @@ public:
     // Every row of a list model as a map by role name (the scripts read lists
     // the model publishes, such as topics and name suggestions, this way).
     Q_INVOKABLE static QVariantList rows(QObject *listModel);
-    // The in-place edit key of the window's note views ("" ends the edit); false
-    // when no view that edits in place is shown.
-    Q_INVOKABLE bool inlineEdit(const QString &key);
     // The views have settled: no load of the open note, edit, search, question,
     // check or summary is under way, and no view is still being loaded.
     Q_INVOKABLE bool settled() const;
