@@ -260,6 +260,25 @@ SeedLibrary::SeedLibrary(FakeServer &http, FakeLibrary &library, const QDateTime
     m_tools.setNames(lectureId(), lectureNames());
     m_tools.setAnswer(u"탄력성이 무엇인가요?"_qs, lectureAnswer());
     m_tools.setVocabulary(vocabulary());
+    const auto summary = [](const QString &title, const QStringList &bullets) {
+        return QJsonObject{{u"title"_qs, title}, {u"bullets"_qs, QJsonArray::fromStringList(bullets)}};
+    };
+    m_tools.setSummary(u"탄력성"_qs, summary(u"가격 탄력성 복습"_qs,
+                                              {u"탄력성은 가격 1% 변화에 대한 수요량의 변화율"_qs,
+                                               u"1보다 크면 탄력적, 작으면 비탄력적"_qs,
+                                               u"대체재가 적은 소금·전기는 비탄력적"_qs}));
+    m_tools.setSummary(u"시장 실패로"_qs, summary(u"시장 실패: 공공재와 공유 자원"_qs,
+                                                 {u"공공재는 비경합성과 비배제성을 함께 가짐 (예: 국방)"_qs,
+                                                  u"공유 자원은 배제가 안 되지만 경합성이 있음"_qs,
+                                                  u"공유지의 비극 (하딘, 1968)"_qs}));
+    m_tools.setSummary(u"외부 효과는"_qs, summary(u"외부 효과와 해법"_qs,
+                                                 {u"제3자에게 비용이나 편익이 생기는 경우"_qs,
+                                                  u"피구세: 외부 비용만큼 세금을 매김"_qs,
+                                                  u"코즈 정리: 거래 비용이 작으면 협상으로 해결"_qs}));
+    m_tools.setSummary(u"탄소 배출권"_qs, summary(u"배출권 거래제와 과제 안내"_qs,
+                                                 {u"배출 총량 안에서 기업이 권리를 사고팖"_qs,
+                                                  u"과제: 11장 연습문제 3번, 5번 (다음 주 화요일)"_qs,
+                                                  u"중간고사 범위는 9–12장, 탄력성 계산 문제 출제"_qs}));
 
     const QDateTime today = QDateTime(now.date(), QTime(0, 0), now.timeZone());
     // Oldest first, so the newest ends on top.

@@ -90,6 +90,7 @@ private Q_SLOTS:
         LangStore::instance()->apply(u"ko"_qs);
     }
 
+    // CTest runs each row as an entry of its own (tests/CMakeLists.txt names them).
     void runs_data()
     {
         QTest::addColumn<int>("script");

@@ -77,6 +77,7 @@ QCoro::Task<> ShotDriver::run()
             m_engine = qmlEngine(m_window->contentItem()->childItems().value(0));
     }
     if (m_engine) {
+        m_stage->setEngine(m_engine);
         m_kinds = m_engine->newObject();
         const QMetaEnum kinds = QMetaEnum::fromType<SheetKind::Kind>();
         for (int i = 0; i < kinds.keyCount(); ++i)
@@ -128,6 +129,8 @@ QCoro::Task<> ShotDriver::run()
             co_await renderOffscreen(scene);
         }
     }
+    // The last step's views finish loading before the program goes.
+    co_await settle(QStringLiteral("(end)"));
     if (!self)
         co_return;
     m_finished = true;

@@ -6,6 +6,7 @@
 #include "text/Lang.h"
 
 #include <QAbstractItemModel>
+#include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -271,6 +272,9 @@ bool ShotStage::settled() const
                 return false;
         }
     }
+    if (m_engine && m_engine->incubationController()
+        && m_engine->incubationController()->incubatingObjectCount() > 0)
+        return false;
     for (const QQuickWindow *w : {m_window.data()}) {
         if (!w)
             continue;

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QVariantMap>
 
@@ -77,11 +78,14 @@ public:
     Q_INVOKABLE bool settled() const;
 
     void setWindow(QQuickWindow *window) { m_window = window; }
+    // The views' engine: objects it is still making asynchronously count as unsettled.
+    void setEngine(QQmlEngine *engine) { m_engine = engine; }
     QQuickWindow *window() const { return m_window; }
 
 private:
     AppModel *m_model;
     QPointer<QQuickWindow> m_window;
+    QPointer<QQmlEngine> m_engine;
     LiveUi m_live;
     TranslateUi m_translation;
     QVariantList m_remembered;
