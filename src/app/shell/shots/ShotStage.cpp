@@ -278,10 +278,14 @@ bool ShotStage::settled() const
     for (const QQuickWindow *w : {m_window.data()}) {
         if (!w)
             continue;
-        for (const QObject *o : w->contentItem()->findChildren<QObject *>())
-            if (o->property("status").isValid() && o->inherits("QQuickLoader")
-                && o->property("status").toInt() == 2 /* Loader.Loading */)
+        // Loaders still loading, and animations (a panel sliding open) still moving.
+        // From the window: what a Window declares has the window as its QObject parent.
+        for (const QObject *o : w->findChildren<QObject *>()) {
+            if (o->inherits("QQuickLoader") && o->property("status").toInt() == 2 /* Loader.Loading */)
                 return false;
+            if (o->inherits("QQuickAbstractAnimation") && o->property("running").toBool())
+                return false;
+        }
     }
     return true;
 }
