@@ -317,8 +317,13 @@ void ShotStage::authForm(bool email, bool password, bool code)
     AccountModel *account = m_model->accountModel();
     if (email)
         account->setEmail(QString::fromLatin1(demoEmail));
-    if (password)
+    if (password) {
+        // The sheet never reads the password back from the model: it is typed
+        // into the field, as a user would.
         account->setPassword(QString::fromLatin1(demoPassword));
+        if (QQuickItem *field = m_window ? m_window->findChild<QQuickItem *>(QStringLiteral("passwordField")) : nullptr)
+            field->setProperty("text", QString::fromLatin1(demoPassword));
+    }
     if (code)
         account->setCode(QString::fromLatin1(demoCode));
 }
