@@ -167,13 +167,13 @@ Note SeedLibrary::lecture(const QDateTime &startedAt)
     const QString id = n.id;
     n.items = {
         item(id + u"-p1"_qs, u"prose"_qs,
-             u"가격 탄력성을 복습한 뒤 시장 실패의 세 원인(공공재, 공유 자원, 외부 효과)과 정부 개입 방식을 다뤘다."_qs,
+             u"가격 탄력성을 복습한 뒤 맹큐 교과서 11장의 시장 실패 세 원인(공공재, 공유 자원, 외부 효과)과 정부 개입 방식을 다뤘다."_qs,
              evidence(1, 12500, u"탄력성은 가격이 1퍼센트 변할 때"_qs)),
         item(id + u"-b1"_qs, u"bullets"_qs, u"탄력성이 1보다 크면 탄력적, 작으면 비탄력적"_qs,
              evidence(3, 37500, u"1보다 크면 탄력적"_qs)),
         item(id + u"-b2"_qs, u"bullets"_qs, u"대체재가 적은 재화(소금, 전기)는 비탄력적"_qs,
              evidence(4, 50000, u"대체재가 거의 없는 재화는 비탄력적"_qs)),
-        item(id + u"-b3"_qs, u"bullets"_qs, u"공유지의 비극: 배제는 안 되지만 경합성이 있는 자원의 남용"_qs,
+        item(id + u"-b3"_qs, u"bullets"_qs, u"공유지의 비극(하딘): 배제는 안 되지만 경합성이 있는 자원의 남용"_qs,
              evidence(11, 137500, u"공유지의 비극"_qs)),
         withFields(item(id + u"-g1"_qs, u"grouped"_qs, u"시장 실패의 원인"_qs), {}),
         withFields(item(id + u"-g2"_qs, u"grouped"_qs, u"비경합성과 비배제성을 함께 가진 재화 (예: 국방)"_qs),
