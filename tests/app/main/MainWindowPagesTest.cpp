@@ -355,6 +355,25 @@ private Q_SLOTS:
         QVERIFY_NO_QML_WARNINGS(m_rig->warnings);
     }
 
+    // Only the panel's own slide is animated: when its column resizes, the
+    // open panel keeps to the column's edge at once rather than sweeping over
+    // the page (as it did across the whole window while it opened).
+    void panelFollowsTheColumn()
+    {
+        QVERIFY(load(3));
+        QQuickItem *area = item(u"mainArea"_qs);
+        QQuickItem *panel = item(u"panel"_qs);
+        QVERIFY(!panel->isVisible());
+        click(itemNamed(noteRow(0), u"title"_qs));
+        QVERIFY(panelIn(true));
+        const qreal before = area->width();
+        m_rig->window()->resize(m_rig->window()->width() + 200, m_rig->window()->height());
+        QTRY_VERIFY(area->width() > before);
+        QCOMPARE(panel->x(), area->width() - NoteRows::panelWidth(area->width(), false));
+        QCOMPARE(panel->width(), NoteRows::panelWidth(area->width(), false));
+        QVERIFY_NO_QML_WARNINGS(m_rig->warnings);
+    }
+
     // The notes list, the to-dos page and the search panel in the four looks,
     // for a person to look at.
     void shots_data() { LookRows::addLookRows(); }
