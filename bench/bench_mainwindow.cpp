@@ -11,7 +11,8 @@
 // - scroll: the notes list from top to bottom in steps of `step` pixels (a
 //   wheel notch), each step timed from the position change to the end of the
 //   frame that shows it. Prints median, 95th percentile and max, and how many
-//   frames took 16 ms or more.
+//   frames took 16 ms or more, by the clock and by the main thread's CPU time
+//   (on a busy machine the clock also counts the waits for a free core).
 // - poll: the processing note changes its progress on the server before each
 //   poll (on the model's clock). For each poll: the rows the list model
 //   announced as changed, the note row delegates whose properties changed, and
@@ -218,14 +219,19 @@ int run(TimingApp &app, int polls, int step)
     const auto end = [&] {
         return view->property("contentHeight").toReal() + view->property("originY").toReal() - view->height();
     };
+    std::vector<double> frameCpu;
+    double cpuAtFrame = 0;
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { cpuAtFrame = threadCpuMs(); });
     for (qreal y = view->property("contentY").toReal(); y < end();) {
         y = std::min(y + step, end());
         shownAt = -1;
+        const double cpuAt = threadCpuMs();
         changedAt = clock.nsecsElapsed();
         view->setProperty("contentY", y);
         if (!runUntil(window, [&] { return shownAt >= 0; }, 5000))
             return fail("no frame after a scroll step");
         frames.push_back(double(shownAt - changedAt) / 1e6);
+        frameCpu.push_back(cpuAtFrame - cpuAt);
     }
     changedAt = -1;
     const Spread scroll = Spread::of(frames);
@@ -233,6 +239,10 @@ int run(TimingApp &app, int polls, int step)
     std::printf("scroll: %zu frames over %.0f px (step %d px); median %.2f ms, p95 %.2f ms, max %.2f ms; "
                 "%ld at 16 ms or more\n",
                 frames.size(), end(), step, scroll.median, scroll.p95, scroll.max, slow);
+    const Spread work = Spread::of(frameCpu);
+    const long slowWork = std::count_if(frameCpu.begin(), frameCpu.end(), [](double ms) { return ms >= 16.0; });
+    std::printf("  main thread CPU per scroll frame: median %.2f ms, p95 %.2f ms, max %.2f ms; %ld at 16 ms or more\n",
+                work.median, work.p95, work.max, slowWork);
 
     // Polls that change one note, with the list back at the top where that note shows.
     QMetaObject::invokeMethod(view, "positionViewAtBeginning");
