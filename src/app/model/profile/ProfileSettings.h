@@ -42,6 +42,8 @@ class ProfileSettings : public QObject
     Q_PROPERTY(QString docLanguage READ docLanguage NOTIFY profileChanged)
     // A profile is at hand: until then an edited vocabulary would replace the stored one.
     Q_PROPERTY(bool loaded READ loaded NOTIFY profileChanged)
+    // The loaded profile allows uploads (consent given); false while none is loaded.
+    Q_PROPERTY(bool canUpload READ canUpload NOTIFY profileChanged)
 
 public:
     struct Hooks
@@ -65,6 +67,11 @@ public:
     QString vocabularyText() const { return vocabulary().join(u'\n'); }
     QString docLanguage() const;
     bool loaded() const { return m_hooks.me().has_value(); }
+    bool canUpload() const
+    {
+        const std::optional<Me> me = m_hooks.me();
+        return me && me->canUpload.value_or(false);
+    }
     // The owner replaced the profile.
     void profileUpdated() { Q_EMIT profileChanged(); }
 

@@ -13,7 +13,6 @@ Item {
     readonly property bool expanded: AppModel.window.panelExpanded
     // Which panel is in: "recording", "note" or "" (none).
     readonly property string panelKind: recordingShown ? "recording" : noteShown ? "note" : ""
-    readonly property real panelWidth: NoteRows.panelWidth(width, expanded)
     readonly property real radius: NoteRows.panelRadius(expanded)
 
     // The start menu's import: the window shows its file dialog.
@@ -74,17 +73,25 @@ Item {
         // The kind whose view is loaded: kept while the panel slides out.
         property string loadedKind
 
-        width: area.panelWidth
-        height: area.height
-        x: area.panelKind.length > 0 ? area.width - width : area.width
-        visible: x < area.width
+        // How far the panel is in (0 to 1) and how far grown to the expanded
+        // width. Only these two animate: when the column itself resizes (the
+        // window opening, the split dragged) the panel follows at once instead
+        // of sweeping across the page.
+        property real slide: area.panelKind.length > 0 ? 1 : 0
+        property real grow: area.expanded ? 1 : 0
 
-        Behavior on x {
+        Behavior on slide {
             NumberAnimation { duration: 180; easing.type: Easing.OutCubic }
         }
-        Behavior on width {
+        Behavior on grow {
             NumberAnimation { duration: 180; easing.type: Easing.OutCubic }
         }
+
+        readonly property real restWidth: NoteRows.panelWidth(area.width, false)
+        width: restWidth + (NoteRows.panelWidth(area.width, true) - restWidth) * grow
+        height: area.height
+        x: area.width - width * slide
+        visible: slide > 0
 
         Connections {
             target: area
@@ -94,7 +101,7 @@ Item {
             }
         }
         Component.onCompleted: loadedKind = area.panelKind
-        onXChanged: if (x >= area.width && area.panelKind.length === 0) loadedKind = ""
+        onSlideChanged: if (slide === 0 && area.panelKind.length === 0) loadedKind = ""
 
         // The panel's shape: rounded leading corners; the trailing ones run
         // past the column's edge, so they are square where it is seen.
