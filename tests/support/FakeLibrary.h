@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 // The library side of the notes API on a FakeServer, holding to the server's
 // contract: the notes list (newest first, by folder, searched by title and
@@ -41,6 +42,12 @@ public:
         std::optional<QString> owner;
         std::optional<QString> due;
         bool confirmed = false;
+        // The transcript passage that supports the item, as first and last segment
+        // index; sent with the segments' times and the first one's words as quote.
+        std::optional<std::pair<qint64, qint64>> evidence = {};
+        // Why the item needs review; it needs review while it has reasons and is
+        // not confirmed.
+        QStringList reviewReasons = {};
     };
 
     struct Speaker
@@ -79,7 +86,8 @@ public:
 
     // A library of real shape: `count` notes over `days` days up to `newest` (a few
     // a day, newest first), every third in one of `folders`, each with a short
-    // transcript (three speakers' lines) and a document of summary and action items.
+    // transcript (three speakers' lines) and a document of summary and action items
+    // (each with its passage; the action item flagged for review).
     void seed(int count, int days, const QDateTime &newest, const QStringList &folders);
     static Note makeNote(const QString &id, const QDateTime &startedAt, int segments = 6);
 
@@ -95,13 +103,17 @@ public:
     // blocked answer carries the state of before anything the test does meanwhile.
     void setAfterGate(Gate gate);
 
-    // The templates the server offers (two built-in ones to begin with).
+    // The templates the server offers (two built-in ones to begin with, their
+    // sections named for the notes' item types).
     struct Template
     {
         QString id;
         QString kind;
         QString name;
         QString scope;
+        // The sections' titles by key; a document made with the template names
+        // its sections so.
+        QList<std::pair<QString, QString>> sections = {};
     };
     QList<Template> templates() const;
     // The bodies of the record patches (PATCH /v1/recordings/{id}), in arrival order.

@@ -215,8 +215,9 @@ private Q_SLOTS:
         QTest::qWait(30);
         QSignalSpy saves(&rig.note, &NotePresenter::saveItemRequested);
         QSignalSpy notices(&rig.note, &NotePresenter::noticeRequested);
-        QQuickItem *row = rig.item(u"itemRow-a2"_s);
-        QVERIFY(row);
+        // The list makes its rows after the first frame; on a busy machine that takes a while.
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = rig.item(u"itemRow-a2"_s)));
         rig.reveal(row);
         rig.click(part(row, u"itemText"_s));
         QQuickItem *owner = part(row, u"ownerField"_s);
