@@ -269,6 +269,7 @@ private Q_SLOTS:
         QCOMPARE(offered, QUrl::fromLocalFile(QDir::home().filePath(u"Weekly product meeting.md"_qs)));
         QCOMPARE(dialog->property("nameFilters").toStringList(), QStringList{u"Markdown (*.md)"_qs});
         QCOMPARE(dialog->property("title").toString(), u"Export: Markdown (.md)"_qs);
+        QCOMPARE(dialog->property("acceptLabel").toString(), u"Save"_qs);
         m_rig->shoot(u"note-window-export"_qs);
         QVERIFY(QMetaObject::invokeMethod(dialog, "accept"));
         QFile written(offered.toLocalFile());

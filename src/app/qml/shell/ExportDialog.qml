@@ -12,6 +12,9 @@ FileDialog {
     property string kind: ""
 
     fileMode: FileDialog.SaveFile
+    // The dialog's own button reads "Open" in every mode unless told.
+    acceptLabel: LangStore.t("저장", "Save")
+    rejectLabel: LangStore.t("취소", "Cancel")
 
     // Opens the dialog for one kind; nothing happens when the note has nothing of it.
     function ask(kind) {
