@@ -153,6 +153,7 @@ Item {
                         BusyIndicator {
                             visible: !entry.modelData.hasAnswer && !entry.modelData.failed
                             running: visible
+                            padding: 0
                             width: 18
                             height: 18
                         }

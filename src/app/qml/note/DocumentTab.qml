@@ -106,6 +106,7 @@ Item {
                 objectName: "workingSpinner"
                 visible: tab.note.working
                 running: visible
+                padding: 0
                 Layout.preferredWidth: 14
                 Layout.preferredHeight: 14
             }
