@@ -291,20 +291,20 @@ private Q_SLOTS:
     // export; nothing for a kind the note lacks.
     void saveDialog()
     {
-        QVariantMap offer = m_share->saveDialog(u"transcript"_s);
+        QVariantMap offer = m_share->saveDialog(u"transcript"_s).toMap();
         QCOMPARE(offer.value(u"title"_s).toString(), u"Export: Full transcript (.txt)"_s);
         QCOMPARE(offer.value(u"filters"_s).toStringList(), QStringList{u"Transcript (*.txt)"_s});
         QCOMPARE(offer.value(u"suffix"_s).toString(), u"txt"_s);
         QCOMPARE(offer.value(u"file"_s).toUrl().fileName(), u"녹음 제목 transcript.txt"_s);
         QVERIFY(QFileInfo(offer.value(u"folder"_s).toUrl().toLocalFile()).isDir());
         Lang::setCurrent(UILang::ko);
-        QCOMPARE(m_share->saveDialog(u"markdown"_s).value(u"filters"_s).toStringList(), QStringList{u"마크다운 (*.md)"_s});
+        QCOMPARE(m_share->saveDialog(u"markdown"_s).toMap().value(u"filters"_s).toStringList(), QStringList{u"마크다운 (*.md)"_s});
 
         const QString dir = m_dir.filePath(u"chosen"_s);
         QVERIFY(QDir().mkpath(dir));
         m_share->saveAs(u"markdown"_s, QUrl::fromLocalFile(dir + u"/minutes"_s));
         QTRY_VERIFY(QFile::exists(dir + u"/minutes.md"_s));
-        offer = m_share->saveDialog(u"pdf"_s);
+        offer = m_share->saveDialog(u"pdf"_s).toMap();
         QCOMPARE(offer.value(u"folder"_s).toUrl(), QUrl::fromLocalFile(dir));
         QCOMPARE(offer.value(u"file"_s).toUrl(), QUrl::fromLocalFile(dir + u'/' + m_share->suggestedName(u"pdf"_s)));
 
@@ -314,8 +314,8 @@ private Q_SLOTS:
         QVERIFY2(m_notices[0].startsWith(u"파일을 저장하지 못했습니다: "_s), qPrintable(m_notices[0]));
 
         m_material.document.reset();
-        QCOMPARE(m_share->saveDialog(u"pdf"_s), QVariantMap());
-        QCOMPARE(m_share->saveDialog(u"nonsense"_s), QVariantMap());
+        QCOMPARE(m_share->saveDialog(u"pdf"_s), QVariant());
+        QCOMPARE(m_share->saveDialog(u"nonsense"_s), QVariant());
     }
 
     // Every kind, under the name made from the hostile title, read back by a program

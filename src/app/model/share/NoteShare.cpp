@@ -161,7 +161,7 @@ void NoteShare::exportFile(const QString &kind, const QString &path)
         exportTo(*fileKind, path);
 }
 
-QVariantMap NoteShare::saveDialog(const QString &kind) const
+QVariant NoteShare::saveDialog(const QString &kind) const
 {
     const std::optional<FileKind> fileKind = FileKinds::fromRaw(kind);
     const QString name = suggestedName(kind);
@@ -172,11 +172,12 @@ QVariantMap NoteShare::saveDialog(const QString &kind) const
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
-    return {{QStringLiteral("title"), T(QStringLiteral("내보내기: "), QStringLiteral("Export: ")) + FileKinds::label(*fileKind)},
-            {QStringLiteral("file"), QUrl::fromLocalFile(QDir(folder).filePath(name))},
-            {QStringLiteral("folder"), QUrl::fromLocalFile(folder)},
-            {QStringLiteral("filters"), QStringList{FileKinds::nameFilter(*fileKind)}},
-            {QStringLiteral("suffix"), FileKinds::extension(*fileKind)}};
+    const QString title = T(QStringLiteral("내보내기: "), QStringLiteral("Export: ")) + FileKinds::label(*fileKind);
+    return QVariantMap{{QStringLiteral("title"), title},
+                       {QStringLiteral("file"), QUrl::fromLocalFile(QDir(folder).filePath(name))},
+                       {QStringLiteral("folder"), QUrl::fromLocalFile(folder)},
+                       {QStringLiteral("filters"), QStringList{FileKinds::nameFilter(*fileKind)}},
+                       {QStringLiteral("suffix"), FileKinds::extension(*fileKind)}};
 }
 
 void NoteShare::saveAs(const QString &kind, const QUrl &file)

@@ -81,8 +81,8 @@ public:
     Q_INVOKABLE void exportFile(const QString &kind, const QString &path);
     // What the save dialog offers for this kind: {title, file (the suggested name
     // in the export folder), folder, filters, suffix}; empty when there is nothing
-    // of that kind to export.
-    Q_INVOKABLE QVariantMap saveDialog(const QString &kind) const;
+    // of that kind to export. (A map in a QVariant: the views read it untyped.)
+    Q_INVOKABLE QVariant saveDialog(const QString &kind) const;
     // The save dialog's answer: writes `kind` to the chosen file (the extension
     // added when the name has none); later dialogs start in its folder.
     Q_INVOKABLE void saveAs(const QString &kind, const QUrl &file);

@@ -19,7 +19,7 @@ FileDialog {
     // Opens the dialog for one kind; nothing happens when the note has nothing of it.
     function ask(kind) {
         const offer = AppModel.share.saveDialog(kind)
-        if (offer.file === undefined)
+        if (!offer)
             return
         dialog.kind = kind
         dialog.title = offer.title
