@@ -41,6 +41,44 @@ struct FakeLibrary::State
     int templateCount = 0;
     QList<std::pair<QString, QJsonObject>> patches;
 
+    // A document names its template as the list does; an unknown id by itself.
+    QString templateName(const QString &id) const
+    {
+        for (const Template &t : templates)
+            if (t.id == id)
+                return t.name;
+        return id;
+    }
+
+    // The title a template gives a section key; the key itself when it gives none.
+    QString sectionTitle(const QString &templateId, const QString &key) const
+    {
+        for (const Template &t : templates)
+            if (t.id == templateId)
+                for (const auto &[k, title] : t.sections)
+                    if (k == key)
+                        return title;
+        return key;
+    }
+
+    // The passage of segments first..last as the server sends it; none when the
+    // note has no such segments.
+    static std::optional<QJsonObject> evidenceJson(const Note &n, qint64 first, qint64 last)
+    {
+        const Segment *from = nullptr;
+        const Segment *to = nullptr;
+        for (const Segment &seg : n.segments) {
+            if (seg.idx == first)
+                from = &seg;
+            if (seg.idx == last)
+                to = &seg;
+        }
+        if (!from || !to)
+            return std::nullopt;
+        return QJsonObject{{u"seg_start"_qs, first}, {u"seg_end"_qs, last}, {u"start_ms"_qs, from->startMs},
+                           {u"end_ms"_qs, to->endMs}, {u"quote"_qs, from->text}};
+    }
+
     Note *find(const QString &id)
     {
         for (Note &n : notes)
@@ -84,14 +122,6 @@ struct FakeLibrary::State
         return json;
     }
 
-    const Template *findTemplate(const QString &id) const
-    {
-        for (const Template &t : templates)
-            if (t.id == id)
-                return &t;
-        return nullptr;
-    }
-
     static QJsonObject transcriptJson(const Note &n, bool canUndo)
     {
         QJsonArray speakers;
@@ -111,26 +141,6 @@ struct FakeLibrary::State
         return json;
     }
 
-    // The passage of segments first..last as the server sends it; none when the
-    // note has no such segments.
-    static std::optional<QJsonObject> evidenceJson(const Note &n, qint64 first, qint64 last)
-    {
-        const Segment *from = nullptr;
-        const Segment *to = nullptr;
-        for (const Segment &seg : n.segments) {
-            if (seg.idx == first)
-                from = &seg;
-            if (seg.idx == last)
-                to = &seg;
-        }
-        if (!from || !to)
-            return std::nullopt;
-        return QJsonObject{{u"seg_start"_qs, first}, {u"seg_end"_qs, last}, {u"start_ms"_qs, from->startMs},
-                           {u"end_ms"_qs, to->endMs}, {u"quote"_qs, from->text}};
-    }
-
-    // Sections by item type, named as the note's template names them (its key
-    // when the template does not), made with the template's name.
     QJsonObject documentJson(const Note &n) const
     {
         QMap<QString, QJsonArray> byType;
@@ -140,34 +150,43 @@ struct FakeLibrary::State
                 fields.insert(u"owner"_qs, *item.owner);
             if (item.due)
                 fields.insert(u"due_date"_qs, *item.due);
-            const bool review = !item.confirmed && !item.reviewReasons.isEmpty();
             QJsonObject json{{u"id"_qs, item.id}, {u"type"_qs, item.type}, {u"kind"_qs, item.type},
-                             {u"text"_qs, item.text}, {u"needs_review"_qs, review}};
-            if (review)
+                             {u"text"_qs, item.text}, {u"needs_review"_qs, !item.confirmed}};
+            if (!item.confirmed && !item.reviewReasons.isEmpty())
                 json.insert(u"review_reasons"_qs, QJsonArray::fromStringList(item.reviewReasons));
-            if (!fields.isEmpty())
-                json.insert(u"fields"_qs, fields);
             if (item.evidence)
                 if (const std::optional<QJsonObject> passage = evidenceJson(n, item.evidence->first, item.evidence->second))
                     json.insert(u"evidence"_qs, QJsonArray{*passage});
+            for (auto it = item.extra.begin(); it != item.extra.end(); ++it) {
+                if (it.key() != u"fields"_qs) {
+                    json.insert(it.key(), it.value());
+                    continue;
+                }
+                const QJsonObject more = it.value().toObject();
+                for (auto f = more.begin(); f != more.end(); ++f)
+                    fields.insert(f.key(), f.value());
+            }
+            if (!fields.isEmpty())
+                json.insert(u"fields"_qs, fields);
             byType[item.type].append(json);
         }
-        const Template *tpl = findTemplate(n.templateId);
-        const auto titleOf = [tpl](const QString &key) {
-            if (tpl)
-                for (const auto &[k, title] : tpl->sections)
-                    if (k == key)
-                        return title;
-            return key;
-        };
         QJsonArray sections;
-        for (auto it = byType.cbegin(); it != byType.cend(); ++it)
-            sections.append(QJsonObject{{u"key"_qs, it.key()}, {u"title"_qs, titleOf(it.key())},
-                                        {u"type"_qs, it.key()}, {u"items"_qs, it.value()}});
+        const auto section = [&](const QString &type, const QString &title, const QStringList &columns) {
+            QJsonObject json{{u"key"_qs, type}, {u"title"_qs, title}, {u"type"_qs, type},
+                             {u"items"_qs, byType.take(type)}};
+            if (!columns.isEmpty())
+                json.insert(u"columns"_qs, QJsonArray::fromStringList(columns));
+            sections.append(json);
+        };
+        for (const SectionHead &head : n.sections)
+            if (byType.contains(head.type))
+                section(head.type, head.title, head.columns);
+        for (const QString &type : byType.keys())
+            section(type, sectionTitle(n.templateId, type), {});
         return QJsonObject{{u"id"_qs, u"doc-"_qs + n.id},
                            {u"version"_qs, 1},
                            {u"header"_qs, QJsonObject{{u"title"_qs, n.title}}},
-                           {u"template"_qs, QJsonObject{{u"id"_qs, n.templateId}, {u"name"_qs, tpl ? tpl->name : n.templateId}}},
+                           {u"template"_qs, QJsonObject{{u"id"_qs, n.templateId}, {u"name"_qs, templateName(n.templateId)}}},
                            {u"sections"_qs, sections}};
     }
 };
@@ -441,8 +460,9 @@ FakeLibrary::Note FakeLibrary::makeNote(const QString &id, const QDateTime &star
     for (int i = 0; i < segments; ++i)
         n.segments.append(Segment{i, u"s%1"_qs.arg(i % 3 + 1), qint64(i) * 4000, qint64(i) * 4000 + 3900,
                                   lines[i % lines.size()], false});
-    Item summary{u"i1"_qs, u"summary"_qs, u"결과를 함께 봤다"_qs, {}, {}, false};
-    Item action{u"i2"_qs, u"action"_qs, u"예산안 고치기"_qs, u"Kim"_qs, u"2024-03-08"_qs, false};
+    // The summary is reviewed already; the to-do is flagged, with its reason.
+    Item summary{u"i1"_qs, u"summary"_qs, u"결과를 함께 봤다"_qs, {}, {}, true, {}};
+    Item action{u"i2"_qs, u"action"_qs, u"예산안 고치기"_qs, u"Kim"_qs, u"2024-03-08"_qs, false, {}};
     // Each item rests on its lines: the summary on the review of last week, the
     // to-do on the budget line (or what there is of a short transcript).
     if (segments > 1)
@@ -529,6 +549,12 @@ QList<FakeLibrary::Template> FakeLibrary::templates() const
 {
     std::lock_guard lock(m_state->mutex);
     return m_state->templates;
+}
+
+void FakeLibrary::addTemplate(const Template &t)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->templates.append(t);
 }
 
 QList<std::pair<QString, QJsonObject>> FakeLibrary::patches() const

@@ -42,12 +42,21 @@ public:
         std::optional<QString> owner;
         std::optional<QString> due;
         bool confirmed = false;
+        QJsonObject extra; // further keys of the item as sent (evidence, speaker, fields)
         // The transcript passage that supports the item, as first and last segment
-        // index; sent with the segments' times and the first one's words as quote.
+        // index; sent with the segments' times and the first one's words as quote
+        // (an "evidence" in `extra` takes its place).
         std::optional<std::pair<qint64, qint64>> evidence = {};
-        // Why the item needs review; it needs review while it has reasons and is
-        // not confirmed.
+        // Why the item needs review, sent while it is not confirmed.
         QStringList reviewReasons = {};
+    };
+
+    // A section's heading and columns; sections without one are titled by type.
+    struct SectionHead
+    {
+        QString type;
+        QString title;
+        QStringList columns;
     };
 
     struct Speaker
@@ -73,6 +82,7 @@ public:
         QList<Speaker> speakers;
         QList<Segment> segments;
         QList<Item> items;
+        QList<SectionHead> sections; // in this order, before the other types
     };
 
     // Called at the start of every request this fake serves, before it takes
@@ -87,7 +97,7 @@ public:
     // A library of real shape: `count` notes over `days` days up to `newest` (a few
     // a day, newest first), every third in one of `folders`, each with a short
     // transcript (three speakers' lines) and a document of summary and action items
-    // (each with its passage; the action item flagged for review).
+    // (each with its passage; the action item flagged for review with its reason).
     void seed(int count, int days, const QDateTime &newest, const QStringList &folders);
     static Note makeNote(const QString &id, const QDateTime &startedAt, int segments = 6);
 
@@ -112,10 +122,11 @@ public:
         QString name;
         QString scope;
         // The sections' titles by key; a document made with the template names
-        // its sections so.
+        // the sections it has no head for so.
         QList<std::pair<QString, QString>> sections = {};
     };
     QList<Template> templates() const;
+    void addTemplate(const Template &t);
     // The bodies of the record patches (PATCH /v1/recordings/{id}), in arrival order.
     QList<std::pair<QString, QJsonObject>> patches() const;
 
