@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QMap>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -32,8 +33,11 @@ struct FakeLibrary::State
     QMap<QString, QList<Content>> undo; // per note, the content before each edit
     Gate gate;
     Gate afterGate;
-    QList<Template> templates{{u"tpl_meeting"_qs, u"meeting"_qs, u"회의록"_qs, u"builtin"_qs},
-                              {u"tpl_lecture"_qs, u"lecture"_qs, u"강의 노트"_qs, u"builtin"_qs}};
+    QList<Template> templates{
+        {u"tpl_meeting"_qs, u"meeting"_qs, u"회의록"_qs, u"builtin"_qs,
+         {{u"summary"_qs, u"회의 요약"_qs}, {u"action"_qs, u"할 일"_qs}}},
+        {u"tpl_lecture"_qs, u"lecture"_qs, u"강의 노트"_qs, u"builtin"_qs,
+         {{u"summary"_qs, u"핵심 정리"_qs}, {u"action"_qs, u"과제"_qs}}}};
     int templateCount = 0;
     QList<std::pair<QString, QJsonObject>> patches;
 
@@ -44,6 +48,35 @@ struct FakeLibrary::State
             if (t.id == id)
                 return t.name;
         return id;
+    }
+
+    // The title a template gives a section key; the key itself when it gives none.
+    QString sectionTitle(const QString &templateId, const QString &key) const
+    {
+        for (const Template &t : templates)
+            if (t.id == templateId)
+                for (const auto &[k, title] : t.sections)
+                    if (k == key)
+                        return title;
+        return key;
+    }
+
+    // The passage of segments first..last as the server sends it; none when the
+    // note has no such segments.
+    static std::optional<QJsonObject> evidenceJson(const Note &n, qint64 first, qint64 last)
+    {
+        const Segment *from = nullptr;
+        const Segment *to = nullptr;
+        for (const Segment &seg : n.segments) {
+            if (seg.idx == first)
+                from = &seg;
+            if (seg.idx == last)
+                to = &seg;
+        }
+        if (!from || !to)
+            return std::nullopt;
+        return QJsonObject{{u"seg_start"_qs, first}, {u"seg_end"_qs, last}, {u"start_ms"_qs, from->startMs},
+                           {u"end_ms"_qs, to->endMs}, {u"quote"_qs, from->text}};
     }
 
     Note *find(const QString &id)
@@ -78,7 +111,15 @@ struct FakeLibrary::State
 
     static QJsonObject templateJson(const Template &t)
     {
-        return QJsonObject{{u"id"_qs, t.id}, {u"kind"_qs, t.kind}, {u"name"_qs, t.name}, {u"scope"_qs, t.scope}};
+        QJsonObject json{{u"id"_qs, t.id}, {u"kind"_qs, t.kind}, {u"name"_qs, t.name}, {u"scope"_qs, t.scope}};
+        if (!t.sections.isEmpty()) {
+            QJsonArray sections;
+            for (const auto &[key, title] : t.sections)
+                sections.append(QJsonObject{{u"key"_qs, key}, {u"title"_qs, title},
+                                            {u"type"_qs, key == u"action"_qs ? key : u"bullets"_qs}});
+            json.insert(u"sections"_qs, sections);
+        }
+        return json;
     }
 
     static QJsonObject transcriptJson(const Note &n, bool canUndo)
@@ -111,6 +152,11 @@ struct FakeLibrary::State
                 fields.insert(u"due_date"_qs, *item.due);
             QJsonObject json{{u"id"_qs, item.id}, {u"type"_qs, item.type}, {u"kind"_qs, item.type},
                              {u"text"_qs, item.text}, {u"needs_review"_qs, !item.confirmed}};
+            if (!item.confirmed && !item.reviewReasons.isEmpty())
+                json.insert(u"review_reasons"_qs, QJsonArray::fromStringList(item.reviewReasons));
+            if (item.evidence)
+                if (const std::optional<QJsonObject> passage = evidenceJson(n, item.evidence->first, item.evidence->second))
+                    json.insert(u"evidence"_qs, QJsonArray{*passage});
             for (auto it = item.extra.begin(); it != item.extra.end(); ++it) {
                 if (it.key() != u"fields"_qs) {
                     json.insert(it.key(), it.value());
@@ -136,7 +182,7 @@ struct FakeLibrary::State
             if (byType.contains(head.type))
                 section(head.type, head.title, head.columns);
         for (const QString &type : byType.keys())
-            section(type, type, {});
+            section(type, sectionTitle(n.templateId, type), {});
         return QJsonObject{{u"id"_qs, u"doc-"_qs + n.id},
                            {u"version"_qs, 1},
                            {u"header"_qs, QJsonObject{{u"title"_qs, n.title}}},
@@ -414,8 +460,17 @@ FakeLibrary::Note FakeLibrary::makeNote(const QString &id, const QDateTime &star
     for (int i = 0; i < segments; ++i)
         n.segments.append(Segment{i, u"s%1"_qs.arg(i % 3 + 1), qint64(i) * 4000, qint64(i) * 4000 + 3900,
                                   lines[i % lines.size()], false});
-    n.items = {Item{u"i1"_qs, u"summary"_qs, u"결과를 함께 봤다"_qs, {}, {}, false, {}},
-               Item{u"i2"_qs, u"action"_qs, u"예산안 고치기"_qs, u"Kim"_qs, u"2024-03-08"_qs, false, {}}};
+    // The summary is reviewed already; the to-do is flagged, with its reason.
+    Item summary{u"i1"_qs, u"summary"_qs, u"결과를 함께 봤다"_qs, {}, {}, true, {}};
+    Item action{u"i2"_qs, u"action"_qs, u"예산안 고치기"_qs, u"Kim"_qs, u"2024-03-08"_qs, false, {}};
+    // Each item rests on its lines: the summary on the review of last week, the
+    // to-do on the budget line (or what there is of a short transcript).
+    if (segments > 1)
+        summary.evidence = std::pair<qint64, qint64>(0, 1);
+    if (segments > 3)
+        action.evidence = std::pair<qint64, qint64>(3, std::min(4, segments - 1));
+    action.reviewReasons = {u"owner_unverified"_qs};
+    n.items = {summary, action};
     return n;
 }
 

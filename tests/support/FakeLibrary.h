@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 // The library side of the notes API on a FakeServer, holding to the server's
 // contract: the notes list (newest first, by folder, searched by title and
@@ -42,6 +43,12 @@ public:
         std::optional<QString> due;
         bool confirmed = false;
         QJsonObject extra; // further keys of the item as sent (evidence, speaker, fields)
+        // The transcript passage that supports the item, as first and last segment
+        // index; sent with the segments' times and the first one's words as quote
+        // (an "evidence" in `extra` takes its place).
+        std::optional<std::pair<qint64, qint64>> evidence = {};
+        // Why the item needs review, sent while it is not confirmed.
+        QStringList reviewReasons = {};
     };
 
     // A section's heading and columns; sections without one are titled by type.
@@ -89,7 +96,8 @@ public:
 
     // A library of real shape: `count` notes over `days` days up to `newest` (a few
     // a day, newest first), every third in one of `folders`, each with a short
-    // transcript (three speakers' lines) and a document of summary and action items.
+    // transcript (three speakers' lines) and a document of summary and action items
+    // (each with its passage; the action item flagged for review with its reason).
     void seed(int count, int days, const QDateTime &newest, const QStringList &folders);
     static Note makeNote(const QString &id, const QDateTime &startedAt, int segments = 6);
 
@@ -105,13 +113,17 @@ public:
     // blocked answer carries the state of before anything the test does meanwhile.
     void setAfterGate(Gate gate);
 
-    // The templates the server offers (two built-in ones to begin with).
+    // The templates the server offers (two built-in ones to begin with, their
+    // sections named for the notes' item types).
     struct Template
     {
         QString id;
         QString kind;
         QString name;
         QString scope;
+        // The sections' titles by key; a document made with the template names
+        // the sections it has no head for so.
+        QList<std::pair<QString, QString>> sections = {};
     };
     QList<Template> templates() const;
     void addTemplate(const Template &t);

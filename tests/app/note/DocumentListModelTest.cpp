@@ -1,6 +1,7 @@
 #include "NoteFixtures.h"
 
 #include "model/note/DocumentListModel.h"
+#include "model/note/NotePresenter.h"
 #include "support/TestRegistry.h"
 #include "text/Lang.h"
 
@@ -32,6 +33,16 @@ NoteDocument document()
     NoteDocument doc;
     doc.sections = QList<DocSection>{table, empty, grouped};
     return doc;
+}
+
+// The rows that dataChanged signals covered, in order.
+QList<int> touched(const QSignalSpy &changed)
+{
+    QList<int> rows;
+    for (const QList<QVariant> &signal : changed)
+        for (int row = signal.at(0).toModelIndex().row(); row <= signal.at(1).toModelIndex().row(); ++row)
+            rows.append(row);
+    return rows;
 }
 
 QVariant cell(const DocumentListModel &m, int row, int role)
@@ -105,6 +116,37 @@ private Q_SLOTS:
         QCOMPARE(reset.size(), 0);
         QCOMPARE(changed.size(), 1);
         QCOMPARE(changed.first().at(0).toModelIndex().row(), 5);
+    }
+
+    // The template names a head whose title only repeats its key; the texts that
+    // follow the UI language are announced again on a switch, heads and items.
+    void namesAndLanguage()
+    {
+        NotePresenter note;
+        DocumentListModel &m = *note.document();
+        NoteDocument doc = document();
+        (*doc.sections)[1].title = u"b"_s;
+        doc.templateRef = TemplateRef{u"tpl"_s, u"Mine"_s};
+        note.setDocument(doc);
+        QCOMPARE(cell(m, 2, DocumentListModel::TitleRole).toString(), u"요점"_s);
+        QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
+        TemplateSection named;
+        named.key = u"b"_s;
+        named.title = u"Open points"_s;
+        note.setTemplates({TemplateInfo(u"tpl"_s, u"meeting"_s, u"Mine"_s, std::nullopt, std::nullopt,
+                                        QList<TemplateSection>{named})});
+        QCOMPARE(cell(m, 2, DocumentListModel::TitleRole).toString(), u"Open points"_s);
+        QCOMPARE(touched(changed), (QList<int>{0, 2, 3})); // the heads only
+
+        changed.clear();
+        Lang::setCurrent(UILang::en);
+        note.retranslate();
+        QCOMPARE(touched(changed), (QList<int>{0, 1, 2, 3, 4, 5}));
+        for (const QList<QVariant> &signal : std::as_const(changed)) {
+            const QList<int> roles = signal.at(2).value<QList<int>>();
+            QVERIFY(roles.contains(DocumentListModel::TitleRole) && roles.contains(DocumentListModel::MetaRole)
+                    && roles.contains(DocumentListModel::ReviewPillRole));
+        }
     }
 };
 

@@ -134,16 +134,32 @@ private Q_SLOTS:
         QCOMPARE(ItemTexts::meta(section(u"bullets"_s), i), QStringList());
     }
 
+    void reviewPill_data()
+    {
+        QTest::addColumn<std::optional<bool>>("needsReview");
+        QTest::addColumn<std::optional<QStringList>>("reasons");
+        QTest::addColumn<QString>("pill");
+        const QStringList odd{u"guess"_s, u"odd_code"_s};
+        QTest::newRow("no flag") << std::optional<bool>() << std::optional(odd) << QString();
+        QTest::newRow("flag off") << std::optional(false) << std::optional(odd) << QString();
+        QTest::newRow("reasons") << std::optional(true) << std::optional(odd) << u"Needs review: Inferred, odd_code"_s;
+        // A flag without a reason says so without an empty tail.
+        QTest::newRow("no reasons") << std::optional(true) << std::optional<QStringList>() << u"Needs review"_s;
+        QTest::newRow("empty reasons") << std::optional(true) << std::optional(QStringList()) << u"Needs review"_s;
+        QTest::newRow("blank codes") << std::optional(true) << std::optional(QStringList{u""_s, u" "_s})
+                                     << u"Needs review"_s;
+    }
+
     void reviewPill()
     {
+        QFETCH(std::optional<bool>, needsReview);
+        QFETCH(std::optional<QStringList>, reasons);
+        QFETCH(QString, pill);
         DocItem i = item(u"t"_s);
-        i.reviewReasons = QStringList{u"guess"_s, u"odd_code"_s};
-        QCOMPARE(ItemTexts::reviewPill(i), QString()); // needsReview absent
-        i.needsReview = true;
+        i.needsReview = needsReview;
+        i.reviewReasons = reasons;
         Lang::setCurrent(UILang::en);
-        QCOMPARE(ItemTexts::reviewPill(i), u"Needs review: Inferred, odd_code"_s);
-        i.reviewReasons.reset();
-        QCOMPARE(ItemTexts::reviewPill(i), u"Needs review: "_s);
+        QCOMPARE(ItemTexts::reviewPill(i), pill);
     }
 
     void namesPill()

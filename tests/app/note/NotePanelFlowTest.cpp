@@ -1,4 +1,5 @@
 #include "model/AppModel.h"
+#include "shell/lang/LangStore.h"
 #include "shell/sheets/SheetKind.h"
 #include "shell/theme/Look.h"
 #include "support/FakeLibrary.h"
@@ -6,6 +7,10 @@
 #include "support/TestRegistry.h"
 #include "support/app/RootRig.h"
 
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QQuickItem>
 #include <QTest>
@@ -27,6 +32,29 @@ QQuickItem *part(QQuickItem *root, const QString &name, bool shown = true)
             return found;
     }
     return nullptr;
+}
+
+// Every shown item of that name, in tree order.
+void collect(QQuickItem *root, const QString &name, QList<QQuickItem *> &found)
+{
+    for (QQuickItem *child : root->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (child->objectName() == name)
+            found.append(child);
+        collect(child, name, found);
+    }
+}
+
+QStringList texts(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> found;
+    if (root)
+        collect(root, name, found);
+    QStringList out;
+    for (QQuickItem *item : std::as_const(found))
+        out.append(item->property("text").toString());
+    return out;
 }
 
 // A three-hour meeting: speakers taking turns, a memo, a document of summary
@@ -180,6 +208,90 @@ private Q_SLOTS:
             return line.contains(u"PulseAudioService"_qs) || line.contains(u"Failed to connect"_qs);
         });
         QVERIFY2(seen.isEmpty(), qPrintable(seen.join(u'\n')));
+    }
+
+    // The document as the server names it: the template chip and the section heads
+    // by their names, a review pill only with its reason; an item's passage opens
+    // the transcript on its lines.
+    void documentAndEvidence()
+    {
+        QVERIFY(openLong());
+        AppModel &model = m_rig->model();
+        QQuickItem *content = m_rig->window()->contentItem();
+        QTRY_VERIFY(shown(u"itemRow-i2"_qs));
+        QTRY_COMPARE(shown(u"templateName"_qs)->property("text").toString(), u"회의록"_qs);
+        QCOMPARE(texts(content, u"sectionTitle"_qs), (QStringList{u"할 일"_qs, u"회의 요약"_qs}));
+        QCOMPARE(texts(content, u"reviewPill"_qs), QStringList{u"Needs review: Check owner"_qs});
+        QVERIFY(!part(shown(u"itemRow-i1"_qs), u"reviewPill"_qs));
+
+        // Opening the to-do shows the lines it rests on; "Show in Source" goes there.
+        QQuickItem *row = shown(u"itemRow-i2"_qs);
+        click(part(row, u"itemText"_qs));
+        QTRY_VERIFY(part(row, u"evidenceBox"_qs));
+        QCOMPARE(texts(row, u"evidenceLine"_qs),
+                 (QStringList{u"예산은 다음 달에 다시 봅니다"_qs, u"Let's ship it on Friday"_qs}));
+        click(part(row, u"evidenceShow"_qs));
+        QTRY_COMPARE(model.detail()->detailTab(), u"original"_qs);
+        QCOMPARE(model.detail()->originalMode(), u"script"_qs);
+        QCOMPARE(model.detail()->focusStart(), 3);
+        QCOMPARE(model.detail()->focusEnd(), 4);
+        // Both lines are marked and in view.
+        for (const QString &name : {u"segment-3"_qs, u"segment-4"_qs}) {
+            QQuickItem *line = nullptr;
+            QTRY_VERIFY((line = shown(name)));
+            QTRY_COMPARE(line->property("color").value<QColor>(), Look::instance()->cautionSoft());
+            const QPointF top = line->mapToScene(QPointF(0, 0));
+            QVERIFY2(top.y() >= 0 && top.y() + line->height() <= m_rig->window()->height(), qPrintable(name));
+        }
+        QCOMPARE(shown(u"segment-5"_qs)->property("color").value<QColor>(), QColor(Qt::transparent));
+        m_rig->shoot(u"note-window-evidence"_qs);
+        QVERIFY_NO_QML_WARNINGS(m_rig->warnings);
+    }
+
+    // Export: the menu's choice opens the save dialog on the note's name in the
+    // export folder (the test's private home), and accepting it writes the file
+    // there; a failed write says why in the UI language.
+    void exportThroughSaveDialog()
+    {
+        QVERIFY(openLong());
+        QObject *dialog = m_rig->find<QObject>(u"exportDialog"_qs);
+        QVERIFY(dialog);
+        const auto choose = [this](const QString &kind) {
+            QTRY_VERIFY(shown(u"exportMenu"_qs));
+            click(shown(u"exportMenu"_qs));
+            QQuickItem *item = nullptr;
+            QTRY_VERIFY((item = shown(u"export-"_qs + kind)));
+            click(item);
+        };
+        choose(u"markdown"_qs);
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        const QUrl offered = dialog->property("selectedFile").toUrl();
+        QCOMPARE(offered, QUrl::fromLocalFile(QDir::home().filePath(u"Weekly product meeting.md"_qs)));
+        QCOMPARE(dialog->property("nameFilters").toStringList(), QStringList{u"Markdown (*.md)"_qs});
+        QCOMPARE(dialog->property("title").toString(), u"Export: Markdown (.md)"_qs);
+        QCOMPARE(dialog->property("acceptLabel").toString(), u"Save"_qs);
+        m_rig->shoot(u"note-window-export"_qs);
+        QVERIFY(QMetaObject::invokeMethod(dialog, "accept"));
+        QFile written(offered.toLocalFile());
+        QTRY_VERIFY_WITH_TIMEOUT(written.exists(), 5000);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QString markdown = QString::fromUtf8(written.readAll());
+        QVERIFY2(markdown.contains(u"예산안 고치기"_qs) && markdown.contains(u"Weekly product meeting"_qs),
+                 qPrintable(markdown));
+        QVERIFY(QFile::remove(offered.toLocalFile()));
+
+        // A folder in the way of the file: the notice says so, in the UI language.
+        LangStore::instance()->apply(u"ko"_qs);
+        const QString blocked = QDir::home().filePath(u"Weekly product meeting 전사.txt"_qs);
+        QVERIFY(QDir().mkpath(blocked));
+        choose(u"transcript"_qs);
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        QCOMPARE(dialog->property("selectedFile").toUrl(), QUrl::fromLocalFile(blocked));
+        QVERIFY(QMetaObject::invokeMethod(dialog, "accept"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_rig->model().window()->notice().startsWith(u"파일을 저장하지 못했습니다: "_qs), 5000);
+        QVERIFY(QFileInfo(blocked).isDir());
+        QVERIFY(QDir(blocked).removeRecursively());
+        QVERIFY_NO_QML_WARNINGS(m_rig->warnings);
     }
 
     // A note still being processed shows its steps, then its document once the

@@ -86,6 +86,34 @@ struct Rig
 
     QQuickItem *item(const QString &name) const { return part(qml.window()->contentItem(), name); }
 
+    // A row of the shown list, scrolling that list down until it has made the row
+    // (with the app's own font loaded the rows are taller, and a list makes only
+    // the rows in view).
+    QQuickItem *listed(const QString &name) const
+    {
+        QQuickItem *found = item(name);
+        QQuickItem *list = firstList(qml.window()->contentItem());
+        for (int step = 0; !found && list && step < 40; ++step) {
+            list->setProperty("contentY", list->property("contentY").toReal() + list->height() / 2);
+            QTest::qWait(20);
+            found = item(name);
+        }
+        return found;
+    }
+
+    static QQuickItem *firstList(QQuickItem *root)
+    {
+        for (QQuickItem *child : root->childItems()) {
+            if (!child->isVisible())
+                continue;
+            if (child->inherits("QQuickListView"))
+                return child;
+            if (QQuickItem *found = firstList(child))
+                return found;
+        }
+        return nullptr;
+    }
+
     // The first visible item of that name (rows of a list share names).
     QQuickItem *visible(const QString &name) const { return part(qml.window()->contentItem(), name, true); }
 
@@ -105,6 +133,12 @@ struct Rig
             return;
         const QPointF at = item->mapToItem(list, QPointF(0, 0));
         list->setProperty("contentY", list->property("contentY").toReal() + at.y() - 80);
+        // Until the list has laid the row out at its new place and drawn it; a
+        // busy machine takes more than a frame for that.
+        [[maybe_unused]] const bool placed = QTest::qWaitFor([&] {
+            const qreal y = item->mapToItem(list, QPointF(0, 0)).y();
+            return item->isVisible() && y >= 0 && y + item->height() <= list->height();
+        }, 2000);
         QTest::qWait(20);
     }
 };
@@ -215,8 +249,8 @@ private Q_SLOTS:
         QTest::qWait(30);
         QSignalSpy saves(&rig.note, &NotePresenter::saveItemRequested);
         QSignalSpy notices(&rig.note, &NotePresenter::noticeRequested);
-        QQuickItem *row = rig.item(u"itemRow-a2"_s);
-        QVERIFY(row);
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = rig.listed(u"itemRow-a2"_s)));
         rig.reveal(row);
         rig.click(part(row, u"itemText"_s));
         QQuickItem *owner = part(row, u"ownerField"_s);

@@ -111,15 +111,86 @@ private Q_SLOTS:
         QCOMPARE(PanelTexts::failureMessage(rec), u"<b>quota</b>"_s);
     }
 
+    void sectionTitle_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("hasItems");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("shown");
+        const auto row = [](const char *name, const QString &key, const QString &title, const QString &type,
+                            bool hasItems, bool english, const QString &shown) {
+            QTest::newRow(name) << key << title << type << hasItems << english << shown;
+        };
+        row("own title", u"s1"_s, u"회의 요약"_s, u"bullets"_s, true, true, u"회의 요약"_s);
+        row("own title trimmed", u"s1"_s, u"  요약 \t"_s, u"bullets"_s, true, true, u"요약"_s);
+        row("table with items", u"t"_s, u"일정"_s, u"table"_s, true, true, u"일정  (Who / What)"_s);
+        row("table without items", u"t"_s, u"일정"_s, u"table"_s, false, true, u"일정"_s);
+        row("list never lists columns", u"t"_s, u"일정"_s, u"bullets"_s, true, true, u"일정"_s);
+        // A title that only repeats the key: the template names it.
+        row("template names the key", u"summary"_s, u"summary"_s, u"bullets"_s, true, true, u"Meeting summary"_s);
+        row("template names a blank title", u"next"_s, u" "_s, u"bullets"_s, true, true, u"Next steps"_s);
+        // Neither: a built-in name of the key, then of the type, in the UI language.
+        row("built-in key, English", u"action"_s, u"action"_s, u"action"_s, true, true, u"Action items"_s);
+        row("built-in key, Korean", u"action"_s, u"action"_s, u"action"_s, true, false, u"할 일"_s);
+        row("built-in type", u"k7"_s, u""_s, u"decision"_s, true, true, u"Decisions"_s);
+        row("built-in table keeps columns", u"table"_s, u"table"_s, u"table"_s, true, false, u"표  (Who / What)"_s);
+        row("nothing known: the key", u"k7"_s, u""_s, u"prose"_s, true, true, u"k7"_s);
+        row("nothing known: the title", u"misc"_s, u"misc"_s, u"prose"_s, true, true, u"misc"_s);
+    }
+
     void sectionTitle()
     {
-        DocSection table = section(u"table"_s, u"t"_s, QStringList{u"Who"_s, u"What"_s});
-        QCOMPARE(PanelTexts::sectionTitle(table), u"Title"_s);
-        table.items = QList<DocItem>{item(u"a"_s), item(u"b"_s)};
-        QCOMPARE(PanelTexts::sectionTitle(table), u"Title  (Who / What)"_s);
-        DocSection bullets = section(u"bullets"_s);
-        bullets.items = table.items;
-        QCOMPARE(PanelTexts::sectionTitle(bullets), u"Title"_s);
+        QFETCH(QString, key);
+        QFETCH(QString, title);
+        QFETCH(QString, type);
+        QFETCH(bool, hasItems);
+        QFETCH(bool, english);
+        QFETCH(QString, shown);
+        Lang::setCurrent(english ? UILang::en : UILang::ko);
+        DocSection s = section(type, key, QStringList{u"Who"_s, u"What"_s});
+        s.title = title;
+        TemplateSection summary;
+        summary.key = u"summary"_s;
+        summary.title = u"Meeting summary"_s;
+        TemplateSection next;
+        next.key = u"next"_s;
+        next.title = u"Next steps"_s;
+        TemplateSection unkeyed; // a section added on this machine names nothing
+        unkeyed.title = u"Unkeyed"_s;
+        QCOMPARE(PanelTexts::sectionTitle(s, hasItems, {unkeyed, summary, next}), shown);
+    }
+
+    void templateLabel_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("the document's name") << u"mine"_s << u"내 양식"_s << true << u"내 양식"_s;
+        QTest::newRow("built-in in English") << u"tpl_meeting_ir"_s << u"IR 미팅"_s << true << u"IR / pitch"_s;
+        QTest::newRow("built-in in Korean") << u"tpl_meeting_ir"_s << u"IR 미팅"_s << false << u"IR 미팅"_s;
+        // Named only by its id: the library's template of that id names it.
+        QTest::newRow("id as name, from the library") << u"tpl_meeting"_s << u"tpl_meeting"_s << true << u"회의록"_s;
+        QTest::newRow("no name, from the library") << u"tpl_meeting"_s << u""_s << false << u"회의록"_s;
+        QTest::newRow("unknown, built-in English") << u"tpl_lecture_cornell"_s << u"tpl_lecture_cornell"_s << true
+                                                   << u"Cornell notes"_s;
+        QTest::newRow("unknown anywhere") << u"tpl_gone"_s << u"tpl_gone"_s << true << u"Template"_s;
+        QTest::newRow("unknown anywhere, Korean") << u"tpl_gone"_s << u""_s << false << u"양식"_s;
+    }
+
+    void templateLabel()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, name);
+        QFETCH(bool, english);
+        QFETCH(QString, shown);
+        Lang::setCurrent(english ? UILang::en : UILang::ko);
+        const QList<TemplateInfo> library{
+            TemplateInfo(u"tpl_gone_too"_s, u"meeting"_s, u"tpl_gone_too"_s, std::nullopt, std::nullopt, std::nullopt),
+            TemplateInfo(u"tpl_meeting"_s, u"meeting"_s, u"회의록"_s, u"builtin"_s, std::nullopt, std::nullopt)};
+        QCOMPARE(PanelTexts::templateLabel(TemplateRef{id, name}, library), shown);
     }
 
     void groupHeaders_data()

@@ -258,6 +258,66 @@ private Q_SLOTS:
         QCOMPARE(FileKinds::label(FileKind::markdown), u"마크다운(.md)"_s);
     }
 
+    void savePath_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QUrl>("file");
+        QTest::addColumn<QString>("path");
+        const auto local = [](const QString &path) { return QUrl::fromLocalFile(path); };
+        QTest::newRow("as chosen") << int(FileKind::markdown) << local(u"/tmp/a b.md"_s) << u"/tmp/a b.md"_s;
+        QTest::newRow("typed without extension") << int(FileKind::markdown) << local(u"/tmp/notes"_s)
+                                                 << u"/tmp/notes.md"_s;
+        QTest::newRow("transcript gets txt") << int(FileKind::transcript) << local(u"/tmp/회의"_s) << u"/tmp/회의.txt"_s;
+        // The user's own extension stays, even another kind's.
+        QTest::newRow("own extension stays") << int(FileKind::pdf) << local(u"/tmp/x.txt"_s) << u"/tmp/x.txt"_s;
+        QTest::newRow("dot in words is no extension") << int(FileKind::word) << local(u"/tmp/v1.2 plan"_s)
+                                                      << u"/tmp/v1.2 plan.docx"_s;
+        QTest::newRow("hidden name") << int(FileKind::html) << local(u"/tmp/.notes"_s) << u"/tmp/.notes.html"_s;
+        QTest::newRow("not local") << int(FileKind::text) << QUrl(u"https://example.com/a.txt"_s) << QString();
+        QTest::newRow("empty") << int(FileKind::text) << QUrl() << QString();
+        QTest::newRow("a folder") << int(FileKind::text) << local(u"/tmp/"_s) << QString();
+    }
+
+    void savePath()
+    {
+        QFETCH(int, kind);
+        QFETCH(QUrl, file);
+        QFETCH(QString, path);
+        QCOMPARE(FileKinds::savePath(FileKind(kind), file), path);
+    }
+
+    // What the save dialog is given: the kind's name and filter in the UI
+    // language, the suggested name in the export folder, which follows the last
+    // export; nothing for a kind the note lacks.
+    void saveDialog()
+    {
+        QVariantMap offer = m_share->saveDialog(u"transcript"_s).toMap();
+        QCOMPARE(offer.value(u"title"_s).toString(), u"Export: Full transcript (.txt)"_s);
+        QCOMPARE(offer.value(u"filters"_s).toStringList(), QStringList{u"Transcript (*.txt)"_s});
+        QCOMPARE(offer.value(u"suffix"_s).toString(), u"txt"_s);
+        QCOMPARE(offer.value(u"file"_s).toUrl().fileName(), u"녹음 제목 transcript.txt"_s);
+        QVERIFY(QFileInfo(offer.value(u"folder"_s).toUrl().toLocalFile()).isDir());
+        Lang::setCurrent(UILang::ko);
+        QCOMPARE(m_share->saveDialog(u"markdown"_s).toMap().value(u"filters"_s).toStringList(), QStringList{u"마크다운 (*.md)"_s});
+
+        const QString dir = m_dir.filePath(u"chosen"_s);
+        QVERIFY(QDir().mkpath(dir));
+        m_share->saveAs(u"markdown"_s, QUrl::fromLocalFile(dir + u"/minutes"_s));
+        QTRY_VERIFY(QFile::exists(dir + u"/minutes.md"_s));
+        offer = m_share->saveDialog(u"pdf"_s).toMap();
+        QCOMPARE(offer.value(u"folder"_s).toUrl(), QUrl::fromLocalFile(dir));
+        QCOMPARE(offer.value(u"file"_s).toUrl(), QUrl::fromLocalFile(dir + u'/' + m_share->suggestedName(u"pdf"_s)));
+
+        // A place that is no file: said, nothing written.
+        m_share->saveAs(u"markdown"_s, QUrl(u"https://example.com/x.md"_s));
+        QCOMPARE(m_notices.size(), 1);
+        QVERIFY2(m_notices[0].startsWith(u"파일을 저장하지 못했습니다: "_s), qPrintable(m_notices[0]));
+
+        m_material.document.reset();
+        QCOMPARE(m_share->saveDialog(u"pdf"_s), QVariant());
+        QCOMPARE(m_share->saveDialog(u"nonsense"_s), QVariant());
+    }
+
     // Every kind, under the name made from the hostile title, read back by a program
     // we did not write; the dates are in the Korean form with an English UI.
     void exportsEveryKind_data()

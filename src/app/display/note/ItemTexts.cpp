@@ -113,8 +113,13 @@ QString reviewPill(const DocItem &item)
     if (!item.needsReview.value_or(false))
         return {};
     QStringList reasons;
-    for (const QString &code : item.reviewReasons.value_or(QStringList()))
-        reasons.append(reasonLabel(code));
+    for (const QString &code : item.reviewReasons.value_or(QStringList())) {
+        if (!code.trimmed().isEmpty())
+            reasons.append(reasonLabel(code));
+    }
+    // Without a reason the flag itself is the message: no colon left hanging.
+    if (reasons.isEmpty())
+        return T(u"확인 필요"_s, u"Needs review"_s);
     return T(u"확인 필요: "_s, u"Needs review: "_s) + reasons.join(u", "_s);
 }
 

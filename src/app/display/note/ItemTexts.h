@@ -44,7 +44,8 @@ QStringList meta(const DocSection &section, const DocItem &item);
 QString metaLine(const DocSection &section, const DocItem &item);
 
 QString reasonLabel(const QString &code);
-// "Needs review: " and the reasons; empty when the item needs no review.
+// "Needs review: " and the reasons ("Needs review" alone without any); empty
+// when the item needs no review.
 QString reviewPill(const DocItem &item);
 // "Check names: " and the pending suggestions heard in `main`; empty when none.
 // A suggestion with an empty heard text flags nothing.

@@ -2,6 +2,7 @@
 
 #include "records/DocumentRecords.h"
 #include "records/LibraryRecords.h"
+#include "records/TemplateRecords.h"
 #include "display/ChipTexts.h"
 
 #include <QDateTime>
@@ -35,11 +36,20 @@ QString estimate(const std::optional<QString> &etaAt,
                  const QDateTime &now = QDateTime::currentDateTimeUtc());
 QString failureMessage(const Recording &rec);
 
-// A section's heading: a table with items adds its column names.
-QString sectionTitle(const DocSection &section);
+// A section's name: its own title; when that is blank or only repeats the key
+// (a server that did not name it), the title the document's template gives the
+// key, else a built-in name for a well-known key or section type, else what
+// there is.
+QString sectionName(const DocSection &section, const QList<TemplateSection> &templateSections = {});
+// A section's heading: its name, and for a table with items its column names.
+QString sectionTitle(const DocSection &section, bool hasItems, const QList<TemplateSection> &templateSections = {});
 // The group header shown above item `index`, or empty for none.
 QString groupHeader(const DocSection &section, qsizetype index);
 
+// The template chip: the display name of the document's template; when the
+// document names it only by its id (or not at all), the name of the library's
+// template with that id; else a generic "Template".
+QString templateLabel(const TemplateRef &ref, const QList<TemplateInfo> &templates);
 // A template menu item, "✓ " in front of the document's own template.
 QString templateItem(const QString &id, const QString &name, const QString &currentId);
 

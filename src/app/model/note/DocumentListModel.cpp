@@ -61,8 +61,6 @@ void DocumentListModel::setDocument(const std::optional<NoteDocument> &document)
             head.sectionIndex = i;
             const QList<DocItem> items = full.items.value_or(QList<DocItem>());
             head.sectionEmpty = items.isEmpty();
-            // The title reads the item count: keep it in the head's own copy.
-            head.groupHeader = PanelTexts::sectionTitle(full);
             rows.append(head);
             for (int j = 0; j < items.size(); ++j) {
                 DocumentRow row;
@@ -87,6 +85,20 @@ void DocumentListModel::setDocument(const std::optional<NoteDocument> &document)
         it = changed ? m_pending.erase(it) : std::next(it);
     }
     setItems(rows);
+}
+
+void DocumentListModel::setTemplateSections(const QList<TemplateSection> &sections)
+{
+    if (sections == m_templateSections)
+        return;
+    m_templateSections = sections;
+    announceRows([](const DocumentRow &row) { return !row.item; }, {TitleRole});
+}
+
+void DocumentListModel::retranslate()
+{
+    announceRows([](const DocumentRow &) { return true; },
+                 {TitleRole, MetaRole, NamesPillRole, ReviewPillRole, DraftRole});
 }
 
 void DocumentListModel::setSegments(const QList<Segment> &segments)
@@ -160,7 +172,7 @@ QVariant DocumentListModel::data(const QModelIndex &index, int role) const
     if (!row->item) {
         switch (role) {
         case TitleRole:
-            return row->groupHeader;
+            return PanelTexts::sectionTitle(row->section, !row->sectionEmpty, m_templateSections);
         case DividerRole:
             return row->sectionIndex > 0;
         case EmptyRole:

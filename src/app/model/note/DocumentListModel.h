@@ -5,6 +5,7 @@
 #include "records/DocumentRecords.h"
 #include "records/ItemDraft.h"
 #include "records/NameRecords.h"
+#include "records/TemplateRecords.h"
 #include "records/TranscriptRecords.h"
 
 #include <QHash>
@@ -75,6 +76,11 @@ public:
 
     void setDocument(const std::optional<NoteDocument> &document);
     void setSegments(const QList<Segment> &segments);
+    // The sections of the template the document was made with: they name the
+    // sections the document leaves unnamed.
+    void setTemplateSections(const QList<TemplateSection> &sections);
+    // Announces the texts that follow the UI language again.
+    void retranslate();
     void setNames(const std::optional<NameCheck> &names);
     // The values of an item's save under way, shown until the item changes or
     // the edit queue stops; none clears.
@@ -92,6 +98,7 @@ private:
     void announceItems(const QList<int> &roles);
 
     QList<Segment> m_segments;
+    QList<TemplateSection> m_templateSections;
     std::optional<NameCheck> m_names;
     QHash<QString, std::optional<ItemDraft>> m_pending;
 };

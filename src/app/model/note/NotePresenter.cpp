@@ -41,6 +41,7 @@ void NotePresenter::setDocument(const std::optional<NoteDocument> &document)
         return;
     m_document = document;
     m_documentRows->setDocument(document);
+    refreshTemplateSections();
     Q_EMIT documentChanged();
     // The menu's check mark follows the document's template.
     Q_EMIT templatesChanged();
@@ -109,6 +110,7 @@ void NotePresenter::retranslate()
 {
     // Rows derive their texts when asked: a content refresh re-announces them.
     refreshTranscriptRows();
+    m_documentRows->retranslate();
     Q_EMIT recordingChanged();
     Q_EMIT documentChanged();
     Q_EMIT transcriptChanged();
@@ -157,7 +159,7 @@ QString NotePresenter::templateId() const { return m_document ? m_document->temp
 
 QString NotePresenter::templateName() const
 {
-    return m_document ? TemplateNames::display(m_document->templateRef.id, m_document->templateRef.name) : QString();
+    return m_document ? PanelTexts::templateLabel(m_document->templateRef, m_templates) : QString();
 }
 
 QString NotePresenter::canUndo() const
@@ -274,7 +276,22 @@ void NotePresenter::setTemplates(const QList<TemplateInfo> &templates)
     if (templates == m_templates)
         return;
     m_templates = templates;
+    refreshTemplateSections();
     Q_EMIT templatesChanged();
+    // The chip may name the template from the library's list.
+    Q_EMIT documentChanged();
+}
+
+void NotePresenter::refreshTemplateSections()
+{
+    QList<TemplateSection> sections;
+    if (m_document) {
+        for (const TemplateInfo &t : std::as_const(m_templates)) {
+            if (t.id == m_document->templateRef.id)
+                sections = t.sections.value_or(QList<TemplateSection>());
+        }
+    }
+    m_documentRows->setTemplateSections(sections);
 }
 
 QVariantList NotePresenter::templates() const

@@ -212,6 +212,7 @@ Q_SIGNALS:
 
 private:
     void refreshTranscriptRows();
+    void refreshTemplateSections();
 
     std::optional<Recording> m_recording;
     QString m_error;

@@ -3,7 +3,11 @@
 #include "documents/DocExport.h"
 #include "text/Lang.h"
 
+#include <QFileInfo>
+#include <QStringView>
 #include <QTextBoundaryFinder>
+
+#include <algorithm>
 
 namespace FileKinds {
 
@@ -28,6 +32,19 @@ QString fitBytes(const QString &text, qsizetype bytes)
         fits = end;
     }
     return text.first(fits);
+}
+
+// Whether a file name already ends in an extension of its own: a dot, not the
+// first character, followed by one to five letters or digits ("v1.2 plan" has none).
+bool hasExtension(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot <= 0)
+        return false;
+    const QStringView tail = QStringView(name).sliced(dot + 1);
+    if (tail.isEmpty() || tail.size() > 5)
+        return false;
+    return std::all_of(tail.begin(), tail.end(), [](QChar c) { return c.isLetterOrNumber(); });
 }
 
 } // namespace
@@ -123,6 +140,43 @@ QString suggestedName(FileKind kind, const std::optional<QString> &title)
     if (stem.isEmpty())
         stem = fallbackName();
     return stem + suffix;
+}
+
+QString nameFilter(FileKind kind)
+{
+    QString words;
+    switch (kind) {
+    case FileKind::markdown:
+        words = T(QStringLiteral("마크다운"), QStringLiteral("Markdown"));
+        break;
+    case FileKind::text:
+        words = T(QStringLiteral("텍스트"), QStringLiteral("Text"));
+        break;
+    case FileKind::html:
+        words = QStringLiteral("HTML");
+        break;
+    case FileKind::word:
+        words = QStringLiteral("Word");
+        break;
+    case FileKind::pdf:
+        words = QStringLiteral("PDF");
+        break;
+    case FileKind::transcript:
+        words = T(QStringLiteral("전사"), QStringLiteral("Transcript"));
+        break;
+    }
+    return words + QStringLiteral(" (*.") + extension(kind) + u')';
+}
+
+QString savePath(FileKind kind, const QUrl &file)
+{
+    if (file.isEmpty() || !file.isLocalFile())
+        return {};
+    const QString path = file.toLocalFile();
+    const QString name = QFileInfo(path).fileName();
+    if (name.isEmpty())
+        return {};
+    return hasExtension(name) ? path : path + u'.' + extension(kind);
 }
 
 } // namespace FileKinds

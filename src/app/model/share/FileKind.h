@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
@@ -26,5 +27,13 @@ inline constexpr qsizetype maxNameBytes = 255;
 // boundary so that the whole name fits maxNameBytes. "문서" stands for a title
 // with nothing usable.
 QString suggestedName(FileKind kind, const std::optional<QString> &title);
+
+// The save dialog's filter for this kind: "Markdown (*.md)", in the UI language.
+QString nameFilter(FileKind kind);
+
+// The local path to write for a file the save dialog gave back: the kind's
+// extension added when the chosen name has none (a typed "notes" becomes
+// "notes.md"); empty for an empty or non-local address.
+QString savePath(FileKind kind, const QUrl &file);
 
 } // namespace FileKinds

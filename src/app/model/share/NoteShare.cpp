@@ -8,6 +8,7 @@
 #include <QCoroFuture>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPointer>
@@ -158,6 +159,39 @@ void NoteShare::exportFile(const QString &kind, const QString &path)
 {
     if (const std::optional<FileKind> fileKind = FileKinds::fromRaw(kind))
         exportTo(*fileKind, path);
+}
+
+QVariant NoteShare::saveDialog(const QString &kind) const
+{
+    const std::optional<FileKind> fileKind = FileKinds::fromRaw(kind);
+    const QString name = suggestedName(kind);
+    if (!fileKind || name.isEmpty())
+        return {};
+    QString folder = m_exportFolder;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    const QString title = T(QStringLiteral("내보내기: "), QStringLiteral("Export: ")) + FileKinds::label(*fileKind);
+    return QVariantMap{{QStringLiteral("title"), title},
+                       {QStringLiteral("file"), QUrl::fromLocalFile(QDir(folder).filePath(name))},
+                       {QStringLiteral("folder"), QUrl::fromLocalFile(folder)},
+                       {QStringLiteral("filters"), QStringList{FileKinds::nameFilter(*fileKind)}},
+                       {QStringLiteral("suffix"), FileKinds::extension(*fileKind)}};
+}
+
+void NoteShare::saveAs(const QString &kind, const QUrl &file)
+{
+    const std::optional<FileKind> fileKind = FileKinds::fromRaw(kind);
+    if (!fileKind)
+        return;
+    const QString path = FileKinds::savePath(*fileKind, file);
+    if (path.isEmpty()) {
+        m_hooks.notice(saveFailed() + T(QStringLiteral("이 컴퓨터의 파일이 아닙니다."), QStringLiteral("It isn't a file on this computer.")));
+        return;
+    }
+    m_exportFolder = QFileInfo(path).absolutePath();
+    exportTo(*fileKind, path);
 }
 
 QCoro::Task<bool> NoteShare::exportTo(FileKind kind, QString path)

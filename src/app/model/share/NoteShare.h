@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -78,6 +79,13 @@ public:
     // Writes the open note's document (or transcript) as `kind` to `path`. Nothing
     // happens without the material; a failure becomes the notice.
     Q_INVOKABLE void exportFile(const QString &kind, const QString &path);
+    // What the save dialog offers for this kind: {title, file (the suggested name
+    // in the export folder), folder, filters, suffix}; empty when there is nothing
+    // of that kind to export. (A map in a QVariant: the views read it untyped.)
+    Q_INVOKABLE QVariant saveDialog(const QString &kind) const;
+    // The save dialog's answer: writes `kind` to the chosen file (the extension
+    // added when the name has none); later dialogs start in its folder.
+    Q_INVOKABLE void saveAs(const QString &kind, const QUrl &file);
     QCoro::Task<bool> exportTo(FileKind kind, QString path);
 
     Q_INVOKABLE void copyDocument(const QString &format);
@@ -105,4 +113,5 @@ private:
     QThreadPool *m_pool = nullptr;
     std::unique_ptr<QThreadPool> m_ownPool;
     std::unique_ptr<QTemporaryDir> m_mailDir; // attachments live as long as the program
+    QString m_exportFolder; // where the last export went; the documents folder before
 };

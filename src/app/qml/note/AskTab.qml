@@ -153,6 +153,7 @@ Item {
                         BusyIndicator {
                             visible: !entry.modelData.hasAnswer && !entry.modelData.failed
                             running: visible
+                            padding: 0
                             width: 18
                             height: 18
                         }
@@ -160,11 +161,13 @@ Item {
                 }
             }
         }
+        // The question row and the note under it share the 14-point inset.
         RowLayout {
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
-            Layout.topMargin: 10
-            Layout.maximumWidth: 760 - 48
+            Layout.leftMargin: 14
+            Layout.rightMargin: 14
+            Layout.topMargin: 14
+            Layout.bottomMargin: 14
+            Layout.maximumWidth: 760 - 28
             Layout.fillWidth: true
             spacing: 8
             TextField {
@@ -189,7 +192,6 @@ Item {
             Layout.leftMargin: 14
             Layout.rightMargin: 14
             Layout.bottomMargin: 10
-            Layout.topMargin: 6
             text: LangStore.t("질문과 답은 저장하지 않습니다. 이 녹음을 닫으면 사라집니다.",
                               "Questions and answers aren't saved. They disappear when you close this recording.")
             font: Look.caption

@@ -116,7 +116,7 @@ Item {
             visible: view.compare !== null && view.compare.working
             Layout.margins: 24
             spacing: 8
-            BusyIndicator { running: parent.visible; width: 18; height: 18 }
+            BusyIndicator { running: parent.visible; padding: 0; width: 18; height: 18 }
             Text {
                 text: LangStore.t("견주는 중…", "Comparing…")
                 font: Look.body

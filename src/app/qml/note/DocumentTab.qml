@@ -70,6 +70,7 @@ Item {
                     spacing: 5
                     Symbol { name: "doc.text"; size: 13; anchors.verticalCenter: parent.verticalCenter }
                     Text {
+                        objectName: "templateName"
                         text: tab.note.templateName
                         font: Look.font(12, Font.Normal)
                         color: Look.text
@@ -105,6 +106,7 @@ Item {
                 objectName: "workingSpinner"
                 visible: tab.note.working
                 running: visible
+                padding: 0
                 Layout.preferredWidth: 14
                 Layout.preferredHeight: 14
             }

@@ -40,6 +40,7 @@ Row {
                 ]
                 delegate: MenuItem {
                     required property var modelData
+                    objectName: "export-" + modelData.kind
                     text: LangStore.t(modelData.ko, modelData.en)
                     enabled: modelData.kind === "transcript" ? menus.note.hasTranscript : menus.note.hasDocument
                     onTriggered: menus.note.actionRequested("export", modelData.kind)

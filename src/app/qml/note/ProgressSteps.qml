@@ -37,6 +37,8 @@ Item {
                     }
                     BusyIndicator {
                         anchors.fill: parent
+                        // The style's 6-point padding would leave a dot of a spinner at this size.
+                        padding: 0
                         visible: stepRow.running
                         running: visible
                     }

@@ -94,6 +94,7 @@ Flickable {
                 BusyIndicator {
                     visible: view.working
                     running: visible
+                    padding: 0
                     width: 18
                     height: 18
                     anchors.verticalCenter: parent.verticalCenter

@@ -148,6 +148,10 @@ LookWindow {
         onAccepted: AppModel.importFile(importDialog.selectedFile, AppModel.settings.lastKind)
     }
 
+    ExportDialog {
+        objectName: "exportDialog"
+    }
+
     // The settings window is built the first time it is asked for.
     Loader {
         id: settings
