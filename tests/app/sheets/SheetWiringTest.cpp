@@ -88,14 +88,16 @@ class SheetWiringTest : public QObject
             const QQuickItem *it = item(name);
             return it && it->isVisible() && it->isEnabled();
         }
+        // Clicks the named item once it can take the click: a loaded machine may
+        // still be building or laying out the sheet.
         bool click(const QString &name) const
         {
-            QQuickItem *it = item(name);
-            if (!it || !it->isVisible() || !it->isEnabled()) {
+            if (!QTest::qWaitFor([&] { return clickable(name); }, 10000)) {
+                QQuickItem *it = item(name);
                 qWarning() << "not clickable" << name << it << (it && it->isVisible()) << (it && it->isEnabled());
                 return false;
             }
-            QTest::mouseClick(qml->window(), Qt::LeftButton, {}, QmlScene::centre(it));
+            QTest::mouseClick(qml->window(), Qt::LeftButton, {}, QmlScene::centre(item(name)));
             return true;
         }
         // Replaces the text of a field by typing (the field gets the focus first).
@@ -108,14 +110,25 @@ class SheetWiringTest : public QObject
             QTest::keyClick(qml->window(), Qt::Key_Delete);
             QmlScene::type(qml->window(), text);
         }
-        QObject *page() const
+        // The text of an item of the open note's document as the model holds it.
+        QString itemText(const QString &id) const
         {
-            QObject *router = qml->window()->findChild<QObject *>(u"router"_qs);
-            return router ? router->property("page").value<QObject *>() : nullptr;
+            const std::optional<NoteDocument> &document = models.model->detail()->document();
+            for (const DocSection &section : document ? document->sections.value_or(QList<DocSection>())
+                                                      : QList<DocSection>())
+                for (const DocItem &item : section.items.value_or(QList<DocItem>()))
+                    if (item.id == id)
+                        return item.text;
+            return {};
         }
-        // The open page's Save, as its button and Return ask for it.
-        bool save() const { return page() && QMetaObject::invokeMethod(page(), "primaryRequested"); }
         int sheet() const { return models.model->sheet()->kind(); }
+        // The colour drawn inside a check box's box, clear of its border and tick.
+        QColor boxFill(const QString &name) const
+        {
+            const QQuickItem *box = item(name)->property("indicator").value<QQuickItem *>();
+            const QPointF at = box->mapToScene(QPointF(4, 3)) * qml->window()->effectiveDevicePixelRatio();
+            return qml->window()->grabWindow().pixelColor(at.toPoint());
+        }
         ~Rig() { AppModel::setQmlInstance(nullptr); }
     };
 
@@ -124,6 +137,12 @@ private Q_SLOTS:
     {
         Look::instance()->forceDark(false);
         LangStore::instance()->apply(u"en"_qs);
+    }
+    // The next classes in this executable start from the default look and language.
+    void cleanupTestCase()
+    {
+        Look::instance()->forceDark(std::nullopt);
+        LangStore::instance()->apply(u"ko"_qs);
     }
 
     // Run from the badge, one name changed with its spelling added to the
@@ -163,7 +182,7 @@ private Q_SLOTS:
         QVERIFY(rig.click(u"namesBadge"_qs));
         const int checks = rig.http().count("POST", u"/v1/recordings/r1/names"_qs);
         QTRY_COMPARE(rig.sheet(), int(SheetKind::Names));
-        rig.model().names()->checkNames(); // the sheet's "Check again"
+        QVERIFY(rig.click(u"namesCheckAgain"_qs));
         QTRY_COMPARE(rig.http().count("POST", u"/v1/recordings/r1/names"_qs), checks + 1);
         QTRY_VERIFY(!rig.model().names()->checking());
         QCOMPARE(rig.model().names()->pendingCount(), 0); // the server offers Friday again
@@ -171,36 +190,49 @@ private Q_SLOTS:
         QVERIFY_NO_QML_WARNINGS(rig.warnings);
     }
 
-    // New template, saved, found again in a fresh manager, deleted after the
-    // confirmation.
+    // New template, created with its button, found again in a fresh manager,
+    // kept when the confirmation is cancelled and deleted when it is confirmed.
     void templateCycle()
     {
         Rig rig;
         QVERIFY(rig.start());
         const qsizetype builtIn = rig.library.templates().size();
         rig.model().sheet()->open(SheetKind::Templates);
-        QTRY_VERIFY(rig.clickable(u"templatesNew"_qs));
         QVERIFY(rig.click(u"templatesNew"_qs));
         rig.typeInto(u"templateName"_qs, u"  Standup  "_qs);
-        QVERIFY(rig.click(u"kind-meeting"_qs));
-        QObject *manager = rig.page()->property("manager").value<QObject *>();
-        QVERIFY(manager);
-        QTRY_VERIFY(manager->property("valid").toBool());
-        QMetaObject::invokeMethod(manager, "save"); // the editor's Save
+        QVERIFY(rig.click(u"kind-lecture"_qs));
+        QCOMPARE(rig.item(u"templateSave"_qs)->property("text").toString(), u"Create template"_qs);
+        QVERIFY(rig.click(u"templateSave"_qs));
         QTRY_COMPARE(rig.library.templates().size(), builtIn + 1);
         const FakeLibrary::Template saved = rig.library.templates().last();
         QCOMPARE(saved.name, u"Standup"_qs);
+        QCOMPARE(saved.kind, u"lecture"_qs);
+        QCOMPARE(rig.http().count("POST", u"/v1/templates"_qs), 1);
+        // The editor now shows the stored template: its row is in the list and
+        // the editor offers Save and Delete, the kind no longer to choose.
+        QTRY_VERIFY(rig.clickable(u"templateDelete"_qs));
+        QVERIFY(rig.item(u"templateRow-"_qs + saved.id));
+        QCOMPARE(rig.item(u"templateSave"_qs)->property("text").toString(), u"Save"_qs);
+        QVERIFY(!rig.item(u"templateKind"_qs)->isEnabled());
 
-        rig.model().sheet()->close();
+        QTest::keyClick(rig.qml->window(), Qt::Key_Escape);
+        QTRY_COMPARE(rig.sheet(), int(SheetKind::None));
         QTRY_VERIFY(!rig.item(u"templatesNew"_qs));
         rig.model().sheet()->open(SheetKind::Templates);
-        QTRY_VERIFY(rig.clickable(u"templateRow-"_qs + saved.id));
         QVERIFY(rig.click(u"templateRow-"_qs + saved.id));
         QTRY_COMPARE(rig.item(u"templateName"_qs)->property("text").toString(), u"Standup"_qs);
 
-        // The confirmed delete (the confirmation itself is the editor view's test).
-        QVERIFY(QMetaObject::invokeMethod(rig.page()->property("manager").value<QObject *>(), "deleteTemplate"));
+        // Delete asks first; Cancel keeps the template.
+        QVERIFY(rig.click(u"templateDelete"_qs));
+        QVERIFY(rig.click(u"templateDeleteCancel"_qs));
+        QTRY_VERIFY(!rig.clickable(u"templateDeleteConfirm"_qs));
+        QCOMPARE(rig.http().count("DELETE", u"/v1/templates/"_qs + saved.id), 0);
+        QVERIFY(rig.click(u"templateDelete"_qs));
+        QVERIFY(rig.click(u"templateDeleteConfirm"_qs));
         QTRY_COMPARE(rig.library.templates().size(), builtIn);
+        QCOMPARE(rig.http().count("DELETE", u"/v1/templates/"_qs + saved.id), 1);
+        QTRY_VERIFY(!rig.item(u"templateRow-"_qs + saved.id));
+        QTRY_VERIFY(!rig.item(u"templateName"_qs));
         QVERIFY_NO_QML_WARNINGS(rig.warnings);
     }
 
@@ -222,7 +254,8 @@ private Q_SLOTS:
         QCOMPARE(rig.sheet(), int(SheetKind::None));
     }
 
-    // Save on an unchanged item only closes; a changed one sends one edit.
+    // Save on an unchanged item only closes; a changed one sends one edit and
+    // closes the sheet.
     void itemSaveSendsChangesOnly()
     {
         Rig rig;
@@ -231,16 +264,19 @@ private Q_SLOTS:
         const QVariantMap item{{u"id"_qs, u"i1"_qs}, {u"text"_qs, u"결과를 함께 봤다"_qs}};
         const QVariantMap payload{{u"key"_qs, u"i1"_qs}, {u"item"_qs, item}, {u"sectionType"_qs, u"summary"_qs}};
         rig.model().sheet()->open(SheetKind::EditItem, payload);
-        QTRY_VERIFY(rig.item(u"itemText"_qs));
-        QVERIFY(rig.save());
+        QVERIFY(rig.click(u"sheetPrimary"_qs));
         QTRY_COMPARE(rig.sheet(), int(SheetKind::None));
+        QTRY_VERIFY(!rig.item(u"itemText"_qs));
 
         rig.model().sheet()->open(SheetKind::EditItem, payload);
         QTRY_VERIFY(rig.item(u"itemText"_qs));
         rig.typeInto(u"itemText"_qs, u"Seen together"_qs);
-        QVERIFY(rig.save());
+        QVERIFY(rig.click(u"sheetPrimary"_qs));
+        QTRY_COMPARE(rig.sheet(), int(SheetKind::None));
         QTRY_COMPARE(rig.library.note(u"r1"_qs)->items[0].text, u"Seen together"_qs);
         QCOMPARE(rig.http().count("PATCH", u"/v1/recordings/r1/items/i1"_qs), 1);
+        // The open note re-reads its document and holds the edit.
+        QTRY_COMPARE(rig.itemText(u"i1"_qs), u"Seen together"_qs);
         QVERIFY_NO_QML_WARNINGS(rig.warnings);
     }
 
@@ -259,7 +295,9 @@ private Q_SLOTS:
     }
 
     // The names sheet with the server's check and the editor of a new
-    // template, in every look.
+    // template, in every look: the check boxes take the look's colours, the
+    // kind picker shows its labels whole, and the first section's title is in
+    // the UI language.
     void shots_data() { LookRows::addLookRows(); }
     void shots()
     {
@@ -272,14 +310,38 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.model().names()->pendingCount(), 2);
         QVERIFY(rig.click(u"namesBadge"_qs));
         QTRY_VERIFY(rig.item(u"nameRow-Friday"_qs));
+        QVERIFY(rig.click(u"vocab-Friday"_qs)); // one box of each state
+        QTRY_VERIFY(rig.item(u"vocab-Friday"_qs)->property("checked").toBool()
+                    != rig.item(u"vocab-numbers"_qs)->property("checked").toBool());
+        for (const QString &box : {u"namesShowDone"_qs, u"vocab-numbers"_qs, u"vocab-Friday"_qs}) {
+            const bool checked = rig.item(box)->property("checked").toBool();
+            const QColor want = checked ? Look::instance()->accent() : Look::instance()->bg();
+            QTRY_COMPARE_WITH_TIMEOUT(rig.boxFill(box).name(), want.name(), 2000);
+        }
         rig.qml->shoot(u"wired-names-"_qs + look);
 
         rig.model().sheet()->open(SheetKind::Templates);
-        QTRY_VERIFY(rig.clickable(u"templatesNew"_qs));
         QVERIFY(rig.click(u"templatesNew"_qs));
         rig.typeInto(u"templateName"_qs, u"Standup"_qs);
         QTRY_VERIFY(rig.item(u"sectionTitle0"_qs));
+        QCOMPARE(rig.item(u"sectionTitle0"_qs)->property("text").toString(),
+                 LangStore::instance()->english() ? u"Summary"_qs : u"요약"_qs);
+        for (const QString &kind : {u"kind-meeting"_qs, u"kind-lecture"_qs}) {
+            const QQuickItem *label = rig.item(kind)->property("contentItem").value<QQuickItem *>();
+            QVERIFY2(!label->property("truncated").toBool(), qPrintable(kind));
+        }
         rig.qml->shoot(u"wired-template-"_qs + look);
+
+        // A second section's type picker open, then a built-in template read-only.
+        QVERIFY(rig.click(u"templateAddSection"_qs));
+        QVERIFY(rig.click(u"sectionType1"_qs));
+        QObject *types = rig.item(u"sectionType1"_qs)->property("popup").value<QObject *>();
+        QTRY_VERIFY(types->property("opened").toBool());
+        rig.qml->shoot(u"wired-template-types-"_qs + look);
+        types->setProperty("visible", false);
+        QVERIFY(rig.click(u"templateRow-tpl_meeting"_qs));
+        QTRY_VERIFY(rig.clickable(u"templateCopy"_qs));
+        rig.qml->shoot(u"wired-template-builtin-"_qs + look);
         QVERIFY_NO_QML_WARNINGS(rig.warnings);
     }
 

@@ -1,5 +1,6 @@
 #include "shell/sheets/TemplateDraft.h"
 #include "support/TestRegistry.h"
+#include "text/Lang.h"
 
 #include <QTest>
 
@@ -161,15 +162,28 @@ private Q_SLOTS:
         QCOMPARE(TemplateDraft::cutExample(QString(5000, u'e')).size(), 3000);
     }
 
+    // A new template's first section is titled in the language the user sees.
+    void newAndCopy_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("ko") << u"ko"_qs << u"요약"_qs;
+        QTest::newRow("en") << u"en"_qs << u"Summary"_qs;
+    }
     void newAndCopy()
     {
+        QFETCH(QString, lang);
+        QFETCH(QString, title);
+        const UILang before = Lang::current();
+        Lang::setCurrent(*uiLangFromString(lang));
         const TemplateInfo fresh = TemplateDraft::newTemplate(u"lecture"_qs);
+        Lang::setCurrent(before);
         QVERIFY(fresh.id.isEmpty());
         QCOMPARE(fresh.kind, u"lecture"_qs);
         QCOMPARE(fresh.scope, std::optional<QString>(u"personal"_qs));
         QCOMPARE(fresh.context, std::optional<QString>(QString()));
         QCOMPARE(fresh.sections->size(), 1);
-        QCOMPARE(fresh.sections->at(0).title, u"요약"_qs);
+        QCOMPARE(fresh.sections->at(0).title, title);
         QCOMPARE(fresh.sections->at(0).type, u"prose"_qs);
 
         TemplateSection keyed = section(u"A"_qs);

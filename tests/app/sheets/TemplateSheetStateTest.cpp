@@ -2,6 +2,7 @@
 #include "shell/sheets/TemplateDraft.h"
 #include "shell/sheets/TemplateSheetState.h"
 #include "support/TestRegistry.h"
+#include "text/Lang.h"
 
 #include <QFuture>
 #include <QPromise>
@@ -65,6 +66,9 @@ class TemplateSheetStateTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The labels below are checked in Korean.
+    void initTestCase() { Lang::setCurrent(UILang::ko); }
+
     // A new template saved with a trailing space and an over-long name is
     // created with the cleaned name and still shown afterwards.
     void newTemplateIsFoundByItsCleanedName()

@@ -22,6 +22,9 @@ TextField {
     placeholderTextColor: Look.textTertiary
     selectionColor: Look.sunken
     selectedTextColor: Look.text
+    // The platform's mask (U+25CF) falls back to a face that draws it far
+    // larger than the text; the bullet is in the interface's own face.
+    passwordCharacter: "\u2022"
 
     background: Rectangle {
         radius: 10

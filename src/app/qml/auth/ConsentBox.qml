@@ -24,14 +24,11 @@ Rectangle {
         width: box.width - 24
         spacing: 6
 
-        CheckBox {
+        TickBox {
             objectName: "consentCheck"
-            padding: 0
             checked: box.agreed
             text: AccountTexts.consentLabel()
             font: Look.subheading
-            palette.text: Look.text
-            palette.windowText: Look.text
             onToggled: box.toggled(checked)
         }
 

@@ -167,13 +167,11 @@ Item {
             height: row.pending ? controls.implicitHeight : 0
             visible: row.pending
 
-            CheckBox {
+            TickBox {
                 objectName: "vocab-" + row.heard
                 anchors.verticalCenter: parent.verticalCenter
-                padding: 0
                 text: LangStore.t("단어장에 넣기", "Add to Vocabulary")
                 font: Look.caption
-                palette.windowText: Look.text
                 checked: row.sheetState.revision >= 0 && row.sheetState.vocabulary(row.heard, row.kind)
                 onToggled: row.sheetState.setVocabulary(row.heard, checked)
             }
@@ -183,14 +181,17 @@ Item {
                 anchors.right: parent.right
                 spacing: 10
 
+                // The quiet pill is only as tall as its text: centred on Change.
                 PillButton {
                     objectName: "keep-" + row.heard
+                    anchors.verticalCenter: parent.verticalCenter
                     kind: Look.Quiet
                     text: LangStore.t("그대로 두기", "Keep")
                     onClicked: row.dismiss(row.heard)
                 }
                 PillButton {
                     objectName: "change-" + row.heard
+                    anchors.verticalCenter: parent.verticalCenter
                     enabled: row.changeEnabled()
                     text: LangStore.t("바꾸기", "Change")
                     onClicked: row.change()

@@ -61,16 +61,14 @@ SheetFrame {
                 textFormat: Text.PlainText
             }
         }
-        CheckBox {
+        TickBox {
             id: showDone
 
             objectName: "namesShowDone"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            padding: 0
             text: LangStore.t("처리한 것도 보기", "Show handled")
             font: Look.callout
-            palette.windowText: Look.text
             checked: choices.showDone
             onToggled: choices.showDone = checked
         }

@@ -41,7 +41,7 @@ SheetFrame {
         Repeater {
             model: ["all", "from", "segment"]
 
-            RadioButton {
+            ChoiceDot {
                 id: option
 
                 required property string modelData
@@ -50,7 +50,6 @@ SheetFrame {
                 checked: sheet.scope === option.modelData
                 text: SheetRules.scopeText(option.modelData, sheet.current)
                 font: Look.body
-                palette.windowText: Look.text
                 onToggled: sheet.scope = option.modelData
             }
         }

@@ -46,6 +46,28 @@ Popup {
     width: SheetKind.width(host.kind)
     height: SheetKind.height(host.kind) > 0 ? SheetKind.height(host.kind) : implicitHeight
 
+    // The style's own controls in the sheets (radio buttons, pickers, scroll
+    // bars, spinners) draw with the theme's colours, also where the sheet is
+    // shown over a window that sets no palette of its own.
+    palette.window: Look.bg
+    palette.windowText: Look.text
+    palette.base: Look.bg
+    palette.alternateBase: Look.surface
+    palette.text: Look.text
+    palette.button: Look.surface
+    palette.buttonText: Look.text
+    palette.brightText: Look.onAccent
+    palette.highlight: Look.accent
+    palette.highlightedText: Look.onAccent
+    palette.placeholderText: Look.textTertiary
+    palette.toolTipBase: Look.surface
+    palette.toolTipText: Look.text
+    palette.light: Look.surface
+    palette.midlight: Look.sunken
+    palette.mid: Look.outline
+    palette.dark: Look.textTertiary
+    palette.shadow: Look.outline
+
     background: Rectangle {
         color: Look.bg
         radius: 12

@@ -49,7 +49,7 @@ SheetPage {
                     readonly property var row: page.rows[Math.floor(cell.index / 2)]
 
                     Layout.fillWidth: !cell.isKeys
-                    Layout.alignment: Qt.AlignLeft | Qt.AlignTop
+                    Layout.alignment: Qt.AlignLeft | Qt.AlignBaseline
                     text: cell.isKeys ? cell.row.keys : cell.row.text
                     font: cell.isKeys ? page.keysFont : Look.body
                     color: cell.isKeys ? Look.textSecondary : Look.text

@@ -62,8 +62,12 @@ Item {
                 Row {
                     id: kindPicker
 
+                    // Each segment as wide as the longest label in either language.
+                    readonly property real segmentWidth:
+                        editor.manager.kindSegmentWidth(Look.pillFont(true), Look.pillPadding(Look.Outline, true))
+
                     objectName: "templateKind"
-                    width: 130
+                    width: 2 * segmentWidth
                     enabled: !editor.manager.hasId
 
                     Repeater {
@@ -75,11 +79,10 @@ Item {
                             required property string modelData
 
                             objectName: "kind-" + kindButton.modelData
-                            width: 65
+                            width: kindPicker.segmentWidth
                             small: true
                             kind: editor.manager.kind === kindButton.modelData ? Look.Filled : Look.Outline
-                            text: kindButton.modelData === "meeting" ? LangStore.t("회의", "Meeting")
-                                                                     : LangStore.t("강의", "Lecture")
+                            text: editor.manager.kindLabel(kindButton.modelData)
                             onClicked: editor.manager.setKind(kindButton.modelData)
                         }
                     }

@@ -32,6 +32,8 @@ Rectangle {
             spacing: 6
 
             TemplateLineField {
+                id: titleField
+
                 objectName: "sectionTitle" + card.index
                 width: parent.width - typePicker.width - 3 * 26 - 4 * 6
                 placeholderText: LangStore.t("섹션 제목", "Section title")
@@ -49,6 +51,16 @@ Rectangle {
                 font: Look.body
                 currentIndex: card.manager.typeIndex(card.type)
                 displayText: currentIndex >= 0 ? currentText : ""
+                // As tall as the title beside it, in the same bordered field look.
+                height: titleField.height
+                leftPadding: 8
+
+                background: Rectangle {
+                    radius: 6
+                    color: Look.bg
+                    border.width: 1
+                    border.color: Look.outline
+                }
                 onActivated: index => card.manager.setType(card.index, typePicker.model[index].type)
             }
             SymbolButton {

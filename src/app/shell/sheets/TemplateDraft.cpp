@@ -1,6 +1,7 @@
 #include "shell/sheets/TemplateDraft.h"
 
 #include "text/Graphemes.h"
+#include "text/Lang.h"
 #include "text/TextTrim.h"
 
 namespace TemplateDraft {
@@ -94,8 +95,9 @@ TemplateSection newSection(const QString &title, const QString &type)
 
 TemplateInfo newTemplate(const QString &kind)
 {
+    // The first title is the user's to keep, so it is in the language they see.
     return TemplateInfo(QString(), kind, QString(), QStringLiteral("personal"), QString(),
-                        QList<TemplateSection>{newSection(QStringLiteral("요약"), QStringLiteral("prose"))});
+                        QList<TemplateSection>{newSection(T(u"요약"_qs, u"Summary"_qs), QStringLiteral("prose"))});
 }
 
 TemplateInfo copyOf(const TemplateInfo &t)

@@ -7,7 +7,7 @@
 
 // The template editor's working copy and its rules: what may be saved, what is
 // sent (cleaned), and the section operations. Lengths count user-perceived
-// characters. Pure; any thread.
+// characters. Pure but for the UI language (Lang); any thread.
 namespace TemplateDraft {
 
 inline constexpr int maxSections = 12;
@@ -31,7 +31,8 @@ TemplateInfo cleaned(const TemplateInfo &t);
 
 // The section "Add section" appends, and the one section of a new template.
 TemplateSection newSection(const QString &title, const QString &type);
-// A new template of `kind` with one prose section "요약".
+// A new template of `kind` with one prose section "요약" / "Summary" (in the
+// UI language current at the call).
 TemplateInfo newTemplate(const QString &kind);
 // An unsaved personal copy named "<name> 복사", keys and all.
 TemplateInfo copyOf(const TemplateInfo &t);

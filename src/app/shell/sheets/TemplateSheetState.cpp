@@ -4,6 +4,12 @@
 #include "shell/sheets/TemplateDraft.h"
 #include "text/Lang.h"
 
+#include <QFontMetricsF>
+#include <QTextLayout>
+
+#include <array>
+#include <cmath>
+
 namespace {
 
 TemplateSheetState::Saver &defaultSaver()
@@ -326,13 +332,47 @@ int TemplateSheetState::typeIndex(const QString &type)
     return -1;
 }
 
+namespace {
+
+// The kinds the editor offers, in picker order, with their Korean and English labels.
+const std::array<std::pair<QStringView, std::pair<QStringView, QStringView>>, 2> kindWords{{
+    {u"meeting", {u"회의", u"Meeting"}},
+    {u"lecture", {u"강의", u"Lecture"}},
+}};
+
+// The width a view's text needs for `text` in one line: Qt Quick lays text out
+// with unhinted design metrics unless it renders natively with hinted ones, so
+// the larger of the two.
+qreal textWidth(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setUseDesignMetrics(true);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    return std::max(line.naturalTextWidth(), QFontMetricsF(font).horizontalAdvance(text));
+}
+
+} // namespace
+
 QString TemplateSheetState::kindLabel(const QString &kind)
 {
-    if (kind == QStringLiteral("lecture"))
-        return T(u"강의"_qs, u"Lecture"_qs);
-    if (kind == QStringLiteral("meeting"))
-        return T(u"회의"_qs, u"Meeting"_qs);
+    for (const auto &[k, words] : kindWords)
+        if (k == kind)
+            return T(words.first.toString(), words.second.toString());
     return {};
+}
+
+qreal TemplateSheetState::kindSegmentWidth(const QFont &font, qreal padding)
+{
+    // Both languages, so the picker keeps its width when the language changes.
+    qreal widest = 0;
+    for (const auto &[k, words] : kindWords)
+        for (const QStringView word : {words.first, words.second})
+            widest = std::max(widest, textWidth(word.toString(), font));
+    return std::ceil(widest + 2 * padding);
 }
 
 QString TemplateSheetState::exampleLabel(const QString &example)

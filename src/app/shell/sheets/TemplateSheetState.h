@@ -3,6 +3,7 @@
 #include "records/TemplateRecords.h"
 
 #include <QCoroTask>
+#include <QFont>
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
@@ -113,6 +114,9 @@ public:
     Q_INVOKABLE static QVariantList typeLabels();
     Q_INVOKABLE static int typeIndex(const QString &type);
     Q_INVOKABLE static QString kindLabel(const QString &kind);
+    // The width of one segment of the kind picker: its widest label in either
+    // language in `font`, with `padding` on both sides, in whole pixels.
+    Q_INVOKABLE static qreal kindSegmentWidth(const QFont &font, qreal padding);
     Q_INVOKABLE static QString exampleLabel(const QString &example);
 
 Q_SIGNALS:
