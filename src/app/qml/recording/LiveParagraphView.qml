@@ -2,6 +2,12 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Ostrel
 
+// qmllint disable unqualified
+// Unbound on purpose: Qt 6.4 refuses to make a bound component in a list's
+// delegate ("Cannot instantiate bound component outside its creation
+// context"), so the loaded badge and translation reach the paragraph's id the
+// unbound way.
+
 // One live paragraph: its start time and re-transcription badge, its text,
 // and its translation when a target is set and one exists.
 Column {
