@@ -37,6 +37,15 @@ struct FakeLibrary::State
     int templateCount = 0;
     QList<std::pair<QString, QJsonObject>> patches;
 
+    // A document names its template as the list does; an unknown id by itself.
+    QString templateName(const QString &id) const
+    {
+        for (const Template &t : templates)
+            if (t.id == id)
+                return t.name;
+        return id;
+    }
+
     Note *find(const QString &id)
     {
         for (Note &n : notes)
@@ -91,7 +100,7 @@ struct FakeLibrary::State
         return json;
     }
 
-    static QJsonObject documentJson(const Note &n)
+    QJsonObject documentJson(const Note &n) const
     {
         QMap<QString, QJsonArray> byType;
         for (const Item &item : n.items) {
@@ -102,18 +111,36 @@ struct FakeLibrary::State
                 fields.insert(u"due_date"_qs, *item.due);
             QJsonObject json{{u"id"_qs, item.id}, {u"type"_qs, item.type}, {u"kind"_qs, item.type},
                              {u"text"_qs, item.text}, {u"needs_review"_qs, !item.confirmed}};
+            for (auto it = item.extra.begin(); it != item.extra.end(); ++it) {
+                if (it.key() != u"fields"_qs) {
+                    json.insert(it.key(), it.value());
+                    continue;
+                }
+                const QJsonObject more = it.value().toObject();
+                for (auto f = more.begin(); f != more.end(); ++f)
+                    fields.insert(f.key(), f.value());
+            }
             if (!fields.isEmpty())
                 json.insert(u"fields"_qs, fields);
             byType[item.type].append(json);
         }
         QJsonArray sections;
-        for (auto it = byType.cbegin(); it != byType.cend(); ++it)
-            sections.append(QJsonObject{{u"key"_qs, it.key()}, {u"title"_qs, it.key()}, {u"type"_qs, it.key()},
-                                        {u"items"_qs, it.value()}});
+        const auto section = [&](const QString &type, const QString &title, const QStringList &columns) {
+            QJsonObject json{{u"key"_qs, type}, {u"title"_qs, title}, {u"type"_qs, type},
+                             {u"items"_qs, byType.take(type)}};
+            if (!columns.isEmpty())
+                json.insert(u"columns"_qs, QJsonArray::fromStringList(columns));
+            sections.append(json);
+        };
+        for (const SectionHead &head : n.sections)
+            if (byType.contains(head.type))
+                section(head.type, head.title, head.columns);
+        for (const QString &type : byType.keys())
+            section(type, type, {});
         return QJsonObject{{u"id"_qs, u"doc-"_qs + n.id},
                            {u"version"_qs, 1},
                            {u"header"_qs, QJsonObject{{u"title"_qs, n.title}}},
-                           {u"template"_qs, QJsonObject{{u"id"_qs, n.templateId}, {u"name"_qs, n.templateId}}},
+                           {u"template"_qs, QJsonObject{{u"id"_qs, n.templateId}, {u"name"_qs, templateName(n.templateId)}}},
                            {u"sections"_qs, sections}};
     }
 };
@@ -224,10 +251,10 @@ FakeLibrary::FakeLibrary(FakeServer &http) : m_state(std::make_shared<State>())
             return Reply::error(409, u"not_ready"_qs, u"아직 전사 중입니다."_qs);
         return Reply::json(State::transcriptJson(n, !s.undo.value(n.id).isEmpty()));
     });
-    noteRoute("GET", u"/v1/recordings/{id}/document"_qs, [](State &, Note &n, const Request &) {
+    noteRoute("GET", u"/v1/recordings/{id}/document"_qs, [](State &s, Note &n, const Request &) {
         if (n.progress != u"ready"_qs)
             return Reply::error(409, u"not_ready"_qs, u"아직 정리 중입니다."_qs);
-        return Reply::json(State::documentJson(n));
+        return Reply::json(s.documentJson(n));
     });
     noteRoute("GET", u"/v1/recordings/{id}/marks"_qs, [](State &, Note &n, const Request &) {
         QJsonArray marks;
@@ -387,8 +414,8 @@ FakeLibrary::Note FakeLibrary::makeNote(const QString &id, const QDateTime &star
     for (int i = 0; i < segments; ++i)
         n.segments.append(Segment{i, u"s%1"_qs.arg(i % 3 + 1), qint64(i) * 4000, qint64(i) * 4000 + 3900,
                                   lines[i % lines.size()], false});
-    n.items = {Item{u"i1"_qs, u"summary"_qs, u"결과를 함께 봤다"_qs, {}, {}, false},
-               Item{u"i2"_qs, u"action"_qs, u"예산안 고치기"_qs, u"Kim"_qs, u"2024-03-08"_qs, false}};
+    n.items = {Item{u"i1"_qs, u"summary"_qs, u"결과를 함께 봤다"_qs, {}, {}, false, {}},
+               Item{u"i2"_qs, u"action"_qs, u"예산안 고치기"_qs, u"Kim"_qs, u"2024-03-08"_qs, false, {}}};
     return n;
 }
 
@@ -467,6 +494,12 @@ QList<FakeLibrary::Template> FakeLibrary::templates() const
 {
     std::lock_guard lock(m_state->mutex);
     return m_state->templates;
+}
+
+void FakeLibrary::addTemplate(const Template &t)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->templates.append(t);
 }
 
 QList<std::pair<QString, QJsonObject>> FakeLibrary::patches() const

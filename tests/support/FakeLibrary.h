@@ -41,6 +41,15 @@ public:
         std::optional<QString> owner;
         std::optional<QString> due;
         bool confirmed = false;
+        QJsonObject extra; // further keys of the item as sent (evidence, speaker, fields)
+    };
+
+    // A section's heading and columns; sections without one are titled by type.
+    struct SectionHead
+    {
+        QString type;
+        QString title;
+        QStringList columns;
     };
 
     struct Speaker
@@ -66,6 +75,7 @@ public:
         QList<Speaker> speakers;
         QList<Segment> segments;
         QList<Item> items;
+        QList<SectionHead> sections; // in this order, before the other types
     };
 
     // Called at the start of every request this fake serves, before it takes
@@ -104,6 +114,7 @@ public:
         QString scope;
     };
     QList<Template> templates() const;
+    void addTemplate(const Template &t);
     // The bodies of the record patches (PATCH /v1/recordings/{id}), in arrival order.
     QList<std::pair<QString, QJsonObject>> patches() const;
 

@@ -13,6 +13,7 @@ struct FakeNoteTools::State
     mutable std::mutex mutex;
     QMap<QString, QJsonObject> names;
     QMap<QString, QJsonObject> answers;
+    QList<std::pair<QString, QJsonObject>> summaries; // by a phrase of the block
     QStringList vocabulary;
     Fault fault;
     Gate gate;
@@ -69,6 +70,21 @@ FakeNoteTools::FakeNoteTools(FakeServer &http) : m_state(std::make_shared<State>
                 return *reply;
         }
         const QString text = request.json().value(u"text"_qs).toString();
+        {
+            std::lock_guard lock(state->mutex);
+            // The scripted summary whose phrase comes first in the block.
+            qsizetype first = -1;
+            QJsonObject scripted;
+            for (const auto &[phrase, summary] : std::as_const(state->summaries)) {
+                const qsizetype at = text.indexOf(phrase);
+                if (at >= 0 && (first < 0 || at < first)) {
+                    first = at;
+                    scripted = summary;
+                }
+            }
+            if (first >= 0)
+                return Reply::json(scripted);
+        }
         return Reply::json(QJsonObject{{u"title"_qs, text.left(12)},
                                        {u"bullets"_qs, QJsonArray{u"%1 chars"_qs.arg(text.size())}}});
     });
@@ -100,6 +116,12 @@ void FakeNoteTools::setAnswer(const QString &question, const QJsonObject &answer
 {
     std::lock_guard lock(m_state->mutex);
     m_state->answers.insert(question, answer);
+}
+
+void FakeNoteTools::setSummary(const QString &phrase, const QJsonObject &summary)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->summaries.append({phrase, summary});
 }
 
 void FakeNoteTools::setVocabulary(const QStringList &terms)

@@ -36,6 +36,9 @@ public:
     void setNames(const QString &recordingId, const QJsonObject &check);
     // POST /v1/recordings/{id}/ask answers this for the question.
     void setAnswer(const QString &question, const QJsonObject &answer);
+    // POST /v1/live/paragraphs/summary answers this ({title, bullets}) for a
+    // block holding `phrase`; of several, the phrase that comes first wins.
+    void setSummary(const QString &phrase, const QJsonObject &summary);
     // GET /v1/me and PUT /v1/me/vocabulary keep this vocabulary.
     void setVocabulary(const QStringList &terms);
     QStringList vocabulary() const;

@@ -158,6 +158,10 @@ public:
     Q_INVOKABLE void dismissNotice() { m_window->setNotice({}); }
     // Installs the space-bar filter on the application once.
     Q_INVOKABLE void installKeys();
+    // Starts the screenshot mode when the environment asks for it, once per
+    // process (Snapshots.cpp).
+    Q_INVOKABLE void runSnapshotsIfAsked();
+    bool snapshotStarted() const { return m_snapshotStarted; }
     // Note tools (NoteTools.cpp); the rest are on the objects above.
     // Closes the open note and shows the to-dos page, loading it.
     Q_INVOKABLE void openTodos();
@@ -331,6 +335,7 @@ private:
     std::optional<qint64> m_tiroQuietSince;
     QSet<QString> m_meetingApps;
     SpaceKeyFilter *m_keys = nullptr;
+    bool m_snapshotStarted = false;
 
     // Blocking service calls run here, never on the global pool: network calls,
     // the upload runs (one thread: runs are serial anyway), and file or sound-server work.

@@ -75,5 +75,6 @@ int runOstrel(int argc, char *argv[])
     QQmlApplicationEngine engine;
     if (!loadMainWindow(engine))
         return 1;
+    model->runSnapshotsIfAsked();
     return app.exec();
 }

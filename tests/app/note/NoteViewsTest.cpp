@@ -386,6 +386,23 @@ private Q_SLOTS:
         QCOMPARE(rig.visible(u"playerTime"_s)->property("text").toString(), u"00:00 / 00:00"_s);
         QVERIFY_NO_QML_WARNINGS(rig.warnings);
     }
+
+    // The source tab's summary side: without topics it says how to get them
+    // (and offers no remake of a summary that does not exist); with them, it
+    // lists them.
+    void summaryWithAndWithoutTopics()
+    {
+        Rig rig;
+        QVERIFY2(rig.qml.window(), qPrintable(rig.qml.errors()));
+        rig.note.setDetailTab(u"original"_s);
+        rig.note.setOriginalMode(u"summary"_s);
+        QTest::qWait(30);
+        QVERIFY(rig.visible(u"topicsEmpty"_s));
+        rig.note.setTopics(TopicSummary(u"transcript"_s, {Topic(u"t1"_s, 0, 60'000, u"탄력성"_s, {u"복습"_s})}),
+                           false);
+        QTRY_VERIFY(!rig.visible(u"topicsEmpty"_s));
+        QVERIFY_NO_QML_WARNINGS(rig.warnings);
+    }
 };
 
 OSTREL_TEST(NoteViewsTest)

@@ -325,7 +325,7 @@ private Q_SLOTS:
         rig.typeInto(u"templateName"_qs, u"Standup"_qs);
         QTRY_VERIFY(rig.item(u"sectionTitle0"_qs));
         QCOMPARE(rig.item(u"sectionTitle0"_qs)->property("text").toString(),
-                 LangStore::instance()->english() ? u"Summary"_qs : u"요약"_qs);
+                 u"요약"_qs);
         for (const QString &kind : {u"kind-meeting"_qs, u"kind-lecture"_qs}) {
             const QQuickItem *label = rig.item(kind)->property("contentItem").value<QQuickItem *>();
             QVERIFY2(!label->property("truncated").toBool(), qPrintable(kind));

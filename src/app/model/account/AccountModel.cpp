@@ -225,6 +225,13 @@ void AccountModel::setInitialAccount(const AuthState &state)
     setAccount(state);
 }
 
+void AccountModel::stageMessages(const std::optional<QString> &error, const std::optional<QString> &info)
+{
+    checkThread();
+    setError(error);
+    setInfo(info);
+}
+
 void AccountModel::applyAccountState(const AuthState &state)
 {
     checkThread();

@@ -103,6 +103,9 @@ public:
     void applyAccountState(const AuthState &state);
 
     // The sheet's close button: the user dismissed it.
+    // Shows a message on the sign-in sheet as an operation would leave it (the
+    // screenshot mode's demo forms).
+    void stageMessages(const std::optional<QString> &error, const std::optional<QString> &info);
     Q_INVOKABLE void dismiss();
     Q_INVOKABLE void closeAuth();
     Q_INVOKABLE void openLogin();

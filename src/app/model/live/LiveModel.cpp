@@ -154,6 +154,17 @@ void LiveModel::publish(const LiveUi &ui)
     Q_EMIT uiChanged();
 }
 
+void LiveModel::stage(const LiveUi &ui, const TranslateUi &translation)
+{
+    checkThread();
+    publish(ui);
+    if (translation == m_translation)
+        return;
+    m_translation = translation;
+    m_paragraphs.setTranslation(translation);
+    Q_EMIT translationChanged();
+}
+
 void LiveModel::liveChanged(const LiveUi &ui, quint64 run)
 {
     checkThread();

@@ -103,6 +103,10 @@ public:
     // out are saved for `clientId` when they arrive.
     void endRecording(const QString &clientId);
 
+    // Shows the given live text and translation as they are, with no recording
+    // behind them (the screenshot mode's demo lecture).
+    void stage(const LiveUi &ui, const TranslateUi &translation);
+
     // The translation menu: a language code, or none (an empty code) to turn it off.
     Q_INVOKABLE void chooseTranslation(const QString &code);
     void chooseTranslation(const std::optional<QString> &code);

@@ -256,8 +256,9 @@ void NotePresenter::setTopics(const std::optional<TopicSummary> &summary, bool w
 
 QVariant NotePresenter::topics() const
 {
+    // The views test for null: an invalid QVariant would reach them as undefined.
     if (!m_topics)
-        return {};
+        return QVariant::fromValue(nullptr);
     QVariantList topics;
     for (const Topic &t : m_topics->topics)
         topics.append(QVariantMap{{u"id"_s, t.id},

@@ -1,7 +1,6 @@
 #include "shell/sheets/TemplateDraft.h"
 
 #include "text/Graphemes.h"
-#include "text/Lang.h"
 #include "text/TextTrim.h"
 
 namespace TemplateDraft {
@@ -95,9 +94,10 @@ TemplateSection newSection(const QString &title, const QString &type)
 
 TemplateInfo newTemplate(const QString &kind)
 {
-    // The first title is the user's to keep, so it is in the language they see.
+    // Section titles are the template's content, not interface text, so a new
+    // template starts with the same first title whatever language the window shows.
     return TemplateInfo(QString(), kind, QString(), QStringLiteral("personal"), QString(),
-                        QList<TemplateSection>{newSection(T(u"요약"_qs, u"Summary"_qs), QStringLiteral("prose"))});
+                        QList<TemplateSection>{newSection(u"요약"_qs, QStringLiteral("prose"))});
 }
 
 TemplateInfo copyOf(const TemplateInfo &t)
