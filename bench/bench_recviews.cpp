@@ -4,7 +4,9 @@
 //   text holds 300 paragraphs (fed through the fake live socket; the model keeps
 //   the newest 200). Each step changes the live text (a new interim text, then a
 //   new final line that closes a paragraph) and times the change up to the end of
-//   the next rendered frame. Prints the median and the 95th percentile.
+//   the first rendered frame that shows the list's end again. Prints the
+//   median and the 95th percentile of the wall time and of the main thread's
+//   CPU time over it, for all changes and for each kind.
 // cpu: a recording of generated audio with live text streaming (a final line
 //   every 2 s, an interim text every 0.5 s) for the given seconds, with the panel
 //   and the captions window shown ("window") or no view at all ("none"). Prints
@@ -20,6 +22,7 @@
 #include <QQuickStyle>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -37,6 +40,13 @@ int fail(const char *why)
 {
     std::fprintf(stderr, "bench_recviews: %s\n", why);
     return 1;
+}
+
+qint64 threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
 double cpuSeconds()
@@ -62,20 +72,44 @@ int frame()
         return fail("the paragraphs did not arrive");
     QTest::qWait(500);
 
-    // From the live change reaching the main thread (the model's report) to the
-    // end of the frame that shows it.
+    // From the live change reaching the main thread (the first row signal or
+    // the model's report) to the end of the frame that shows it: the wall time,
+    // and the main thread's CPU time over it (the views' work: the rows, the
+    // layout and, with the software renderer, the rendering), which leaves out
+    // the waits for the next frame.
     QElapsedTimer clock;
     clock.start();
-    qint64 changedAt = -1, shownAt = -1;
-    QObject::connect(rig.model->live(), &LiveModel::uiChanged, window, [&] {
-        if (changedAt < 0)
+    qint64 changedAt = -1, shownAt = -1, cpuAt = 0, cpuShown = 0;
+    const auto changed = [&] {
+        if (changedAt < 0) {
             changedAt = clock.nsecsElapsed();
-    });
+            cpuAt = threadCpuNs();
+        }
+    };
+    LiveParagraphList *rows = rig.model->live()->paragraphs();
+    QObject::connect(rows, &QAbstractItemModel::rowsAboutToBeRemoved, window, changed);
+    QObject::connect(rows, &QAbstractItemModel::rowsAboutToBeInserted, window, changed);
+    QObject::connect(rows, &QAbstractItemModel::dataChanged, window, changed);
+    QObject::connect(rig.model->live(), &LiveModel::uiChanged, window, changed);
+    // The frame that shows the change is the first one with the list at its
+    // end again: a change that makes the text longer is seen only once the
+    // list has followed it.
+    QQuickItem *list = rig.find(u"liveList"_qs);
+    if (!list)
+        return fail("no live list");
+    // The list's own atYEnd goes by its estimated content height, which drifts
+    // once rows are dropped at the top; its footer's place is exact.
+    const auto endShown = [list] {
+        const auto *footer = list->property("footerItem").value<QQuickItem *>();
+        return footer && footer->y() + footer->height() <= list->property("contentY").toReal() + list->height() + 1;
+    };
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-        if (changedAt >= 0 && shownAt < 0)
+        if (changedAt >= 0 && shownAt < 0 && endShown()) {
             shownAt = clock.nsecsElapsed();
+            cpuShown = threadCpuNs();
+        }
     });
-    std::vector<double> ms;
+    std::vector<double> interim, added, interimCpu, addedCpu;
     for (int step = 0; step < 200; ++step, ++n) {
         changedAt = shownAt = -1;
         if (step % 2 == 0)
@@ -83,14 +117,30 @@ int frame()
         else
             rig.say(QString::number(n), line(n), n * 6000, n * 6000 + 2000);
         if (!QTest::qWaitFor([&] { return shownAt >= 0; }, 5000))
-            return fail("no frame after the change");
-        ms.push_back(double(shownAt - changedAt) / 1e6);
+            return fail("the change was not shown at the list's end");
+        (step % 2 == 0 ? interim : added).push_back(double(shownAt - changedAt) / 1e6);
+        (step % 2 == 0 ? interimCpu : addedCpu).push_back(double(cpuShown - cpuAt) / 1e6);
         QTest::qWait(20);
     }
-    std::sort(ms.begin(), ms.end());
-    std::printf("frame after a live-text change, %zu paragraphs held: median %.2f ms, p95 %.2f ms, max %.2f ms\n",
-                size_t(rig.model->live()->ui().paragraphs.size()), ms[ms.size() / 2], ms[ms.size() * 95 / 100],
-                ms.back());
+    const auto print = [](const char *what, std::vector<double> ms) {
+        std::sort(ms.begin(), ms.end());
+        std::printf("  %-14s median %.2f ms, p95 %.2f ms, max %.2f ms\n", what, ms[ms.size() / 2],
+                    ms[ms.size() * 95 / 100], ms.back());
+    };
+    const auto join = [](std::vector<double> a, const std::vector<double> &b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    std::printf("live-text change to the frame that shows it, %zu paragraphs held\n",
+                size_t(rig.model->live()->ui().paragraphs.size()));
+    std::printf("wall time:\n");
+    print("all changes", join(interim, added));
+    print("interim text", interim);
+    print("new paragraph", added);
+    std::printf("main thread CPU time:\n");
+    print("all changes", join(interimCpu, addedCpu));
+    print("interim text", interimCpu);
+    print("new paragraph", addedCpu);
     return 0;
 }
 
@@ -139,6 +189,12 @@ int cpu(bool withWindow, int seconds)
 int main(int argc, char **argv)
 {
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // A window's update request waits on a fixed idle timer of the platform
+    // (5 ms by default, more on a busy machine) before the frame starts: that
+    // is scheduling, not the views' work, and it decided the slow tail of the
+    // frame times. At 0 the frame starts at once and the time is the work.
+    if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME"))
+        qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     QApplication app(argc, argv);
     const QString mode = argc > 1 ? QString::fromLatin1(argv[1]) : QStringLiteral("frame");
     const int seconds = argc > 2 ? std::atoi(argv[2]) : 60;

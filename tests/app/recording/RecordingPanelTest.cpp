@@ -16,6 +16,13 @@ namespace {
 // Ninety characters: a paragraph closes before the next line after a pause.
 QString words(const QString &word) { return (word + u' ').repeated(90 / (word.size() + 1)).trimmed() + u'.'; }
 
+// A paragraph of two lines in the panel, numbered.
+QString paragraph(int i)
+{
+    return u"%1번째 문단입니다. 오늘 강의에서는 시간 복잡도와 공간 복잡도를 차례로 다루고, 예제를 하나씩 풀어 보면서 각 풀이가 어떤 자료 구조를 쓰는지도 함께 살펴봅니다."_qs
+        .arg(i);
+}
+
 } // namespace
 
 // The recording panel in a real window over a real model (generated audio,
@@ -226,6 +233,51 @@ private Q_SLOTS:
         speak(1);
         QTRY_COMPARE(list->property("count").toInt(), 14);
         QTRY_VERIFY(list->property("atYEnd").toBool());
+
+        rig.model->stopRecording();
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.model->session()->active(), 10000);
+        QVERIFY_NO_QML_WARNINGS(warnings);
+    }
+
+    // Once the model holds its newest 200 paragraphs, a new one drops the
+    // oldest: the row count and the content height stay the same, and the list
+    // must still follow the end.
+    void followsTheEndPastTheKeptParagraphs()
+    {
+        QmlWarnings warnings;
+        PanelRig rig;
+        QQuickWindow *window = rig.show(1100, 760);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        rig.model->record(u"lecture"_qs, u"mic"_qs);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.live.count(), 1, 10000);
+        auto *list = rig.find<QQuickItem>(u"liveList"_qs);
+        // The footer's place is exact; the list's own atYEnd goes by an
+        // estimated height that drifts once rows leave at the top.
+        const auto endShown = [list] {
+            const auto *footer = list->property("footerItem").value<QQuickItem *>();
+            return footer && footer->y() + footer->height() <= list->property("contentY").toReal() + list->height() + 1;
+        };
+        const auto newest = [&rig] {
+            const QList<LiveParagraph> &rows = rig.model->live()->paragraphs()->items();
+            return rows.isEmpty() ? QString() : rows.constLast().text;
+        };
+        int n = 0;
+        const auto speak = [&](int lines) {
+            for (int end = n + lines; n < end; ++n)
+                rig.say(QString::number(n), paragraph(n), n * 6000, n * 6000 + 2000);
+        };
+        speak(301);
+        QTRY_COMPARE_WITH_TIMEOUT(newest(), paragraph(299), 20000);
+        QTRY_VERIFY(endShown());
+        rig.live.transcript(0, QString::number(n), paragraph(n).left(20), n * 6000, n * 6000 + 500, false);
+        QTRY_VERIFY(rig.text(u"hearingText"_qs).contains(paragraph(n).left(20)));
+        QTRY_VERIFY(endShown());
+        for (int more = 0; more < 3; ++more) {
+            const QString closed = paragraph(n - 1);
+            speak(1);
+            QTRY_COMPARE(newest(), closed);
+            QTRY_VERIFY2(endShown(), qPrintable(closed));
+        }
 
         rig.model->stopRecording();
         QTRY_VERIFY_WITH_TIMEOUT(!rig.model->session()->active(), 10000);

@@ -132,6 +132,7 @@ Item {
         PanelSlot {
             view: "recording/RecordingPanel.qml"
             onClose: AppModel.window.recordingPanelHidden = true
+            onSheetAsked: kind => AppModel.openSheet(kind)
         }
     }
     Component {

@@ -1,8 +1,8 @@
 import QtQuick
 import Ostrel
 
-// One sliding panel's view, loaded by file; its `close` signal ends up in
-// `close` here. While the view is not part of the build a bare panel with a
+// One sliding panel's view, loaded by file; its `close` and `sheetAsked`
+// signals end up here. While the view is not part of the build a bare panel with a
 // close control stands in.
 Item {
     id: slot
@@ -10,6 +10,8 @@ Item {
     property string view
 
     signal close
+    // A sheet of the main window (a SheetKind) the view asks for.
+    signal sheetAsked(int kind)
 
     Loader {
         id: loader
@@ -21,6 +23,7 @@ Item {
         target: loader.item
         ignoreUnknownSignals: true
         function onClose() { slot.close() }
+        function onSheetAsked(kind) { slot.sheetAsked(kind) }
     }
     PanelTopBar {
         visible: !loader.active

@@ -15,6 +15,11 @@ ListView {
     function toEnd() {
         if (!list.follow)
             return
+        // A change the move itself causes comes back on the next turn.
+        if (list.moving_) {
+            settle.restart()
+            return
+        }
         list.moving_ = true
         list.positionViewAtEnd()
         list.moving_ = false
@@ -32,8 +37,12 @@ ListView {
             list.follow = list.atYEnd
     }
     onMovementEnded: list.follow = list.atYEnd
-    // Once the new rows are laid out.
-    onContentHeightChanged: settle.restart()
+    // As soon as the new rows are laid out, so that the frame that shows them
+    // already shows the end. Rows dropped at the top leave the row count and
+    // the height as they were and move only the origin, which the list works
+    // out lazily, while it moves: the origin's change follows too.
+    onContentHeightChanged: list.toEnd()
+    onOriginYChanged: list.toEnd()
     onCountChanged: settle.restart()
     onHeightChanged: settle.restart()
 

@@ -2,6 +2,12 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Ostrel
 
+// qmllint disable unqualified
+// Unbound on purpose: Qt 6.4 refuses to make a bound component in a list's
+// delegate ("Cannot instantiate bound component outside its creation
+// context"), so the loaded badge and translation reach the paragraph's id the
+// unbound way.
+
 // One live paragraph: its start time and re-transcription badge, its text,
 // and its translation when a target is set and one exists.
 Column {
@@ -28,28 +34,33 @@ Column {
             color: Look.textSecondary
             textFormat: Text.PlainText
         }
-        Row {
+        // Most paragraphs carry no badge: it is made only when there is one,
+        // so a new row builds no more than it shows.
+        Loader {
             objectName: "refineBadge"
-            visible: paragraph.badge.length > 0
-            spacing: 3
-            Symbol {
-                anchors.verticalCenter: parent.verticalCenter
-                name: RecordingKit.refineSymbol(paragraph.refine)
-                tint: paragraph.refine === 2 ? Look.accent : Look.textSecondary
-                size: 11
-            }
-            Text {
-                text: paragraph.badge
-                font: Look.caption2
-                color: paragraph.refine === 2 ? Look.accent : Look.textSecondary
-                textFormat: Text.PlainText
-
-                HoverHandler {
-                    id: badgeHover
+            active: paragraph.badge.length > 0
+            visible: active
+            sourceComponent: Row {
+                spacing: 3
+                Symbol {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: RecordingKit.refineSymbol(paragraph.refine)
+                    tint: paragraph.refine === 2 ? Look.accent : Look.textSecondary
+                    size: 11
                 }
-                ToolTip.visible: badgeHover.hovered && paragraph.liveText.length > 0
-                ToolTip.delay: 600
-                ToolTip.text: RecordingKit.refineHelp(paragraph.liveText)
+                Text {
+                    text: paragraph.badge
+                    font: Look.caption2
+                    color: paragraph.refine === 2 ? Look.accent : Look.textSecondary
+                    textFormat: Text.PlainText
+
+                    HoverHandler {
+                        id: badgeHover
+                    }
+                    ToolTip.visible: badgeHover.hovered && paragraph.liveText.length > 0
+                    ToolTip.delay: 600
+                    ToolTip.text: RecordingKit.refineHelp(paragraph.liveText)
+                }
             }
         }
     }
@@ -65,17 +76,22 @@ Column {
         textFormat: TextEdit.PlainText
     }
     Item {
-        visible: translationLine.visible
+        visible: translationLine.active
         width: 1
         height: 2
     }
-    TranslationLine {
+    // Made only while a translation is asked for.
+    Loader {
         id: translationLine
-        objectName: "translationLine"
-        visible: paragraph.language.length > 0 && paragraph.translationState >= 0
+        active: paragraph.language.length > 0 && paragraph.translationState >= 0
+        visible: active
         width: paragraph.width
-        language: paragraph.language
-        state: Math.max(0, paragraph.translationState)
-        text: paragraph.translation
+        sourceComponent: TranslationLine {
+            objectName: "translationLine"
+            width: paragraph.width
+            language: paragraph.language
+            state: Math.max(0, paragraph.translationState)
+            text: paragraph.translation
+        }
     }
 }
