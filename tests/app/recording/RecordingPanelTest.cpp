@@ -6,6 +6,7 @@
 #include "support/TestRegistry.h"
 #include "text/Lang.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QWheelEvent>
@@ -211,11 +212,25 @@ private Q_SLOTS:
 
         // The wheel up: the list stays where the user put it as more arrives.
         const QPoint at = QmlScene::centre(list);
-        for (int i = 0; i < 5; ++i) {
-            QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                              Qt::NoScrollPhase, false);
-            QCoreApplication::sendEvent(window, &wheel);
+        // The wheel starts a flick that moves on the next animation ticks, and a
+        // burst on a busy machine sometimes leaves it where it was: wheel again until
+        // the list has left its end, then ask where it comes to rest.
+        bool left = false;
+        QElapsedTimer clock;
+        clock.start();
+        for (int tries = 0; tries < 5 && !left; ++tries) {
+            for (int i = 0; i < 5; ++i) {
+                QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                // Real wheel events carry a rising time: the flick is worked out
+                // from the time between them.
+                wheel.setTimestamp(ulong(clock.elapsed()) + 1);
+                QCoreApplication::sendEvent(window, &wheel);
+                QTest::qWait(16);
+            }
+            left = QTest::qWaitFor([&] { return !list->property("atYEnd").toBool(); }, 1000);
         }
+        QVERIFY(left);
         QTRY_VERIFY(!list->property("moving").toBool());
         QVERIFY(!list->property("atYEnd").toBool());
         const qreal readingAt = list->property("contentY").toReal();
