@@ -15,19 +15,6 @@
 
 using RecordingRules::Live;
 
-namespace {
-
-// The folder and document-language changes belong to the library side of the
-// model; they are reached by name so this view works before and after it lands.
-void callIfPresent(QObject *target, const char *name, const QString &arg)
-{
-    const QByteArray signature = QByteArray(name) + "(QString)";
-    if (target->metaObject()->indexOfMethod(signature.constData()) >= 0)
-        QMetaObject::invokeMethod(target, name, Q_ARG(QString, arg));
-}
-
-} // namespace
-
 RecordingView::RecordingView(QObject *parent) : QObject(parent)
 {
     connect(LangStore::instance(), &LangStore::langChanged, this, &RecordingView::refresh);
@@ -178,7 +165,7 @@ void RecordingView::chooseFolder(int entry)
     if (!m_model || entry < 0 || entry > m_folders.size())
         return;
     const QString name = entry == 0 ? QString() : m_folders[entry - 1];
-    callIfPresent(m_model, "setSessionFolder", name);
+    m_model->setSessionFolder(name);
     refresh();
 }
 
@@ -187,5 +174,5 @@ void RecordingView::chooseDocLanguage(int entry)
     const QList<DocLanguage> languages = docLanguages();
     if (!m_model || entry < 0 || entry >= languages.size())
         return;
-    callIfPresent(m_model, "setDocLanguage", languages[entry].code);
+    m_model->setDocLanguage(languages[entry].code);
 }

@@ -148,6 +148,6 @@ void TrayMenu::trigger(const QString &action)
         m_model->addMark();
     else if (action == u"captions" && m_captions)
         m_captions->toggle();
-    else if (action == u"todos" && m_model->metaObject()->indexOfMethod("openTodos()") >= 0)
-        QMetaObject::invokeMethod(m_model, "openTodos");
+    else if (action == u"todos")
+        m_model->openTodos();
 }
