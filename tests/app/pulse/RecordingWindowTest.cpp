@@ -66,7 +66,12 @@ private Q_SLOTS:
         QTRY_COMPARE(list->property("count").toInt(), 1);
         QQuickItem *row = nullptr;
         QTRY_VERIFY((QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, 0)), row));
-        QTRY_COMPARE(row->findChild<QObject *>(u"translationText"_qs)->property("text").toString(), u"EN: "_qs + first);
+        // The translation line is made only once there is a translation to show.
+        const auto translation = [&] {
+            const QObject *line = row->findChild<QObject *>(u"translationText"_qs);
+            return line ? line->property("text").toString() : QString();
+        };
+        QTRY_COMPARE(translation(), u"EN: "_qs + first);
         rig.click(u"captionsButton"_qs);
         auto *captions = qmlEngine(rig.find(u"panel"_qs))
                              ->singletonInstance<CaptionPanel *>(qmlTypeId("Ostrel", 1, 0, "Captions"));

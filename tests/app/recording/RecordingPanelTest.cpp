@@ -165,8 +165,12 @@ private Q_SLOTS:
         QTest::mouseClick(window, Qt::LeftButton, {}, QmlScene::centre(english));
         QTRY_COMPARE(rig.model->live()->translationTarget(), u"en"_qs);
         QVERIFY(rig.model->settings()->translateOn());
-        QTRY_COMPARE(first->findChild<QObject *>(u"translationText"_qs)->property("text").toString(),
-                     u"EN: "_qs + words(u"alpha"_qs));
+        // The translation line is made only once there is a translation to show.
+        const auto translation = [&] {
+            const QObject *line = first->findChild<QObject *>(u"translationText"_qs);
+            return line ? line->property("text").toString() : QString();
+        };
+        QTRY_COMPARE(translation(), u"EN: "_qs + words(u"alpha"_qs));
         QTRY_COMPARE(rig.find<QObject>(u"translateMenu"_qs)->property("text").toString(), u" Translate · English"_qs);
 
         // Captions: shown from the top bar, never the focus window.
