@@ -297,6 +297,7 @@ private Q_SLOTS:
         QTRY_VERIFY(dialog->property("visible").toBool());
         const QString path = dialog->property("selectedFile").toUrl().toLocalFile();
         QCOMPARE(QFileInfo(path).fileName(), u"Note rec-a.md"_qs);
+        QFile::remove(path);
 
         if (then.isEmpty())
             model().window()->setSelection({});
