@@ -36,8 +36,8 @@ QtMessageHandler otherHandler = nullptr;
 void sayWindowFailure(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type == QtFatalMsg) {
-        std::fputs("ostrel: Ostrel cannot open its window: the display refused it or is not "
-                   "running. Start Ostrel from your desktop.\n",
+        std::fputs("ostrel: cannot open a window: the display refused it or is not running; "
+                   "start Ostrel from your desktop.\n",
                    stderr);
         std::_Exit(1);
     }

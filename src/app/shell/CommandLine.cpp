@@ -1,8 +1,8 @@
 #include "shell/CommandLine.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <fcntl.h>
 #include <netdb.h>
@@ -113,8 +113,14 @@ CommandLineAnswer answerCommandLine(const QStringList &arguments)
     parser.setApplicationDescription(
         QStringLiteral("Records lectures and meetings, with live captions and notes."));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
+    // Not addHelpOption(): its --help-all offers Qt's options, which are not the
+    // program's to explain.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Displays this help."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Displays the name and version."));
+    parser.addOption(help);
+    parser.addOption(version);
     for (const char *name : qtValueOptions) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -130,8 +136,11 @@ CommandLineAnswer answerCommandLine(const QStringList &arguments)
     const QString tryHelp = QStringLiteral("Try '%1 --help' for more information.\n").arg(program);
     if (!parser.parse(arguments))
         return {2, {}, QStringLiteral("%1: %2\n").arg(program, parser.errorText()) + tryHelp};
-    if (parser.isSet(help))
-        return {0, parser.helpText(), {}};
+    if (parser.isSet(help)) {
+        // Without an application object the usage line names "<executable_name>".
+        static const QRegularExpression usage(QStringLiteral("^Usage: \\S+"));
+        return {0, parser.helpText().replace(usage, QStringLiteral("Usage: ") + program), {}};
+    }
     if (parser.isSet(version))
         return {0, QStringLiteral("Ostrel %1\n").arg(QStringLiteral(OSTREL_VERSION)), {}};
     if (!parser.positionalArguments().isEmpty()) {
@@ -170,10 +179,10 @@ QString unreachableDisplay(const QString &x11SocketDir)
         named << QStringLiteral("DISPLAY=") + x11Display;
     }
     if (named.isEmpty())
-        return QStringLiteral("Ostrel needs a graphical session, and neither WAYLAND_DISPLAY nor DISPLAY "
-                              "is set: start it from your desktop.");
-    return QStringLiteral("Ostrel cannot reach the display (%1): the graphical session it names is not "
-                          "running or not reachable from here. Start Ostrel from your desktop.")
+        return QStringLiteral("no graphical session: neither WAYLAND_DISPLAY nor DISPLAY is set; "
+                              "start Ostrel from your desktop.");
+    return QStringLiteral("cannot reach the display (%1): the graphical session it names is not "
+                          "running or not reachable from here; start Ostrel from your desktop.")
         .arg(named.join(QStringLiteral(", ")));
 }
 
