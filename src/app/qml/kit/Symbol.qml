@@ -21,7 +21,7 @@ Image {
     Text {
         objectName: "glyph"
         anchors.centerIn: parent
-        visible: symbol.source.toString().length === 0
+        visible: !Icons.has(symbol.name)
         text: Icons.glyph(symbol.name)
         font: Look.font(symbol.size * 0.9, Font.Normal)
         color: symbol.tint
