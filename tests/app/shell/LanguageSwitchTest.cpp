@@ -121,7 +121,7 @@ private Q_SLOTS:
 
         switchTo(rig, u"en"_s);
         QTRY_COMPARE(text(rig, label), en);
-        QVERIFY2(input, "the field was built again");
+        QVERIFY2(input && item(rig, field) == input, "the field was built again");
         QCOMPARE(input->property("text").toString(), u"half typed"_s);
         QVERIFY(input->hasActiveFocus());
         QCOMPARE(rig.model().sheet()->kind(), kind);
@@ -157,6 +157,7 @@ private Q_SLOTS:
         QVERIFY(type->property("displayText").toString() != typeKo);
         QVERIFY(title);
         QCOMPARE(rig.model().sheet()->kind(), int(SheetKind::Templates));
+        rig.shoot(u"language-switch-template-editor"_s);
         QVERIFY_NO_QML_WARNINGS(rig.warnings);
     }
 
