@@ -39,7 +39,10 @@ void AppModel::installKeys()
 
 bool AppModel::spaceKey()
 {
-    if (m_consent)
+    // While a sheet, the search panel or the notice is up the key belongs to it
+    // (a check box there ticks).
+    if (m_consent || m_sheet->isOpen() || m_library->searchOpen() || m_account->screen() != AccountModel::Screen::none
+        || !m_window->notice().isEmpty())
         return false;
     if (const std::optional<Session> session = m_session->value()) {
         // Space never pauses a recording; it only resumes a paused one.
@@ -49,12 +52,16 @@ bool AppModel::spaceKey()
         return true;
     }
     if (!m_window->selection().isEmpty()) {
-        // Plays or pauses the open note once its audio can be there.
-        if (!m_detail->recording() || !m_detail->recording()->transcriptReady)
+        // Plays or pauses the open note once its transcript is known to be ready;
+        // a note that says nothing about it has none yet.
+        if (!m_detail->recording() || !m_detail->recording()->transcriptReady.value_or(false))
             return false;
         m_player->togglePlay();
         return true;
     }
+    // The to-dos page keeps the key: nothing there is a recording to start.
+    if (m_library->showTodos())
+        return false;
     startRecording(m_settings->lastKind(), std::nullopt, false, false, false);
     return true;
 }

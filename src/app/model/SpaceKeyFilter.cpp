@@ -15,6 +15,16 @@ bool SpaceKeyFilter::typingInText()
     return query.value(Qt::ImEnabled).toBool();
 }
 
+bool SpaceKeyFilter::controlTakesSpace()
+{
+    // A control focused by a click shows no focus and keeps no claim on the key,
+    // so the shortcut still works after the user clicked a button.
+    const QObject *focus = QGuiApplication::focusObject();
+    if (!focus || !focus->property("visualFocus").toBool())
+        return false;
+    return focus->inherits("QQuickAbstractButton") || focus->inherits("QQuickComboBox");
+}
+
 bool SpaceKeyFilter::eventFilter(QObject *watched, QEvent *event)
 {
     // A key event travels from the window to its items: decide once, at the window.
@@ -28,7 +38,7 @@ bool SpaceKeyFilter::eventFilter(QObject *watched, QEvent *event)
     if (held != Qt::NoModifier)
         return false;
     const QWindow *window = static_cast<QWindow *>(watched);
-    if (window->flags().testFlag(Qt::Tool) || typingInText())
+    if (window->flags().testFlag(Qt::Tool) || typingInText() || controlTakesSpace())
         return false;
     return m_decide();
 }

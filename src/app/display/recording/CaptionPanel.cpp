@@ -22,7 +22,10 @@ CaptionPanel::CaptionPanel(QQmlEngine *engine, AppModel *model, QObject *parent)
         connect(model->live(), &LiveModel::uiChanged, this, &CaptionPanel::refresh);
         connect(model->live(), &LiveModel::translationChanged, this, &CaptionPanel::refresh);
     }
-    connect(LangStore::instance(), &LangStore::langChanged, this, &CaptionPanel::refresh);
+    connect(LangStore::instance(), &LangStore::langChanged, this, [this] {
+        refresh();
+        retitle();
+    });
     // Where the platform activates a shown window despite its no-focus flag
     // (offscreen, some Wayland compositors), the focus goes straight back to
     // the window that had it.
@@ -77,12 +80,18 @@ void CaptionPanel::show()
         make();
     if (!m_window)
         return;
-    m_window->setTitle(T(QStringLiteral("실시간 글"), QStringLiteral("Live text")));
+    retitle();
     // Never requestActivate(): the window takes no focus (its flags say so
     // too), it only comes to the front.
     m_window->setVisible(true);
     if (QGuiApplication::platformName() != u"offscreen") // which cannot raise
         m_window->raise();
+}
+
+void CaptionPanel::retitle()
+{
+    if (m_window)
+        m_window->setTitle(T(QStringLiteral("실시간 글"), QStringLiteral("Live text")));
 }
 
 void CaptionPanel::hide()

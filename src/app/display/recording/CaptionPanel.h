@@ -60,6 +60,8 @@ Q_SIGNALS:
 private:
     void make();
     void refresh();
+    // The window's title in the shown language (the window keeps no binding).
+    void retitle();
 
     QQmlEngine *m_engine;
     QPointer<AppModel> m_model;

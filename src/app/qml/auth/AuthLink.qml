@@ -18,7 +18,7 @@ Row {
     Text {
         anchors.verticalCenter: parent.verticalCenter
         visible: text.length > 0
-        text: AuthRules.linkLead(slot.link)
+        text: LangText.follow(AuthRules.linkLead(slot.link))
         font: Look.callout
         color: Look.textTertiary
         textFormat: Text.PlainText
@@ -28,7 +28,7 @@ Row {
         kind: Look.Quiet
         tone: AuthRules.linkToned(slot.link) ? Look.text : Look.textSecondary
         enabled: AuthRules.linkEnabled(slot.link, slot.busy)
-        text: AuthRules.linkText(slot.link)
+        text: LangText.follow(AuthRules.linkText(slot.link))
         onClicked: slot.followed(slot.link)
     }
 }

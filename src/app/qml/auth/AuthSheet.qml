@@ -86,7 +86,7 @@ FocusScope {
         Text {
             objectName: "authTitle"
             width: column.width
-            text: AuthRules.title(sheet.screen)
+            text: LangText.follow(AuthRules.title(sheet.screen))
             font: Look.title
             color: Look.text
             textFormat: Text.PlainText
@@ -97,7 +97,7 @@ FocusScope {
         Text {
             objectName: "authSubtitle"
             width: column.width
-            text: AuthRules.subtitle(sheet.screen, sheet.account.email)
+            text: LangText.follow(AuthRules.subtitle(sheet.screen, sheet.account.email))
             font: Look.callout
             color: Look.textSecondary
             wrapMode: Text.Wrap
@@ -118,7 +118,7 @@ FocusScope {
                 objectName: "codeField"
                 width: parent.width
                 visible: AuthRules.shows(sheet.screen, AuthRules.Code)
-                placeholderText: AuthRules.placeholder(sheet.screen, AuthRules.Code)
+                placeholderText: LangText.follow(AuthRules.placeholder(sheet.screen, AuthRules.Code))
                 font.family: Look.family
                 font.weight: Font.DemiBold
                 font.pixelSize: 17
@@ -134,7 +134,7 @@ FocusScope {
                 objectName: "emailField"
                 width: parent.width
                 visible: AuthRules.shows(sheet.screen, AuthRules.Email)
-                placeholderText: AuthRules.placeholder(sheet.screen, AuthRules.Email)
+                placeholderText: LangText.follow(AuthRules.placeholder(sheet.screen, AuthRules.Email))
                 inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                 text: sheet.account.email
                 onTextEdited: sheet.account.email = text
@@ -146,7 +146,7 @@ FocusScope {
                 objectName: "passwordField"
                 width: parent.width
                 visible: AuthRules.shows(sheet.screen, AuthRules.Password)
-                placeholderText: AuthRules.placeholder(sheet.screen, AuthRules.Password)
+                placeholderText: LangText.follow(AuthRules.placeholder(sheet.screen, AuthRules.Password))
                 echoMode: TextInput.Password
                 inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhHiddenText
                 onTextEdited: sheet.account.setPassword(text)
@@ -172,7 +172,7 @@ FocusScope {
 
             objectName: "authMessage"
             readonly property bool isError: sheet.account.error.length > 0
-            readonly property string shown: AuthRules.message(sheet.account.error, sheet.account.info)
+            readonly property string shown: LangText.follow(AuthRules.message(sheet.account.error, sheet.account.info))
 
             width: column.width
             spacing: 6
@@ -205,7 +205,7 @@ FocusScope {
             width: column.width
             kind: Look.Filled
             enabled: AuthRules.mainEnabled(sheet.busy)
-            text: AuthRules.action(sheet.screen)
+            text: LangText.follow(AuthRules.action(sheet.screen))
             onClicked: sheet.account.submitAuth()
 
             BusyIndicator {
@@ -268,7 +268,7 @@ FocusScope {
 
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - laterButton.width - 8
-                text: AuthRules.footer()
+                text: LangText.follow(AuthRules.footer())
                 font: Look.caption
                 color: Look.textTertiary
                 wrapMode: Text.Wrap
@@ -282,7 +282,7 @@ FocusScope {
                 anchors.verticalCenter: parent.verticalCenter
                 kind: Look.Quiet
                 small: true
-                text: AuthRules.later()
+                text: LangText.follow(AuthRules.later())
                 onClicked: sheet.later()
             }
         }

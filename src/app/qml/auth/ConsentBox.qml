@@ -27,13 +27,13 @@ Rectangle {
         TickBox {
             objectName: "consentCheck"
             checked: box.agreed
-            text: AccountTexts.consentLabel()
+            text: LangText.follow(AccountTexts.consentLabel())
             font: Look.subheading
             onToggled: box.toggled(checked)
         }
 
         Repeater {
-            model: AccountTexts.consentParagraphs()
+            model: LangText.follow(AccountTexts.consentParagraphs())
 
             Text {
                 id: paragraph

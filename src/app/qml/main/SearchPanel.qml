@@ -41,7 +41,7 @@ ColumnLayout {
             objectName: "searchField"
             Layout.fillWidth: true
             text: panel.text
-            placeholderText: LangStore.t("제목, 전사, 문서에서 찾기", "Search titles, transcripts, and documents")
+            placeholderText: LangText.t("제목, 전사, 문서에서 찾기", "Search titles, transcripts, and documents")
             font: Look.font(15, Font.Normal)
             color: Look.text
             placeholderTextColor: Look.textTertiary
@@ -62,7 +62,7 @@ ColumnLayout {
         }
         PillButton {
             objectName: "closeButton"
-            text: LangStore.t("닫기", "Close")
+            text: LangText.t("닫기", "Close")
             onClicked: panel.closed()
         }
     }
@@ -76,7 +76,7 @@ ColumnLayout {
         visible: panel.body !== SearchRows.Results
         Layout.fillWidth: true
         Layout.margins: 20
-        text: SearchRows.bodyText(panel.body)
+        text: LangText.follow(SearchRows.bodyText(panel.body))
         font: Look.body
         color: Look.textSecondary
         textFormat: Text.PlainText

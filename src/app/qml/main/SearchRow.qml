@@ -31,7 +31,7 @@ AbstractButton {
         Text {
             objectName: "title"
             width: parent.width
-            text: NoteRows.title(row.title, row.kind)
+            text: LangText.follow(NoteRows.title(row.title, row.kind))
             font: Look.subheading
             color: Look.text
             elide: Text.ElideRight
@@ -40,7 +40,7 @@ AbstractButton {
         Text {
             objectName: "meta"
             width: parent.width
-            text: SearchRows.meta(row.startedAt, row.durationMs, row.folder)
+            text: LangText.follow(SearchRows.meta(row.startedAt, row.durationMs, row.folder))
             font: Look.caption
             color: Look.textSecondary
             elide: Text.ElideRight
@@ -50,7 +50,7 @@ AbstractButton {
             objectName: "snippet"
             width: parent.width
             visible: text.length > 0
-            text: SearchRows.snippetLine(row.snippet, row.snippetMs)
+            text: LangText.follow(SearchRows.snippetLine(row.snippet, row.snippetMs))
             font: Look.callout
             color: Look.textSecondary
             wrapMode: Text.Wrap

@@ -34,11 +34,11 @@ SheetFrame {
     }
 
     SheetTitle {
-        text: LangStore.t("맥락 입력", "Add context")
+        text: LangText.t("맥락 입력", "Add context")
     }
     Text {
         width: parent.width
-        text: LangStore.t("참석자, 주제, 자주 나올 이름과 용어를 적어 두면 글을 바로잡고 문서를 만들 때 참고합니다. 이미 만든 문서에는 양식 메뉴에서 다시 만들 때 반영됩니다.",
+        text: LangText.t("참석자, 주제, 자주 나올 이름과 용어를 적어 두면 글을 바로잡고 문서를 만들 때 참고합니다. 이미 만든 문서에는 양식 메뉴에서 다시 만들 때 반영됩니다.",
                           "Write attendees, topics, and names or terms likely to come up; they're used to correct the text and make the document. For an existing document, they apply when you remake it from the template menu.")
         font: Look.callout
         color: Look.textSecondary
@@ -54,14 +54,14 @@ SheetFrame {
     }
     Text {
         objectName: "contextCounter"
-        text: SheetRules.contextCounter(area.text)
+        text: LangText.follow(SheetRules.contextCounter(area.text))
         font: Look.caption
         color: SheetRules.contextOver(area.text) ? Look.danger : Look.textTertiary
         textFormat: Text.PlainText
     }
     SheetButtons {
         width: parent.width
-        saveLabel: LangStore.t("저장", "Save")
+        saveLabel: LangText.t("저장", "Save")
         disabled: !sheet.primaryEnabled
         onSave: sheet.save()
         onCancel: sheet.closeRequested()

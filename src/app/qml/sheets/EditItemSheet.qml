@@ -45,7 +45,7 @@ SheetFrame {
     }
 
     SheetTitle {
-        text: LangStore.t("항목 고치기", "Edit item")
+        text: LangText.t("항목 고치기", "Edit item")
     }
     Column {
         width: parent.width
@@ -67,7 +67,7 @@ SheetFrame {
                 spacing: 2
 
                 Text {
-                    text: SheetRules.cellLabel(sheet.columns, cellBox.index)
+                    text: LangText.follow(SheetRules.cellLabel(sheet.columns, cellBox.index))
                     font: Look.caption
                     color: Look.textSecondary
                     textFormat: Text.PlainText
@@ -107,17 +107,17 @@ SheetFrame {
 
         objectName: "itemOwner"
         visible: sheet.isAction
-        placeholderText: LangStore.t("담당자(비우면 미정)", "Owner (blank = TBD)")
+        placeholderText: LangText.t("담당자(비우면 미정)", "Owner (blank = TBD)")
     }
     SheetField {
         id: due
 
         objectName: "itemDue"
         visible: sheet.isAction
-        placeholderText: LangStore.t("기한(예: 2026-12-31, 비우면 미정)", "Due (e.g. 2026-12-31, blank = TBD)")
+        placeholderText: LangText.t("기한(예: 2026-12-31, 비우면 미정)", "Due (e.g. 2026-12-31, blank = TBD)")
     }
     SheetNote {
-        text: LangStore.t("고친 항목은 잠겨서, 문서를 다시 만들어도 바뀌지 않습니다.",
+        text: LangText.t("고친 항목은 잠겨서, 문서를 다시 만들어도 바뀌지 않습니다.",
                           "Edited items are locked and stay when the document is remade.")
     }
     Item {
@@ -130,7 +130,7 @@ SheetFrame {
             objectName: "itemDelete"
             anchors.verticalCenter: parent.verticalCenter
             destructive: true
-            text: LangStore.t("이 항목 지우기", "Delete this item")
+            text: LangText.t("이 항목 지우기", "Delete this item")
             onClicked: sheet.deleteItem(sheet.item.id)
         }
         SheetButtons {
@@ -138,7 +138,7 @@ SheetFrame {
 
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            saveLabel: LangStore.t("저장", "Save")
+            saveLabel: LangText.t("저장", "Save")
             disabled: !sheet.primaryEnabled
             onSave: sheet.primaryRequested()
             onCancel: sheet.closeRequested()

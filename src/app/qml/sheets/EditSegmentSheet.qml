@@ -17,7 +17,7 @@ SheetFrame {
     Component.onCompleted: area.text = sheet.segment.text || ""
 
     SheetTitle {
-        text: LangStore.t("원문 고치기 · ", "Edit transcript · ") + SheetRules.clock(sheet.segment.startMs || 0)
+        text: LangText.t("원문 고치기 · ", "Edit transcript · ") + SheetRules.clock(sheet.segment.startMs || 0)
     }
     SheetArea {
         id: area
@@ -31,7 +31,7 @@ SheetFrame {
         visible: (sheet.segment.original || "").length > 0
         readOnly: true
         selectByMouse: true
-        text: LangStore.t("처음 받아 적은 글: ", "Originally transcribed: ") + (sheet.segment.original || "")
+        text: LangText.t("처음 받아 적은 글: ", "Originally transcribed: ") + (sheet.segment.original || "")
         font: Look.caption
         color: Look.textSecondary
         wrapMode: TextEdit.Wrap
@@ -46,7 +46,7 @@ SheetFrame {
 
             objectName: "segmentPlay"
             anchors.verticalCenter: parent.verticalCenter
-            text: LangStore.t("여기부터 듣기", "Play from here")
+            text: LangText.t("여기부터 듣기", "Play from here")
             onClicked: sheet.play(sheet.segment.startMs || 0)
         }
         SheetButtons {
@@ -54,7 +54,7 @@ SheetFrame {
 
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            saveLabel: LangStore.t("저장", "Save")
+            saveLabel: LangText.t("저장", "Save")
             onSave: sheet.primaryRequested()
             onCancel: sheet.closeRequested()
         }

@@ -11,7 +11,6 @@ Item {
     required property string heard
     required property string suggestion
     required property string kind
-    required property string kindLabel
     required property bool sure
     required property string reason
     required property int count
@@ -67,7 +66,7 @@ Item {
                         id: chip
 
                         anchors.centerIn: parent
-                        text: row.kindLabel
+                        text: LangText.follow(NamesTexts.kindLabel(row.kind))
                         font: Look.caption2
                         color: Look.text
                         textFormat: Text.PlainText
@@ -91,7 +90,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: !row.pending
-                    text: row.handled === "applied" ? row.suggestion : LangStore.t("그대로 둠", "Kept")
+                    text: row.handled === "applied" ? row.suggestion : LangText.t("그대로 둠", "Kept")
                     font: Look.body
                     color: Look.textSecondary
                     textFormat: Text.PlainText
@@ -103,7 +102,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: row.pending
                     width: 180
-                    placeholderText: NamesTexts.placeholder(row.suggestion)
+                    placeholderText: LangText.follow(NamesTexts.placeholder(row.suggestion))
                     Component.onCompleted: correction.text = row.sheetState.fieldText(row.heard, row.suggestion)
                     onTextEdited: row.sheetState.setEdit(row.heard, correction.text)
                     // Return here changes this row only, never the whole batch.
@@ -113,7 +112,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: row.pending && !row.sure
-                    text: LangStore.t("확실하지 않음", "Not sure")
+                    text: LangText.t("확실하지 않음", "Not sure")
                     font: Look.caption
                     color: Look.caution
                     textFormat: Text.PlainText
@@ -122,7 +121,7 @@ Item {
             Text {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                text: NamesTexts.places(row.count)
+                text: LangText.follow(NamesTexts.places(row.count))
                 font: Look.caption
                 color: Look.textSecondary
                 textFormat: Text.PlainText
@@ -150,7 +149,7 @@ Item {
                 hoverEnabled: true
                 ToolTip.visible: hovered
                 ToolTip.delay: 600
-                ToolTip.text: LangStore.t("이 줄로 가서 듣기", "Go to this line and play")
+                ToolTip.text: LangText.t("이 줄로 가서 듣기", "Go to this line and play")
                 onClicked: row.jump(spot.modelData.startMs)
 
                 contentItem: Text {
@@ -171,7 +170,7 @@ Item {
             TickBox {
                 objectName: "vocab-" + row.heard
                 anchors.verticalCenter: parent.verticalCenter
-                text: LangStore.t("단어장에 넣기", "Add to Vocabulary")
+                text: LangText.t("단어장에 넣기", "Add to Vocabulary")
                 font: Look.caption
                 checked: row.sheetState.revision >= 0 && row.sheetState.vocabulary(row.heard, row.kind)
                 onToggled: row.sheetState.setVocabulary(row.heard, checked)
@@ -187,14 +186,14 @@ Item {
                     objectName: "keep-" + row.heard
                     anchors.verticalCenter: parent.verticalCenter
                     kind: Look.Quiet
-                    text: LangStore.t("그대로 두기", "Keep")
+                    text: LangText.t("그대로 두기", "Keep")
                     onClicked: row.dismiss(row.heard)
                 }
                 PillButton {
                     objectName: "change-" + row.heard
                     anchors.verticalCenter: parent.verticalCenter
                     enabled: row.changeEnabled()
-                    text: LangStore.t("바꾸기", "Change")
+                    text: LangText.t("바꾸기", "Change")
                     onClicked: row.change()
                 }
             }

@@ -40,7 +40,7 @@ Item {
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: NamesTexts.badgeText(NamesTexts.BadgeChecking, 0)
+            text: LangText.follow(NamesTexts.badgeText(NamesTexts.BadgeChecking, 0))
             font: Look.caption
             color: Look.textSecondary
             textFormat: Text.PlainText
@@ -54,11 +54,11 @@ Item {
         visible: badge.form !== NamesTexts.BadgeChecking
         kind: Look.Quiet
         small: true
-        text: NamesTexts.badgeText(badge.form, badge.pending)
+        text: LangText.follow(NamesTexts.badgeText(badge.form, badge.pending))
         hoverEnabled: true
         ToolTip.visible: hovered
         ToolTip.delay: 600
-        ToolTip.text: NamesTexts.badgeHelp(badge.form)
+        ToolTip.text: LangText.follow(NamesTexts.badgeHelp(badge.form))
         Component.onCompleted: tone = Qt.binding(() => badge.form === NamesTexts.BadgePending ? Look.caution
                                                                                            : Look.textSecondary)
         onClicked: badge.form === NamesTexts.BadgeCheck ? badge.check() : badge.open()

@@ -42,7 +42,7 @@ SheetFrame {
                 id: title
 
                 width: implicitWidth
-                text: LangStore.t("이름 확인", "Check names")
+                text: LangText.t("이름 확인", "Check names")
             }
             BusyIndicator {
                 anchors.verticalCenter: parent.verticalCenter
@@ -55,7 +55,7 @@ SheetFrame {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: sheet.checking
-                text: LangStore.t("점검하는 중…", "Checking…")
+                text: LangText.t("점검하는 중…", "Checking…")
                 font: Look.callout
                 color: Look.textSecondary
                 textFormat: Text.PlainText
@@ -67,7 +67,7 @@ SheetFrame {
             objectName: "namesShowDone"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            text: LangStore.t("처리한 것도 보기", "Show handled")
+            text: LangText.t("처리한 것도 보기", "Show handled")
             font: Look.callout
             checked: choices.showDone
             onToggled: choices.showDone = checked
@@ -75,7 +75,7 @@ SheetFrame {
     }
     Text {
         width: parent.width
-        text: LangStore.t("전사에서 잘못 받아 적은 듯한 사람·작품·기관 이름과 용어입니다. 모델의 짐작이니 맞는지 보고 고르세요. 바꾸면 전사와 문서가 함께 바뀌고(Alt+Ctrl+Z로 하나씩 되돌림), 체크한 바른 표기는 단어장에 들어가 다음 녹음을 바로잡을 때 쓰입니다.",
+        text: LangText.t("전사에서 잘못 받아 적은 듯한 사람·작품·기관 이름과 용어입니다. 모델의 짐작이니 맞는지 보고 고르세요. 바꾸면 전사와 문서가 함께 바뀌고(Alt+Ctrl+Z로 하나씩 되돌림), 체크한 바른 표기는 단어장에 들어가 다음 녹음을 바로잡을 때 쓰입니다.",
                           "Names of people, works, organizations, and terms that look mistranscribed. These are the model's guesses, so check before choosing. Changing updates both the transcript and document (undo one at a time with Alt+Ctrl+Z), and checked spellings go into Vocabulary for future recordings.")
         font: Look.callout
         color: Look.textSecondary
@@ -85,7 +85,7 @@ SheetFrame {
     Text {
         width: parent.width
         visible: sheet.names !== null && sheet.names.partial === true
-        text: LangStore.t("녹음이 길어 앞부분만 점검했습니다.", "The recording is long, so only the first part was checked.")
+        text: LangText.t("녹음이 길어 앞부분만 점검했습니다.", "The recording is long, so only the first part was checked.")
         font: Look.caption
         color: Look.caution
         wrapMode: Text.Wrap
@@ -108,7 +108,7 @@ SheetFrame {
                 visible: choices.listedCount === 0
                 topPadding: 20
                 bottomPadding: 20
-                text: NamesTexts.emptyText(sheet.checking)
+                text: LangText.follow(NamesTexts.emptyText(sheet.checking))
                 font: Look.body
                 color: Look.textSecondary
                 textFormat: Text.PlainText
@@ -137,7 +137,7 @@ SheetFrame {
             objectName: "namesCheckAgain"
             anchors.verticalCenter: parent.verticalCenter
             enabled: !sheet.checking
-            text: LangStore.t("다시 점검", "Check again")
+            text: LangText.t("다시 점검", "Check again")
             onClicked: sheet.checkAgain()
         }
         Row {
@@ -147,7 +147,7 @@ SheetFrame {
 
             PillButton {
                 objectName: "namesClose"
-                text: LangStore.t("닫기", "Close")
+                text: LangText.t("닫기", "Close")
                 onClicked: sheet.closeRequested()
             }
             PillButton {
@@ -156,7 +156,7 @@ SheetFrame {
                 objectName: "namesBatch"
                 kind: Look.Filled
                 enabled: sheet.primaryEnabled
-                text: NamesTexts.batchLabel(choices.sureCount)
+                text: LangText.follow(NamesTexts.batchLabel(choices.sureCount))
                 onClicked: sheet.primaryRequested()
             }
         }

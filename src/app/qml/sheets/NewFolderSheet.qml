@@ -22,18 +22,18 @@ SheetFrame {
     }
 
     SheetTitle {
-        text: LangStore.t("새 폴더로 옮기기", "Move to new folder")
+        text: LangText.t("새 폴더로 옮기기", "Move to new folder")
     }
     SheetField {
         id: name
 
         objectName: "folderName"
         focus: true
-        placeholderText: LangStore.t("폴더 이름", "Folder name")
+        placeholderText: LangText.t("폴더 이름", "Folder name")
     }
     SheetButtons {
         width: parent.width
-        saveLabel: LangStore.t("옮기기", "Move")
+        saveLabel: LangText.t("옮기기", "Move")
         disabled: !sheet.primaryEnabled
         onSave: sheet.primaryRequested()
         onCancel: sheet.closeRequested()

@@ -18,11 +18,11 @@ SheetFrame {
     onPrimaryRequested: sheet.remake(sheet.template.id)
 
     SheetTitle {
-        text: SheetRules.regenerateTitle(sheet.template.displayName || "")
+        text: LangText.follow(SheetRules.regenerateTitle(sheet.template.displayName || ""))
     }
     Text {
         width: parent.width
-        text: SheetRules.regenerateExplanation(sheet.preview.isCurrent === true)
+        text: LangText.follow(SheetRules.regenerateExplanation(sheet.preview.isCurrent === true))
         font: Look.body
         color: Look.text
         wrapMode: Text.Wrap
@@ -32,18 +32,18 @@ SheetFrame {
         objectName: "editedItems"
         width: parent.width
         visible: text.length > 0
-        text: SheetRules.editedItemsLine(sheet.kept, sheet.dropped)
+        text: LangText.follow(SheetRules.editedItemsLine(sheet.kept, sheet.dropped))
         font: Look.body
         color: SheetRules.editedItemsCaution(sheet.dropped) ? Look.caution : Look.textTertiary
         wrapMode: Text.Wrap
         textFormat: Text.PlainText
     }
     SheetNote {
-        text: LangStore.t("1분쯤 걸립니다.", "Takes about a minute.")
+        text: LangText.t("1분쯤 걸립니다.", "Takes about a minute.")
     }
     SheetButtons {
         width: parent.width
-        saveLabel: LangStore.t("다시 만들기", "Remake")
+        saveLabel: LangText.t("다시 만들기", "Remake")
         onSave: sheet.primaryRequested()
         onCancel: sheet.closeRequested()
     }

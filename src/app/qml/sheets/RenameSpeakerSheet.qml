@@ -19,21 +19,21 @@ SheetFrame {
     Component.onCompleted: name.text = sheet.current
 
     SheetTitle {
-        text: LangStore.t("말한 사람 이름 바꾸기", "Rename speaker")
+        text: LangText.t("말한 사람 이름 바꾸기", "Rename speaker")
     }
     SheetField {
         id: name
 
         objectName: "speakerName"
         focus: true
-        placeholderText: LangStore.t("이름", "Name")
+        placeholderText: LangText.t("이름", "Name")
     }
     Column {
         width: parent.width
         spacing: 2
 
         Text {
-            text: LangStore.t("어디까지", "Apply to")
+            text: LangText.t("어디까지", "Apply to")
             font: Look.body
             color: Look.text
             textFormat: Text.PlainText
@@ -48,18 +48,18 @@ SheetFrame {
 
                 objectName: "scope-" + option.modelData
                 checked: sheet.scope === option.modelData
-                text: SheetRules.scopeText(option.modelData, sheet.current)
+                text: LangText.follow(SheetRules.scopeText(option.modelData, sheet.current))
                 font: Look.body
                 onToggled: sheet.scope = option.modelData
             }
         }
     }
     SheetNote {
-        text: LangStore.t("문서에 적힌 이름도 함께 바뀝니다.", "Names in the document change too.")
+        text: LangText.t("문서에 적힌 이름도 함께 바뀝니다.", "Names in the document change too.")
     }
     SheetButtons {
         width: parent.width
-        saveLabel: LangStore.t("저장", "Save")
+        saveLabel: LangText.t("저장", "Save")
         disabled: !sheet.primaryEnabled
         onSave: sheet.primaryRequested()
         onCancel: sheet.closeRequested()

@@ -11,28 +11,28 @@ SheetFrame {
     onPrimaryRequested: sheet.replaceAll(find.text, replacement.text)
 
     SheetTitle {
-        text: LangStore.t("찾아 바꾸기", "Find and replace")
+        text: LangText.t("찾아 바꾸기", "Find and replace")
     }
     SheetField {
         id: find
 
         objectName: "replaceFind"
         focus: true
-        placeholderText: LangStore.t("찾을 말", "Find")
+        placeholderText: LangText.t("찾을 말", "Find")
     }
     SheetField {
         id: replacement
 
         objectName: "replaceWith"
-        placeholderText: LangStore.t("바꿀 말", "Replace with")
+        placeholderText: LangText.t("바꿀 말", "Replace with")
     }
     SheetNote {
-        text: LangStore.t("전사와 문서에서 한꺼번에 바꿉니다. 잘못 받아 적은 이름이나 용어를 고칠 때 씁니다. 바꾼 뒤에 되돌릴 수 있습니다.",
+        text: LangText.t("전사와 문서에서 한꺼번에 바꿉니다. 잘못 받아 적은 이름이나 용어를 고칠 때 씁니다. 바꾼 뒤에 되돌릴 수 있습니다.",
                           "Replaces in both the transcript and the document. Use it to fix mistranscribed names or terms. You can undo afterward.")
     }
     SheetButtons {
         width: parent.width
-        saveLabel: LangStore.t("모두 바꾸기", "Replace all")
+        saveLabel: LangText.t("모두 바꾸기", "Replace all")
         disabled: !sheet.primaryEnabled
         onSave: sheet.primaryRequested()
         onCancel: sheet.closeRequested()

@@ -24,7 +24,7 @@ Item {
 
         PillButton {
             objectName: "sheetCancel"
-            text: LangStore.t("취소", "Cancel")
+            text: LangText.t("취소", "Cancel")
             onClicked: buttons.cancel()
         }
         PillButton {

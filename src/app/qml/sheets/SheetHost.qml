@@ -5,9 +5,10 @@ import Ostrel
 
 // The one general sheet of the main window: a modal popup in the window's
 // overlay, shown while `sheetId` is set. `content` builds a SheetPage for
-// `kind`; it is built afresh whenever the identity or the UI language
-// changes, so a sheet for other data starts with fresh local state, while a
-// new value with the same identity keeps it. Return and Esc act as SheetKind
+// `kind`; it is built afresh whenever the identity changes, so a sheet for
+// other data starts with fresh local state, while a new value with the same
+// identity keeps it. A change of the UI language only re-labels the page
+// (its texts go through LangText): what the user typed stays. Return and Esc act as SheetKind
 // says; the owner clears the sheet on `dismissed`.
 Popup {
     id: host
@@ -96,8 +97,8 @@ Popup {
         Loader {
             id: loader
 
-            // The identity and language the content was last built for.
-            property string builtFor: host.sheetId + "|" + LangStore.lang
+            // The identity the content was last built for.
+            property string builtFor: host.sheetId
 
             anchors.fill: parent
             focus: true

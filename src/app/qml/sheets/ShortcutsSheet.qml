@@ -9,7 +9,7 @@ SheetPage {
     id: page
 
     // Built once with the sheet, in the language of that moment.
-    readonly property var rows: Shortcuts.list()
+    readonly property var rows: LangText.follow(Shortcuts.list())
     readonly property font keysFont: Qt.font({ family: "monospace", pixelSize: 13 })
 
     implicitHeight: column.implicitHeight + 44
@@ -23,7 +23,7 @@ SheetPage {
         spacing: 12
 
         Text {
-            text: Shortcuts.title()
+            text: LangText.follow(Shortcuts.title())
             font: Look.title
             color: Look.text
             textFormat: Text.PlainText
@@ -69,7 +69,7 @@ SheetPage {
                 objectName: "shortcutsClose"
                 anchors.right: parent.right
                 kind: Look.Filled
-                text: Shortcuts.close()
+                text: LangText.follow(Shortcuts.close())
                 onClicked: page.closeRequested()
             }
         }

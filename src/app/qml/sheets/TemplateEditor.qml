@@ -41,7 +41,7 @@ Item {
             Text {
                 width: parent.width
                 visible: editor.manager.builtin
-                text: LangStore.t("기본 양식은 고칠 수 없습니다. 복사해서 내 양식으로 만들어 고치세요.",
+                text: LangText.t("기본 양식은 고칠 수 없습니다. 복사해서 내 양식으로 만들어 고치세요.",
                                   "Built-in templates can't be edited. Copy one to My templates to edit it.")
                 font: Look.callout
                 color: Look.textSecondary
@@ -55,7 +55,7 @@ Item {
                 SheetField {
                     objectName: "templateName"
                     width: parent.width - kindPicker.width - 8
-                    placeholderText: LangStore.t("양식 이름", "Template name")
+                    placeholderText: LangText.t("양식 이름", "Template name")
                     text: editor.manager.name
                     onTextEdited: editor.manager.setName(text)
                 }
@@ -82,7 +82,7 @@ Item {
                             width: kindPicker.segmentWidth
                             small: true
                             kind: editor.manager.kind === kindButton.modelData ? Look.Filled : Look.Outline
-                            text: editor.manager.kindLabel(kindButton.modelData)
+                            text: LangText.follow(editor.manager.kindLabel(kindButton.modelData))
                             onClicked: editor.manager.setKind(kindButton.modelData)
                         }
                     }
@@ -93,13 +93,13 @@ Item {
                 width: parent.width
                 minLines: 2
                 maxLines: 4
-                placeholderText: LangStore.t("어떤 자리의 기록인지, 누가 읽는지(선택)",
+                placeholderText: LangText.t("어떤 자리의 기록인지, 누가 읽는지(선택)",
                                              "What kind of session this is and who reads it (optional)")
                 shown: editor.manager.context
                 onEdited: text => editor.manager.setContext(text)
             }
             Text {
-                text: LangStore.t("섹션", "Sections")
+                text: LangText.t("섹션", "Sections")
                 font: Look.subheading
                 color: Look.text
                 textFormat: Text.PlainText
@@ -115,7 +115,7 @@ Item {
             PillButton {
                 objectName: "templateAddSection"
                 enabled: editor.manager.canAdd
-                text: LangStore.t("섹션 더하기", "Add section")
+                text: LangText.t("섹션 더하기", "Add section")
                 onClicked: editor.manager.addSection()
             }
             Item { width: 1; height: 4 }
@@ -141,7 +141,7 @@ Item {
             x: 12
             anchors.verticalCenter: parent.verticalCenter
             visible: editor.manager.builtin
-            text: LangStore.t("복사해서 내 양식 만들기", "Copy to My templates")
+            text: LangText.t("복사해서 내 양식 만들기", "Copy to My templates")
             onClicked: editor.manager.copyToMine()
         }
         PillButton {
@@ -150,7 +150,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             visible: !editor.manager.builtin && editor.manager.hasId
             destructive: true
-            text: LangStore.t("이 양식 지우기", "Delete this template")
+            text: LangText.t("이 양식 지우기", "Delete this template")
             onClicked: confirmDelete.open()
         }
         Row {
@@ -164,7 +164,7 @@ Item {
                 objectName: "templateHint"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: !editor.manager.valid
-                text: LangStore.t("이름과 섹션 제목을 채워 주세요(표는 칸 2~5개).",
+                text: LangText.t("이름과 섹션 제목을 채워 주세요(표는 칸 2~5개).",
                                   "Fill in the name and section titles (tables need 2–5 columns).")
                 font: Look.caption
                 color: Look.textSecondary
@@ -176,7 +176,7 @@ Item {
                 objectName: "templateSave"
                 kind: Look.Filled
                 enabled: editor.manager.valid && !editor.manager.saving
-                text: editor.manager.hasId ? LangStore.t("저장", "Save") : LangStore.t("양식 만들기", "Create template")
+                text: editor.manager.hasId ? LangText.t("저장", "Save") : LangText.t("양식 만들기", "Create template")
                 onClicked: editor.manager.save()
             }
         }
@@ -202,7 +202,7 @@ Item {
 
             Text {
                 width: 300
-                text: LangStore.t("'" + editor.manager.name + "' 양식을 지울까요?",
+                text: LangText.t("'" + editor.manager.name + "' 양식을 지울까요?",
                                   "Delete the template '" + editor.manager.name + "'?")
                 font: Look.subheading
                 color: Look.text
@@ -215,14 +215,14 @@ Item {
 
                 PillButton {
                     objectName: "templateDeleteCancel"
-                    text: LangStore.t("취소", "Cancel")
+                    text: LangText.t("취소", "Cancel")
                     onClicked: confirmDelete.close()
                 }
                 PillButton {
                     objectName: "templateDeleteConfirm"
                     kind: Look.Filled
                     destructive: true
-                    text: LangStore.t("지우기", "Delete")
+                    text: LangText.t("지우기", "Delete")
                     onClicked: {
                         confirmDelete.close()
                         editor.manager.deleteTemplate()

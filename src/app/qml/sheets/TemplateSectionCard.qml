@@ -36,7 +36,7 @@ Rectangle {
 
                 objectName: "sectionTitle" + card.index
                 width: parent.width - typePicker.width - 3 * 26 - 4 * 6
-                placeholderText: LangStore.t("섹션 제목", "Section title")
+                placeholderText: LangText.t("섹션 제목", "Section title")
                 shown: card.section.title || ""
                 onEdited: text => card.manager.setTitle(card.index, text)
             }
@@ -45,11 +45,11 @@ Rectangle {
 
                 objectName: "sectionType" + card.index
                 width: 140
-                model: card.manager.typeLabels()
+                model: LangText.follow(card.manager.typeLabels())
                 textRole: "label"
                 valueRole: "type"
                 font: Look.body
-                currentIndex: card.manager.typeIndex(card.type)
+                currentIndex: LangText.follow(card.manager.typeIndex(card.type))
                 displayText: currentIndex >= 0 ? currentText : ""
                 // As tall as the title beside it, in the same bordered field look.
                 height: titleField.height
@@ -96,14 +96,14 @@ Rectangle {
             width: parent.width
             minLines: 1
             maxLines: 3
-            placeholderText: LangStore.t("이 섹션에 무엇을 적을지(선택)", "What to write in this section (optional)")
+            placeholderText: LangText.t("이 섹션에 무엇을 적을지(선택)", "What to write in this section (optional)")
             shown: card.section.instruction || ""
             onEdited: text => card.manager.setInstruction(card.index, text)
         }
         TemplateLineField {
             objectName: "sectionColumns" + card.index
             visible: card.type === "table"
-            placeholderText: LangStore.t("표의 칸 이름을 쉼표로 나눠 2~5개(예: 주제, 내용, 담당)",
+            placeholderText: LangText.t("표의 칸 이름을 쉼표로 나눠 2~5개(예: 주제, 내용, 담당)",
                                          "2–5 column names separated by commas (e.g. Topic, Details, Owner)")
             shown: card.section.columnsText || ""
             onEdited: text => card.manager.setColumns(card.index, text)
@@ -114,7 +114,7 @@ Rectangle {
             visible: card.type === "qa"
             minLines: 2
             maxLines: 8
-            placeholderText: LangStore.t("준비한 질문을 한 줄에 하나씩(선택, 20개까지). 대화에서 답을 찾아 적습니다",
+            placeholderText: LangText.t("준비한 질문을 한 줄에 하나씩(선택, 20개까지). 대화에서 답을 찾아 적습니다",
                                          "Prepared questions, one per line (optional, up to 20). Answers are found in the conversation")
             shown: card.section.questionsText || ""
             onEdited: text => card.manager.setQuestions(card.index, text)
@@ -137,7 +137,8 @@ Rectangle {
                     rotation: disclosure.checked ? 0 : -90
                 }
                 Text {
-                    text: card.section.exampleLabel || ""
+                    objectName: "sectionExampleLabel" + card.index
+                    text: LangText.follow(card.manager.exampleLabel(card.section.example || ""))
                     font: Look.callout
                     color: Look.text
                     textFormat: Text.PlainText
@@ -152,7 +153,7 @@ Rectangle {
             visible: disclosure.checked
             minLines: 3
             maxLines: 10
-            placeholderText: LangStore.t("이런 모양으로 써 달라고 완성된 글을 붙여 넣습니다. 모양과 말투만 따르고, 내용은 녹음에서만 가져옵니다",
+            placeholderText: LangText.t("이런 모양으로 써 달라고 완성된 글을 붙여 넣습니다. 모양과 말투만 따르고, 내용은 녹음에서만 가져옵니다",
                                          "Paste a finished example of how it should look. Only its format and tone are followed; content comes from the recording only")
             shown: card.section.example || ""
             onEdited: text => {

@@ -46,9 +46,9 @@ SheetPage {
                 Column {
                     width: templateColumn.width
 
-                    TemplateListHeader { text: LangStore.t("기본 양식", "Built-in templates") }
+                    TemplateListHeader { text: LangText.t("기본 양식", "Built-in templates") }
                     Repeater {
-                        model: manager.builtinRows
+                        model: LangText.follow(manager.builtinRows)
 
                         TemplateListRow {
                             id: builtinRow
@@ -57,9 +57,9 @@ SheetPage {
                             onPicked: id => manager.pick(id)
                         }
                     }
-                    TemplateListHeader { text: LangStore.t("내 양식", "My templates") }
+                    TemplateListHeader { text: LangText.t("내 양식", "My templates") }
                     Repeater {
-                        model: manager.myRows
+                        model: LangText.follow(manager.myRows)
 
                         TemplateListRow {
                             id: ownRow
@@ -90,7 +90,7 @@ SheetPage {
                     objectName: "templatesNew"
                     x: 10
                     anchors.verticalCenter: parent.verticalCenter
-                    text: LangStore.t("새 양식", "New template")
+                    text: LangText.t("새 양식", "New template")
                     onClicked: manager.newTemplate(sheet.noteKind)
                 }
                 PillButton {
@@ -98,7 +98,7 @@ SheetPage {
                     anchors.right: parent.right
                     anchors.rightMargin: 10
                     anchors.verticalCenter: parent.verticalCenter
-                    text: LangStore.t("닫기", "Close")
+                    text: LangText.t("닫기", "Close")
                     onClicked: sheet.closeRequested()
                 }
             }
@@ -115,7 +115,7 @@ SheetPage {
             Text {
                 anchors.centerIn: parent
                 visible: !manager.hasPicked
-                text: LangStore.t("왼쪽에서 양식을 고르거나 새 양식을 만드세요.", "Pick a template on the left or make a new one.")
+                text: LangText.t("왼쪽에서 양식을 고르거나 새 양식을 만드세요.", "Pick a template on the left or make a new one.")
                 font: Look.body
                 color: Look.textSecondary
                 textFormat: Text.PlainText

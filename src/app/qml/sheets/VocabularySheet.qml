@@ -22,11 +22,11 @@ SheetFrame {
     }
 
     SheetTitle {
-        text: LangStore.t("단어장", "Vocabulary")
+        text: LangText.t("단어장", "Vocabulary")
     }
     Text {
         width: parent.width
-        text: LangStore.t("자주 틀리게 받아 적는 이름과 용어를 한 줄에 하나씩 적습니다. 녹음이 끝난 뒤 글을 바로잡을 때 참고합니다(300개까지).",
+        text: LangText.t("자주 틀리게 받아 적는 이름과 용어를 한 줄에 하나씩 적습니다. 녹음이 끝난 뒤 글을 바로잡을 때 참고합니다(300개까지).",
                           "One name or term per line that often gets mistranscribed. Used to correct the text after recording (up to 300).")
         font: Look.callout
         color: Look.textSecondary
@@ -42,7 +42,7 @@ SheetFrame {
     }
     SheetButtons {
         width: parent.width
-        saveLabel: LangStore.t("저장", "Save")
+        saveLabel: LangText.t("저장", "Save")
         disabled: !sheet.primaryEnabled
         onSave: sheet.primaryRequested()
         onCancel: sheet.closeRequested()

@@ -13,8 +13,8 @@ FileDialog {
 
     fileMode: FileDialog.SaveFile
     // The dialog's own button reads "Open" in every mode unless told.
-    acceptLabel: LangStore.t("저장", "Save")
-    rejectLabel: LangStore.t("취소", "Cancel")
+    acceptLabel: LangText.t("저장", "Save")
+    rejectLabel: LangText.t("취소", "Cancel")
 
     // Opens the dialog for one kind; nothing happens when the note has nothing of it.
     function ask(kind) {

@@ -9,9 +9,10 @@ class QJSEngine;
 class QQmlEngine;
 
 // The observable side of the process-wide UI language (Lang): views bind to
-// it, and each root rebuilds its view tree when `lang` changes (LangRedraw.qml),
-// so every Korean/English text is chosen afresh. Main thread only; Lang itself
-// may be read from any thread.
+// it. A window root with no typing at stake rebuilds its view tree when `lang`
+// changes (LangRedraw.qml), so every Korean/English text is chosen afresh;
+// sheets and panels whose fields hold typing re-label in place instead
+// (LangText.qml). Main thread only; Lang itself may be read from any thread.
 class LangStore : public QObject
 {
     Q_OBJECT
@@ -39,7 +40,7 @@ public:
     Q_INVOKABLE void choose(const QString &setting);
 
     // The text of the current language (T); QML bindings that call it also
-    // read `lang` or sit under a LangRedraw root.
+    // read `lang` or sit under a LangRedraw root (LangText.t does the former).
     Q_INVOKABLE QString t(const QString &ko, const QString &en) const { return T(ko, en); }
 
 Q_SIGNALS:

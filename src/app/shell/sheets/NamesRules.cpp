@@ -99,6 +99,13 @@ QString NamesTexts::places(int count)
     return T(QString::number(count) + u"곳"_qs, plural(count, u"place"_qs));
 }
 
+QString NamesTexts::kindLabel(const QString &kind)
+{
+    NameSuggestion suggestion;
+    suggestion.kind = kind;
+    return suggestion.kindLabel();
+}
+
 QString NamesTexts::batchLabel(int sure)
 {
     return T(u"확실한 것 모두 바꾸기 ("_qs, u"Change all sure ones ("_qs) + QString::number(sure) + u")"_qs;

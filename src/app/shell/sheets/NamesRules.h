@@ -60,6 +60,8 @@ public:
     Q_INVOKABLE static QString badgeText(int badge, int pending);
     Q_INVOKABLE static QString badgeHelp(int badge);
     Q_INVOKABLE static QString places(int count);
+    // The chip of a suggestion's kind ("person", "place", …; anything else is a term).
+    Q_INVOKABLE static QString kindLabel(const QString &kind);
     Q_INVOKABLE static QString batchLabel(int sure);
     // Blank while a check runs, so an empty list does not claim there is nothing.
     Q_INVOKABLE static QString emptyText(bool checking);
