@@ -92,6 +92,7 @@ void AppModel::buildLibrary(const LibrarySync::Clock &clock)
             m_window->setDraftFolder(record->folder.value_or(QString()));
             m_window->setDraftContext(record->context.value_or(QString()));
         }
+        Q_EMIT m_session->recordChanged();
     };
     m_actions = new NoteActions(m_s.api, m_s.store, &m_netPool, m_detail, std::move(actions), this);
 

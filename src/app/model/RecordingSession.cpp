@@ -60,8 +60,11 @@ QCoro::Task<> AppModel::startRecording(QString kind, std::optional<CaptureSource
 
     const QString clientId = newId();
     LocalRecording record(clientId, kind, std::nullopt, toString(source), isoNow());
+    // A folder chosen for this recording wins; else it goes where the user is looking.
     if (!m_window->draftFolder().isEmpty())
         record.folder = m_window->draftFolder();
+    else
+        record.folder = m_library->folderFilter();
     const QString context = m_window->draftContext();
     if (!context.trimmed().isEmpty())
         record.context = Graphemes::first(context, contextLimit);
@@ -80,6 +83,7 @@ QCoro::Task<> AppModel::startRecording(QString kind, std::optional<CaptureSource
     m_window->setRecordingPanelHidden(false);
     m_window->setLiveMode(QStringLiteral("script"));
     m_window->setSelection({});
+    m_library->setShowTodos(false);
     m_window->setMeetingHint({});
     if (m_settings->autoCaptions() && liveOn)
         Q_EMIT captionsShown();
@@ -148,6 +152,7 @@ void AppModel::inputChanged(const QString &clientId, const InputWatch::Event &ev
     std::optional<Session> session = m_session->value();
     if (!session || session->clientId != clientId)
         return;
+    Q_EMIT m_session->recordChanged(); // the capture thread has noted the gap in the record
     switch (event.kind) {
     case InputWatch::Event::Kind::lost: {
         const bool isNew = !session->lost || session->lost->reason != event.gap.reason;
@@ -214,6 +219,7 @@ void AppModel::addMark(const QString &text)
     if (!trimmed.isEmpty())
         mark.text = Graphemes::first(trimmed, markTextLimit);
     m_s.store->update(session->clientId, [&](LocalRecording &r) { r.marks.append(mark); });
+    Q_EMIT m_session->recordChanged();
 }
 
 QCoro::Task<> AppModel::recordingStopped(QString clientId)

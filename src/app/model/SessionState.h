@@ -34,7 +34,10 @@ struct Session
 
 // The published recording: `active` is false while nothing records (every other
 // field then holds its empty value). One change signal for the whole record, since
-// the model replaces it as a whole. Main thread only.
+// the model replaces it as a whole. The recording's local record (marks, folder,
+// context, gaps) lives in the store, not here: the model announces each change it
+// makes to it with `recordChanged`, which a paused recording needs most, since
+// then nothing else is republished. Main thread only.
 class SessionState : public QObject
 {
     Q_OBJECT
@@ -93,6 +96,7 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void recordChanged();
 
 private:
     const Session &get() const;

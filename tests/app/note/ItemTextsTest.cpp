@@ -39,11 +39,16 @@ private Q_SLOTS:
         QTest::newRow("other label keeps the bullet")
             << "grouped" << "g" << QByteArray(R"({"label": "Budget"})") << false << u"Budget"_s << false << true
             << u"body"_s;
-        QTest::newRow("English emphasis section by key")
-            << "grouped" << "emphasis" << QByteArray(R"({"label": "Key point"})") << false << u"Key point"_s << true
-            << false << u"body"_s;
-        QTest::newRow("quote section by type") << "quote" << "q" << QByteArray() << false << "-" << true << false
-                                               << u"body"_s;
+        QTest::newRow("questions label is a quote")
+            << "grouped" << "g" << QByteArray(R"({"label": "질문과 답"})") << false << u"질문과 답"_s << true << false
+            << u"body"_s;
+        QTest::newRow("emphasis section with another label is no quote")
+            << "grouped" << "emphasis" << QByteArray(R"({"label": "Key point"})") << false << u"Key point"_s << false
+            << true << u"body"_s;
+        QTest::newRow("quote section item is a plain row") << "quote" << "quotes" << QByteArray() << false << "-"
+                                                           << false << true << u"body"_s;
+        QTest::newRow("qa section item is a plain row") << "qa" << "qa" << QByteArray() << false << "-" << false
+                                                        << true << u"body"_s;
         QTest::newRow("label only in grouped sections")
             << "bullets" << "b" << QByteArray(R"({"label": "교수 강조"})") << false << "-" << false << true << u"body"_s;
         QTest::newRow("lead has no bullet") << "grouped" << "g" << QByteArray() << true << "-" << false << false
@@ -66,8 +71,8 @@ private Q_SLOTS:
         const DocItem i = item(u"body"_s, fields);
         const std::optional<QString> shownLabel = ItemTexts::label(s, i, nullptr);
         QCOMPARE(shownLabel.value_or(u"-"_s), label);
-        QCOMPARE(ItemTexts::quoted(s, shownLabel), quoted);
-        QCOMPARE(ItemTexts::bullet(s, lead, ItemTexts::quoted(s, shownLabel)), bullet);
+        QCOMPARE(ItemTexts::quoted(shownLabel), quoted);
+        QCOMPARE(ItemTexts::bullet(s, lead, ItemTexts::quoted(shownLabel)), bullet);
         QCOMPARE(ItemTexts::mainText(s, i, nullptr), main);
     }
 

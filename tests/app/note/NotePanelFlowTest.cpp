@@ -1,4 +1,7 @@
 #include "model/AppModel.h"
+#include "model/library/LibraryState.h"
+#include "model/library/SideListModels.h"
+#include "store/LocalStore.h"
 #include "shell/lang/LangStore.h"
 #include "shell/sheets/SheetKind.h"
 #include "shell/theme/Look.h"
@@ -291,6 +294,77 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(m_rig->model().window()->notice().startsWith(u"파일을 저장하지 못했습니다: "_qs), 5000);
         QVERIFY(QFileInfo(blocked).isDir());
         QVERIFY(QDir(blocked).removeRecursively());
+        QVERIFY_NO_QML_WARNINGS(m_rig->warnings);
+    }
+
+    // The folder menu lists the user's folders with the note's own checked, and a
+    // choice files the note there; the document toolbar shows the names badge
+    // before the silent-gaps badge; the delete entries are drawn as destructive.
+    void folderMenuToolbarAndDeletes()
+    {
+        FakeLibrary::Note physics = FakeLibrary::makeNote(u"rec-physics"_qs, QDateTime::currentDateTime().addSecs(-900));
+        physics.folder = u"Physics"_qs;
+        m_rig = std::make_unique<RootRig>();
+        m_library = std::make_unique<FakeLibrary>(m_rig->models.server.http());
+        m_tools = std::make_unique<FakeNoteTools>(m_rig->models.server.http());
+        m_library->add(physics);
+        m_library->add(longNote());
+        QVERIFY(m_rig->load());
+        AppModel &model = m_rig->model();
+        // The recording was made here: its local record holds a silent stretch.
+        const std::shared_ptr<LocalStore> store = model.services().store;
+        store->create(LocalRecording(u"note-long"_qs, u"meeting"_qs, std::nullopt, u"both"_qs, u"2026-12-01T09:00:00Z"_qs));
+        store->update(u"note-long"_qs, [](LocalRecording &r) {
+            r.serverId = u"rec-long"_qs;
+            r.uploaded = true;
+            r.gaps = QList<InputGap>{InputGap{u"mic"_qs, u"silent"_qs, 60'000, 95'000, 35'000, false}};
+        });
+        model.window()->setSelection(u"rec-long"_qs);
+        QTRY_VERIFY_WITH_TIMEOUT(model.note()->hasDocument(), 10'000);
+
+        // The names badge comes first, then the gaps.
+        QQuickItem *names = nullptr;
+        QQuickItem *gaps = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((names = shown(u"namesBadge"_qs)) && (gaps = shown(u"gapsBadge"_qs)), 5000);
+        QTRY_VERIFY2(names->mapToScene(QPointF(0, 0)).x() + names->width() <= gaps->mapToScene(QPointF(0, 0)).x(),
+                     qPrintable(u"names at %1 (%2 wide), gaps at %3"_qs.arg(names->mapToScene(QPointF(0, 0)).x())
+                                    .arg(names->width()).arg(gaps->mapToScene(QPointF(0, 0)).x())));
+
+        // The folder menu: no folder, the user's folders in the server's order, new folder.
+        QTRY_VERIFY(model.library()->folders()->count() == 2);
+        click(shown(u"folderChip"_qs));
+        QQuickItem *entry = nullptr;
+        QTRY_VERIFY((entry = shown(u"folderEntry-Physics"_qs)));
+        QCOMPARE(entry->property("text").toString(), u"Physics"_qs);
+        QCOMPARE(shown(u"folderEntry-Work"_qs)->property("text").toString(), u"✓ Work"_qs);
+        QCOMPARE(shown(u"folderNone"_qs)->property("text").toString(), u"No folder"_qs);
+        const auto top = [this](const QString &name) { return shown(name)->mapToScene(QPointF(0, 0)).y(); };
+        // In this order once the menu is laid out.
+        QTRY_VERIFY(top(u"folderNone"_qs) < top(u"folderEntry-Work"_qs)
+                    && top(u"folderEntry-Work"_qs) < top(u"folderEntry-Physics"_qs)
+                    && top(u"folderEntry-Physics"_qs) < top(u"folderSeparator"_qs));
+        m_rig->shoot(u"note-window-folder-menu"_qs);
+        click(entry);
+        QTRY_COMPARE_WITH_TIMEOUT(m_library->note(u"rec-long"_qs)->folder, std::optional(u"Physics"_qs), 5000);
+        QTRY_COMPARE(model.note()->folder(), u"Physics"_qs);
+
+        // Deleting the recording and deleting an item read in the danger colour.
+        const QColor danger = Look::instance()->danger();
+        click(shown(u"moreMenu"_qs));
+        QQuickItem *deleteRecording = nullptr;
+        QTRY_VERIFY((deleteRecording = shown(u"deleteRecording"_qs)));
+        QCOMPARE(deleteRecording->property("contentItem").value<QQuickItem *>()->property("color").value<QColor>(),
+                 danger);
+        m_rig->shoot(u"note-window-more-menu"_qs);
+        QTest::keyClick(m_rig->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!shown(u"deleteRecording"_qs));
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = shown(u"itemRow-i1"_qs)));
+        click(part(row, u"itemMore"_qs));
+        QQuickItem *deleteItem = nullptr;
+        QTRY_VERIFY((deleteItem = shown(u"deleteItem"_qs)));
+        QCOMPARE(deleteItem->property("contentItem").value<QQuickItem *>()->property("color").value<QColor>(), danger);
+        QTest::keyClick(m_rig->window(), Qt::Key_Escape);
         QVERIFY_NO_QML_WARNINGS(m_rig->warnings);
     }
 

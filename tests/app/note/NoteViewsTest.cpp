@@ -40,6 +40,7 @@ Window {
             objectName: "panel"
             note: win.note
             edits: theEdits
+            folders: []
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "NoteFixtures.h"
 
+#include "display/note/NoteRules.h"
 #include "display/note/PanelTexts.h"
 #include "support/TestRegistry.h"
 #include "text/Lang.h"
@@ -59,10 +60,11 @@ private Q_SLOTS:
         QCOMPARE(PanelTexts::reviewChip(rec), QString());
         rec.reviewCount = 3;
         QCOMPARE(PanelTexts::reviewChip(rec), u"확인 필요 3"_s);
-        QCOMPARE(PanelTexts::folderItem(rec, std::nullopt), u"✓ 폴더 없음"_s);
+        QCOMPARE(NoteRules::folderEntry({}, {}), u"✓ 폴더 없음"_s);
         rec.folder = u"Work"_s;
-        QCOMPARE(PanelTexts::folderItem(rec, std::nullopt), u"폴더 없음"_s);
-        QCOMPARE(PanelTexts::folderItem(rec, u"Work"_s), u"✓ Work"_s);
+        QCOMPARE(NoteRules::folderEntry({}, u"Work"_s), u"폴더 없음"_s);
+        QCOMPARE(NoteRules::folderEntry(u"Work"_s, u"Work"_s), u"✓ Work"_s);
+        QCOMPARE(NoteRules::folderEntry(u"Home"_s, u"Work"_s), u"Home"_s);
         QCOMPARE(PanelTexts::folderChip(rec), u"Work"_s);
     }
 

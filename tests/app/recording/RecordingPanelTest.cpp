@@ -4,6 +4,7 @@
 #include "shell/lang/LangStore.h"
 #include "shell/theme/Look.h"
 #include "support/TestRegistry.h"
+#include "support/app/RootRig.h"
 #include "text/Lang.h"
 
 #include <QElapsedTimer>
@@ -187,6 +188,49 @@ private Q_SLOTS:
         QTRY_COMPARE(captions->translationText(), u"EN: "_qs + words(u"bravo"_qs));
         rig.click(u"captionsButton"_qs);
         QVERIFY(!captions->shown());
+
+        rig.model->stopRecording();
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.model->session()->active(), 10000);
+        QVERIFY_NO_QML_WARNINGS(warnings);
+    }
+
+    // A translation longer than the captions' three lines shows its end: the
+    // head is dropped behind "…", the newest words stay.
+    void captionsKeepTheEndOfATranslation()
+    {
+        QmlWarnings warnings;
+        PanelRig rig;
+        rig.model->settings()->setTranslateOn(true);
+        rig.model->settings()->setTranslateLang(u"en"_qs);
+        QQuickWindow *window = rig.show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        rig.model->record(u"meeting"_qs, u"mic"_qs);
+        QTRY_VERIFY(rig.model->session()->active());
+        QTRY_COMPARE_WITH_TIMEOUT(rig.live.count(), 1, 10000);
+
+        const QString longLine = u"The plan for the quarter starts with the design review, then the budget, then hiring "
+                                 u"for the two open roles, and once all of that is settled the team ships the first "
+                                 u"release to the pilot customers at the end of the month, newest words last"_qs;
+        rig.say(u"a"_qs, longLine, 0, 9000);
+        rig.say(u"b"_qs, words(u"next"_qs), 20000, 22000);
+        auto *captions = qmlEngine(rig.find(u"panel"_qs))
+                             ->singletonInstance<CaptionPanel *>(qmlTypeId("Ostrel", 1, 0, "Captions"));
+        QTRY_VERIFY_WITH_TIMEOUT(captions->translationText().endsWith(u"newest words last"_qs), 10000);
+        captions->show();
+        QVERIFY(QTest::qWaitForWindowExposed(captions->window()));
+        QQuickItem *line = nullptr;
+        QTRY_VERIFY((line = PanelRig::findItem<QQuickItem>(captions->window()->contentItem(),
+                                                           u"captionTranslationText"_qs)));
+        QTRY_VERIFY(line->property("text").toString().startsWith(u"…"_qs));
+        const QString shown = line->property("text").toString();
+        QVERIFY2(captions->translationText().endsWith(shown.mid(1)), qPrintable(shown));
+        QVERIFY(shown.endsWith(u"newest words last"_qs));
+        QVERIFY(line->property("lineCount").toInt() <= 3);
+        QVERIFY(!line->property("truncated").toBool());
+        // The row keeps to the window: three lines at most, under the main text.
+        QVERIFY(line->mapToScene(QPointF(0, line->height())).y() <= captions->window()->height());
+        RootRig::shoot(captions->window(), u"captions-long-translation"_qs);
+        captions->hide();
 
         rig.model->stopRecording();
         QTRY_VERIFY_WITH_TIMEOUT(!rig.model->session()->active(), 10000);

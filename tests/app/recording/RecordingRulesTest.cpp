@@ -254,8 +254,8 @@ private Q_SLOTS:
         QCOMPARE(memoTitle(0), u"Memo"_qs);
         QCOMPARE(memoTitle(1), u"Memo 1"_qs);
         QCOMPARE(memoTime(42'000), u"Saved at the current time (00:42)"_qs);
-        QCOMPARE(pauseHelp(false), u"Pause ⇧Space"_qs);
-        QCOMPARE(pauseHelp(true), u"Resume recording ⇧Space"_qs);
+        QCOMPARE(pauseHelp(false), u"Pause Shift+Space"_qs);
+        QCOMPARE(pauseHelp(true), u"Resume recording Shift+Space"_qs);
         QCOMPARE(pauseSymbol(true), u"play.fill"_qs);
         QCOMPARE(stopLabel(true), u"Stopping…"_qs);
         QCOMPARE(lostLine(65'000, u"why"_qs), u"From 01:05 · why"_qs);

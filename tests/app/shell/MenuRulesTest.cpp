@@ -1,3 +1,5 @@
+#include "display/note/NoteRules.h"
+#include "display/recording/RecordingRules.h"
 #include "shell/menus/MenuRules.h"
 #include "support/TestRegistry.h"
 #include "text/Lang.h"
@@ -129,6 +131,34 @@ private Q_SLOTS:
         QFETCH(int, command);
         QFETCH(QString, shown);
         QCOMPARE(shownKeys(Command(command)), shown);
+    }
+
+    // A control's hover help names its menu command's keys as the menu shows
+    // them, never the other platform's key glyphs.
+    void hoverHelpNamesTheMenuKeys_data()
+    {
+        QTest::addColumn<QString>("help");
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("expected");
+        Lang::setCurrent(UILang::en);
+        QTest::newRow("captions button") << RecordingRules::captionsHelp() << int(Captions)
+                                         << u"Shows live text in a small window above other windows Ctrl+Shift+L"_qs;
+        QTest::newRow("bookmark only") << RecordingRules::bookmarkHelp() << int(Bookmark) << u"Ctrl+B"_qs;
+        QTest::newRow("undo button") << NoteRules::undoHelp() << int(UndoEdit) << u"Ctrl+Alt+Z"_qs;
+        QTest::newRow("pause") << RecordingRules::pauseHelp(false) << int(PauseResume) << u"Pause Shift+Space"_qs;
+        QTest::newRow("resume") << RecordingRules::pauseHelp(true) << int(PauseResume)
+                                << u"Resume recording Shift+Space"_qs;
+        QTest::newRow("stop") << RecordingRules::stopHelp() << int(StopRecording) << u"Shift+Return"_qs;
+    }
+    void hoverHelpNamesTheMenuKeys()
+    {
+        QFETCH(QString, help);
+        QFETCH(int, command);
+        QFETCH(QString, expected);
+        QCOMPARE(help, expected);
+        QVERIFY(help.endsWith(shownKeys(Command(command))));
+        for (const QChar glyph : {u'⌘', u'⌥', u'⇧'})
+            QVERIFY(!help.contains(glyph));
     }
 
     void everyCommandIsNamedAndKeysAreUnique()

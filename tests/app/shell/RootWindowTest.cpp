@@ -1,3 +1,4 @@
+#include "shell/lang/LangStore.h"
 #include "shell/menus/ShellCommands.h"
 #include "shell/sheets/SheetKind.h"
 #include "shell/theme/Look.h"
@@ -120,6 +121,41 @@ private Q_SLOTS:
         QVERIFY(rig.model().library()->searchOpen());
         QTest::keyClick(rig.window(), Qt::Key_Escape);
         QTRY_VERIFY(!rig.model().library()->searchOpen());
+        QVERIFY_NO_QML_WARNINGS(rig.warnings);
+    }
+
+    // Import (Ctrl+U) opens a dialog that says what to choose, in the UI
+    // language, and offers audio files and MPEG-4 and QuickTime movies.
+    void importDialog_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("filterName");
+        QTest::newRow("en") << u"en"_qs << u"Choose an audio file to transcribe."_qs << u"Audio files"_qs;
+        QTest::newRow("ko") << u"ko"_qs << u"글로 옮길 소리 파일을 고르세요."_qs << u"소리 파일"_qs;
+    }
+    void importDialog()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, message);
+        QFETCH(QString, filterName);
+        RootRig rig;
+        QVERIFY(rig.load());
+        LangStore::instance()->apply(lang);
+        QObject *dialog = rig.find<QObject>(u"importDialog"_qs);
+        QVERIFY(dialog);
+        QTest::keyClick(rig.window(), Qt::Key_U, Qt::ControlModifier);
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        QCOMPARE(dialog->property("title").toString(), message);
+        const QStringList filters = dialog->property("nameFilters").toStringList();
+        QCOMPARE(filters.size(), 1);
+        QVERIFY2(filters[0].startsWith(filterName + u" ("_qs), qPrintable(filters[0]));
+        for (const QString &pattern : {u"*.m4a"_qs, u"*.mp3"_qs, u"*.wav"_qs, u"*.mp4"_qs, u"*.mov"_qs})
+            QVERIFY2(filters[0].contains(pattern), qPrintable(pattern));
+        QVERIFY(QMetaObject::invokeMethod(dialog, "reject"));
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QVERIFY(!rig.model().window()->importing());
+        LangStore::instance()->apply(u"en"_qs);
         QVERIFY_NO_QML_WARNINGS(rig.warnings);
     }
 

@@ -21,12 +21,8 @@ std::optional<QString> label(const DocSection &section, const DocItem &item, con
     return own;
 }
 
-bool quoted(const DocSection &section, const std::optional<QString> &label)
+bool quoted(const std::optional<QString> &label)
 {
-    if (section.type == "quote"_L1 || section.type == "qa"_L1)
-        return true;
-    if (section.key == "emphasis"_L1 || section.key == "qa"_L1 || section.key == "quotes"_L1)
-        return true;
     return label && (*label == u"교수 강조"_s || *label == u"질문과 답"_s);
 }
 

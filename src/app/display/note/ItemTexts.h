@@ -23,10 +23,10 @@ inline constexpr char16_t cellJoin[] = u"  \u2192  ";
 // pending label while a save with a non-blank label is under way.
 std::optional<QString> label(const DocSection &section, const DocItem &item, const ItemDraft *pending);
 
-// Drawn as a quotation (bar on the left, secondary colour, no bullet): decided by
-// the section's type or key first, so a template in another language or a
-// renamed label keeps the look; the two built-in Korean labels still count.
-bool quoted(const DocSection &section, const std::optional<QString> &label);
+// Drawn as a quotation (bar on the left, secondary colour, no bullet): only an
+// item labelled with one of the two built-in labels ("교수 강조", "질문과 답").
+// Items of "quote" and "qa" sections are ordinary rows.
+bool quoted(const std::optional<QString> &label);
 
 // The body: a table row's non-empty cells joined, else the (pending) text.
 QString mainText(const DocSection &section, const DocItem &item, const ItemDraft *pending);

@@ -2,6 +2,8 @@
 
 #include "display/note/LineCut.h"
 #include "display/note/ToolRules.h"
+#include "display/ChipTexts.h"
+#include "display/CommandKeys.h"
 #include "display/TimeTexts.h"
 
 #include "text/Lang.h"
@@ -77,6 +79,13 @@ QString NoteRules::headCut(const QString &text, const QFont &font, double width,
 {
     return LineCut::head(text, font, width, lines);
 }
+
+QString NoteRules::folderEntry(const QString &name, const QString &noteFolder)
+{
+    return ChipTexts::folderEntry(name.isEmpty() ? std::nullopt : std::optional(name), name == noteFolder);
+}
+
+QString NoteRules::undoHelp() { return CommandKeys::shown(CommandKeys::undoEdit()); }
 
 QString NoteRules::clockText(double ms)
 {

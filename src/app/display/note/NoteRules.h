@@ -43,6 +43,12 @@ public:
     Q_INVOKABLE static QString compareChars(bool hasResult, int count);
     Q_INVOKABLE static QString seconds(double ms); // "—" for -1
 
+    // An entry of the note's folder menu: `name` ("" for "No folder"), marked
+    // "✓ " when it is the note's folder (`noteFolder`, "" for none).
+    Q_INVOKABLE static QString folderEntry(const QString &name, const QString &noteFolder);
+    // The undo button's help: the keys of the menu's "Undo last edit".
+    Q_INVOKABLE static QString undoHelp();
+
     Q_INVOKABLE static QString headCut(const QString &text, const QFont &font, double width, int lines);
     Q_INVOKABLE static QString clockText(double ms);
     // An item's text as styled text: the label in bold with ": ", then the body

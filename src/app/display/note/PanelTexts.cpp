@@ -23,11 +23,6 @@ QString folderChip(const Recording &rec)
     return ChipTexts::folderChip(rec.folder);
 }
 
-QString folderItem(const Recording &rec, const std::optional<QString> &folder)
-{
-    return ChipTexts::folderEntry(folder, rec.folder == folder);
-}
-
 QString contextChip(const Recording &rec)
 {
     return ChipTexts::contextChip(rec.context);

@@ -22,8 +22,6 @@ using ChipTexts::kindSymbol;
 // The date and the length joined with " · ", leaving out the empty ones.
 QString dateChip(const Recording &rec);
 QString folderChip(const Recording &rec);
-// A folder menu item, "✓ " in front of the note's own folder (nullopt: "No folder").
-QString folderItem(const Recording &rec, const std::optional<QString> &folder);
 QString contextChip(const Recording &rec);
 // "Needs review 3"; empty when there is nothing to review.
 QString reviewChip(const Recording &rec);

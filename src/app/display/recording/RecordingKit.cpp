@@ -1,5 +1,6 @@
 #include "display/recording/RecordingKit.h"
 
+#include "display/note/LineCut.h"
 #include "display/recording/RecordingRules.h"
 
 #include "audio/capture/CaptureSource.h"
@@ -9,11 +10,19 @@
 QString RecordingKit::clock(qint64 ms) { return ::clock(ms); }
 QString RecordingKit::contextHelp() { return RecordingRules::contextHelp(); }
 QString RecordingKit::gapsHelp() { return RecordingRules::gapsHelp(); }
+QString RecordingKit::stopHelp() { return RecordingRules::stopHelp(); }
+QString RecordingKit::bookmarkHelp() { return RecordingRules::bookmarkHelp(); }
+QString RecordingKit::captionsHelp() { return RecordingRules::captionsHelp(); }
 bool RecordingKit::memoSavable(const QString &typed) { return RecordingRules::memoToSave(typed).has_value(); }
 
 QString RecordingKit::refineBadge(int refineState, const QString &liveText)
 {
     return RecordingRules::refineBadge(refineState, !liveText.isEmpty());
+}
+
+QString RecordingKit::captionTranslationCut(const QString &text, const QFont &font, qreal width)
+{
+    return LineCut::head(text, font, width, RecordingRules::captionTranslationLines);
 }
 
 QString RecordingKit::refineSymbol(int refineState) { return RecordingRules::refineSymbol(refineState); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -20,6 +21,9 @@ public:
     Q_INVOKABLE static QString clock(qint64 ms);
     Q_INVOKABLE static QString contextHelp();
     Q_INVOKABLE static QString gapsHelp();
+    Q_INVOKABLE static QString stopHelp();
+    Q_INVOKABLE static QString bookmarkHelp();
+    Q_INVOKABLE static QString captionsHelp();
     // A memo that can be saved: not blank once spaces and tabs are trimmed.
     Q_INVOKABLE static bool memoSavable(const QString &typed);
     Q_INVOKABLE static QString refineBadge(int refineState, const QString &liveText);
@@ -29,6 +33,10 @@ public:
     // The translation's text colour: done reads secondary, the rest tertiary.
     Q_INVOKABLE static bool translationSettled(int state, const QString &text);
     Q_INVOKABLE static QString languageName(const QString &code);
+    // The captions' translation as it fits its lines at `width` in `font`: the
+    // head is dropped behind "…" so the latest words stay in view (wrapped text
+    // cannot be elided at its start by the views).
+    Q_INVOKABLE static QString captionTranslationCut(const QString &text, const QFont &font, qreal width);
     // Two data texts as one styled text, the second in `secondColor`; both
     // escaped, so markup in them shows as typed.
     Q_INVOKABLE static QString twoTone(const QString &first, const QString &second, const QColor &secondColor);

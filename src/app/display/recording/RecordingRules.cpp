@@ -1,5 +1,6 @@
 #include "display/recording/RecordingRules.h"
 
+#include "display/CommandKeys.h"
 #include "display/RecordingTexts.h"
 
 #include "audio/gaps/GapRules.h"
@@ -161,7 +162,18 @@ QString pauseHelp(bool paused)
 {
     return (paused ? T(QStringLiteral("이어서 녹음"), QStringLiteral("Resume recording"))
                    : T(QStringLiteral("일시정지"), QStringLiteral("Pause")))
-           + QStringLiteral(" ⇧Space");
+           + u' ' + CommandKeys::shown(CommandKeys::pauseResume());
+}
+
+QString stopHelp() { return CommandKeys::shown(CommandKeys::stopRecording()); }
+
+QString bookmarkHelp() { return CommandKeys::shown(CommandKeys::bookmark()); }
+
+QString captionsHelp()
+{
+    return T(QStringLiteral("다른 창 위에 떠 있는 작은 창에 실시간 글을 보여 줍니다"),
+             QStringLiteral("Shows live text in a small window above other windows"))
+           + u' ' + CommandKeys::shown(CommandKeys::captions());
 }
 
 QString stopLabel(bool stopping)

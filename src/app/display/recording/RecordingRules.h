@@ -54,6 +54,10 @@ std::optional<QString> memoToSave(const QString &typed); // none: refuse
 QString pauseSymbol(bool paused);
 QString pauseHelp(bool paused);
 QString stopLabel(bool stopping);
+// Hover help that names a menu command's keys as the menu shows them.
+QString stopHelp();
+QString bookmarkHelp();
+QString captionsHelp();
 QString lostLine(qint64 startMs, const QString &why);
 // The current document language ("ko" without a profile or a setting).
 QString docLanguageCode(const std::optional<QString> &setting);
@@ -86,5 +90,7 @@ inline constexpr int captionChars = 220;
 QString captionText(const QString &openText, const QString &partial, const QString &lastParagraph);
 QString captionMain(bool recording, const QString &text, bool liveOn);
 QString captionTranslation(bool recording, const QString &target, const QString &latest);
+// The translation row keeps this many lines, cut at the head so the newest words show.
+inline constexpr int captionTranslationLines = 3;
 
 } // namespace RecordingRules

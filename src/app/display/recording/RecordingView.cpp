@@ -30,10 +30,13 @@ void RecordingView::setModel(AppModel *model)
         disconnect(m_model->live(), nullptr, this, nullptr);
         disconnect(m_model->settings(), nullptr, this, nullptr);
         disconnect(m_model->library()->folders(), nullptr, this, nullptr);
+        disconnect(m_model, nullptr, this, nullptr);
     }
     m_model = model;
     if (model) {
         connect(model->session(), &SessionState::changed, this, &RecordingView::refresh);
+        connect(model->session(), &SessionState::recordChanged, this, &RecordingView::refresh);
+        connect(model, &AppModel::meChanged, this, &RecordingView::refresh); // the document language
         connect(model->live(), &LiveModel::statusChanged, this, &RecordingView::refresh);
         connect(model->live(), &LiveModel::translationChanged, this, &RecordingView::refresh);
         connect(model->live(), &LiveModel::uiChanged, this, &RecordingView::refresh);
@@ -140,7 +143,6 @@ bool RecordingView::submitMemo(const QString &typed)
     if (!text || !m_model)
         return false;
     m_model->addMark(*text);
-    refresh();
     return true;
 }
 
@@ -149,7 +151,6 @@ void RecordingView::bookmark()
     if (!m_model)
         return;
     m_model->addMark();
-    refresh();
 }
 
 void RecordingView::chooseTranslation(int entry)
@@ -166,7 +167,6 @@ void RecordingView::chooseFolder(int entry)
         return;
     const QString name = entry == 0 ? QString() : m_folders[entry - 1];
     m_model->setSessionFolder(name);
-    refresh();
 }
 
 void RecordingView::chooseDocLanguage(int entry)

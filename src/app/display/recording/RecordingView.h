@@ -14,9 +14,9 @@
 // panel reads changes, and `changed` is emitted only when something shown
 // differs (the session is republished with every level report).
 //
-// The recording's local record (folder, context, marks, gaps) is not
-// observable: it is read from the store's memory cache at each refresh.
-// Main thread only.
+// The recording's local record (folder, context, marks, gaps) is read from the
+// store's memory cache at each refresh; the model announces its changes to it
+// (SessionState::recordChanged). Main thread only.
 class RecordingView : public QObject
 {
     Q_OBJECT

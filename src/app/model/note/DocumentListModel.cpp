@@ -186,7 +186,7 @@ QVariant DocumentListModel::data(const QModelIndex &index, int role) const
     const std::optional<ItemDraft> pending = m_pending.value(item.id);
     const ItemDraft *pendingPtr = pending ? &*pending : nullptr;
     const std::optional<QString> label = ItemTexts::label(section, item, pendingPtr);
-    const bool quoted = ItemTexts::quoted(section, label);
+    const bool quoted = ItemTexts::quoted(label);
     switch (role) {
     case ItemIdRole:
         return item.id;

@@ -140,6 +140,7 @@ Item {
         NotePanel {
             note: AppModel.note
             edits: AppModel.editing
+            folders: AppModel.library.folders
             compare: AppModel.compare
             names: AppModel.names
             templates: AppModel.note.templates

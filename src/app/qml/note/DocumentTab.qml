@@ -79,6 +79,12 @@ Item {
                     Symbol { name: "chevron.down"; size: 8; anchors.verticalCenter: parent.verticalCenter }
                 }
             }
+            NamesBadge {
+                visible: tab.names !== null
+                names: tab.names
+                onCheck: tab.names.checkNames()
+                onOpen: tab.note.sheetRequested("names", "")
+            }
             Row {
                 objectName: "gapsBadge"
                 visible: tab.note.gapsText.length > 0
@@ -95,12 +101,6 @@ Item {
                     color: Look.caution
                     textFormat: Text.PlainText
                 }
-            }
-            NamesBadge {
-                visible: tab.names !== null
-                names: tab.names
-                onCheck: tab.names.checkNames()
-                onOpen: tab.note.sheetRequested("names", "")
             }
             BusyIndicator {
                 objectName: "workingSpinner"

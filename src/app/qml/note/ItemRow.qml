@@ -92,7 +92,8 @@ Item {
             }
         }
         MenuSeparator {}
-        MenuItem {
+        DestructiveMenuItem {
+            objectName: "deleteItem"
             text: LangStore.t("지우기", "Delete")
             onTriggered: itemRow.note.deleteItemRequested(itemRow.itemId)
         }

@@ -9,7 +9,8 @@ Row {
     id: chips
 
     required property NotePresenter note
-    property var folders: []
+    // The user's folders (the model's folder list: a `name` per row).
+    required property var folders
 
     spacing: 8
 
@@ -32,18 +33,24 @@ Row {
         Menu {
             id: folderMenu
             MenuItem {
-                text: (chips.note.folder.length === 0 ? "✓ " : "") + LangStore.t("폴더 없음", "No folder")
+                objectName: "folderNone"
+                text: NoteRules.folderEntry("", chips.note.folder)
                 onTriggered: chips.note.actionRequested("moveToFolder", undefined)
             }
-            Repeater {
+            // Inserted after "No folder" as they come: a Repeater's items would
+            // land wherever the menu was when the model filled.
+            Instantiator {
                 model: chips.folders
                 delegate: MenuItem {
-                    required property string modelData
-                    text: (chips.note.folder === modelData ? "✓ " : "") + modelData
-                    onTriggered: chips.note.actionRequested("moveToFolder", modelData)
+                    required property string name
+                    objectName: "folderEntry-" + name
+                    text: NoteRules.folderEntry(name, chips.note.folder)
+                    onTriggered: chips.note.actionRequested("moveToFolder", name)
                 }
+                onObjectAdded: (index, object) => folderMenu.insertItem(index + 1, object as MenuItem)
+                onObjectRemoved: (index, object) => folderMenu.removeItem(object as MenuItem)
             }
-            MenuSeparator {}
+            MenuSeparator { objectName: "folderSeparator" }
             MenuItem {
                 text: LangStore.t("새 폴더…", "New folder…")
                 onTriggered: chips.note.sheetRequested("newFolder", "")

@@ -12,6 +12,8 @@ Rectangle {
 
     required property NotePresenter note
     required property InlineEdits edits
+    // The user's folders for the folder menu (the model's folder list).
+    required property var folders
     property CompareModel compare: null
     // The names check shown in the document toolbar; none hides its badge.
     property var names: null
@@ -110,6 +112,7 @@ Rectangle {
             }
             NoteChips {
                 note: panel.note
+                folders: panel.folders
             }
             NoteTabs {
                 note: panel.note

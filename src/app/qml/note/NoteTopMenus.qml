@@ -79,7 +79,8 @@ Row {
                 onTriggered: menus.note.sheetRequested("templates", "")
             }
             MenuSeparator {}
-            MenuItem {
+            DestructiveMenuItem {
+                objectName: "deleteRecording"
                 text: LangStore.t("이 녹음 지우기", "Delete this recording")
                 onTriggered: menus.deleteAsked()
             }

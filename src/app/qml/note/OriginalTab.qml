@@ -42,7 +42,7 @@ Item {
                 text: LangStore.t("되돌리기: ", "Undo: ") + tab.note.canUndo
                 hoverEnabled: true
                 ToolTip.visible: hovered
-                ToolTip.text: "⌥⌘Z"
+                ToolTip.text: NoteRules.undoHelp()
                 onClicked: tab.note.actionRequested("undoLast", undefined)
             }
             PillButton {

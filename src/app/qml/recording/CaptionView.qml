@@ -59,13 +59,14 @@ Rectangle {
                 }
             }
             Text {
+                id: translationLine
+                objectName: "captionTranslationText"
                 width: parent.width - tag.implicitWidth - 20
-                text: Captions.translationText
+                text: RecordingKit.captionTranslationCut(Captions.translationText, translationLine.font,
+                                                         translationLine.width)
                 font: Look.font(15, Font.Normal)
                 color: Look.textSecondary
                 wrapMode: Text.Wrap
-                maximumLineCount: 3
-                elide: Text.ElideLeft
                 textFormat: Text.PlainText
             }
         }

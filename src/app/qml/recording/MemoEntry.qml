@@ -59,7 +59,7 @@ Column {
             hoverEnabled: true
             ToolTip.visible: hovered
             ToolTip.delay: 600
-            ToolTip.text: "⌘B"
+            ToolTip.text: RecordingKit.bookmarkHelp()
             onClicked: {
                 entry.view.bookmark()
                 entry.done()

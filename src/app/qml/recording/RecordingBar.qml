@@ -251,7 +251,7 @@ Item {
                         opacity: down ? 0.6 : 1
                         ToolTip.visible: hovered
                         ToolTip.delay: 600
-                        ToolTip.text: "⇧Enter"
+                        ToolTip.text: RecordingKit.stopHelp()
                         background: Rectangle {
                             radius: 20
                             color: Look.ink

@@ -34,7 +34,9 @@ Item {
 
         PanelTopBar {
             Layout.fillWidth: true
+            expanded: AppModel.window.panelExpanded
             onClose: panel.close()
+            onToggleSize: AppModel.window.panelExpanded = !AppModel.window.panelExpanded
 
             AbstractButton {
                 id: captionsButton
@@ -44,8 +46,7 @@ Item {
                 hoverEnabled: true
                 ToolTip.visible: hovered
                 ToolTip.delay: 600
-                ToolTip.text: LangStore.t("다른 창 위에 떠 있는 작은 창에 실시간 글을 보여 줍니다 ⇧⌘L",
-                                          "Shows live text in a small window above other windows ⇧⌘L")
+                ToolTip.text: RecordingKit.captionsHelp()
                 contentItem: Row {
                     spacing: 5
                     Symbol {

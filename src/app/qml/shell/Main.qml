@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Dialogs
 import QtQuick.Templates as T
 import Ostrel
 
@@ -34,13 +33,13 @@ LookWindow {
         model: AppModel
         onSettingsRequested: root.openSettings()
         onQuitRequested: Qt.quit()
-        onImportRequested: importDialog.open()
+        onImportRequested: importDialog.ask()
         onCaptionsToggleRequested: Captions.toggle()
     }
 
     // For the window's content, which reaches the window through Window.window.
     function openImport() {
-        importDialog.open()
+        importDialog.ask()
     }
 
     function openSettings() {
@@ -141,11 +140,9 @@ LookWindow {
         objectName: "notice"
     }
 
-    FileDialog {
+    ImportDialog {
         id: importDialog
-        title: LangStore.english ? "Import audio file" : "소리 파일 가져오기"
-        nameFilters: [(LangStore.english ? "Audio files" : "소리 파일") + " (*.m4a *.mp3 *.wav *.aac *.flac *.ogg *.opus *.webm *.mp4)"]
-        onAccepted: AppModel.importFile(importDialog.selectedFile, AppModel.settings.lastKind)
+        objectName: "importDialog"
     }
 
     ExportDialog {

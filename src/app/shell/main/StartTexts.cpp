@@ -61,3 +61,16 @@ QString StartTexts::clock(qint64 elapsedMs)
 {
     return ::clock(elapsedMs);
 }
+
+QString StartTexts::importMessage()
+{
+    return T(u"글로 옮길 소리 파일을 고르세요."_qs, u"Choose an audio file to transcribe."_qs);
+}
+
+QStringList StartTexts::importFilters()
+{
+    // Any sound the decoder reads, and the two movie formats (MPEG-4, QuickTime)
+    // whose sound track it takes.
+    return {T(u"소리 파일"_qs, u"Audio files"_qs)
+            + u" (*.m4a *.mp3 *.wav *.aac *.flac *.ogg *.opus *.webm *.mp4 *.mov)"_qs};
+}

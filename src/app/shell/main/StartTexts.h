@@ -34,4 +34,9 @@ public:
     Q_INVOKABLE static QString pillState(bool paused);
     Q_INVOKABLE static QString lostText(bool lost, const QString &lostSource, bool paused);
     Q_INVOKABLE static QString clock(qint64 elapsedMs);
+
+    // The import's open dialog: its message (the dialog's title here) and its
+    // file filter, audio files and MPEG-4 and QuickTime movies.
+    Q_INVOKABLE static QString importMessage();
+    Q_INVOKABLE static QStringList importFilters();
 };

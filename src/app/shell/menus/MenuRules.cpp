@@ -1,5 +1,6 @@
 #include "shell/menus/MenuRules.h"
 
+#include "display/CommandKeys.h"
 #include "text/Lang.h"
 
 namespace MenuRules {
@@ -114,13 +115,13 @@ QKeySequence keys(Command command)
     case Quit:
         return QKeySequence(Qt::CTRL | Qt::Key_Q);
     case PauseResume:
-        return QKeySequence(Qt::SHIFT | Qt::Key_Space);
+        return CommandKeys::pauseResume();
     case StopRecording:
-        return QKeySequence(Qt::SHIFT | Qt::Key_Return);
+        return CommandKeys::stopRecording();
     case Bookmark:
-        return QKeySequence(Qt::CTRL | Qt::Key_B);
+        return CommandKeys::bookmark();
     case Captions:
-        return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L);
+        return CommandKeys::captions();
     case RefreshList:
         return QKeySequence(Qt::CTRL | Qt::Key_R);
     case Search:
@@ -132,7 +133,7 @@ QKeySequence keys(Command command)
     case FindReplace:
         return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F);
     case UndoEdit:
-        return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z);
+        return CommandKeys::undoEdit();
     case CopyMarkdown:
         return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
     case PreviousNote:
@@ -151,8 +152,7 @@ QKeySequence keys(Command command)
 
 QString shownKeys(Command command)
 {
-    // The portable form spells the modifiers out (Ctrl, Shift, Alt) on every desktop.
-    return keys(command).toString(QKeySequence::PortableText);
+    return CommandKeys::shown(keys(command));
 }
 
 QString traySymbol(bool session)

@@ -77,12 +77,13 @@ QList<ShotScene> mainScript()
         scene(u"02d-expanded"_qs, endEdit + QList{run(u"app.window.panelExpanded = true"_qs), pause(0.8)}),
         scene(u"03-edit-item"_qs,
               {run(u"app.window.panelExpanded = false; app.detail.detailTab = 'document'"_qs),
-               run(u"stage.sheet(kinds.EditItem, stage.editedItemPayload())"_qs), pause(1.2)},
-              u"Object.keys(stage.editedItemPayload()).length > 0"_qs),
+               run(u"app.note.sheetRequested('editItem', stage.editedItemId())"_qs), pause(1.2)},
+              u"stage.editedItemId() !== ''"_qs),
         // Without an item to edit, 03's first line still ends the expanded panel.
         end({run(u"app.window.panelExpanded = false; app.detail.detailTab = 'document'"_qs)}),
         scene(u"04-edit-segment"_qs,
-              closeSheet + QList{run(u"stage.sheet(kinds.EditSegment, stage.segmentPayload(0))"_qs), pause(1.2)},
+              closeSheet + QList{run(u"app.note.sheetRequested('editSegment', String(stage.segmentPayload(0).idx))"_qs),
+                                 pause(1.2)},
               u"stage.segmentCount() > 0"_qs),
         scene(u"05-rename-speaker"_qs,
               closeSheet + QList{run(u"var p = stage.segmentPayload(0); p.name = stage.firstSpeakerName();"

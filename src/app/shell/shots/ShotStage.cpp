@@ -10,21 +10,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
-namespace {
-
-QVariantMap itemMap(const DocItem &item)
-{
-    QVariantMap map{{QStringLiteral("id"), item.id},
-                    {QStringLiteral("type"), item.type},
-                    {QStringLiteral("kind"), item.kind},
-                    {QStringLiteral("text"), item.text}};
-    if (item.speaker)
-        map.insert(QStringLiteral("speaker"), *item.speaker);
-    return map;
-}
-
-} // namespace
-
 ShotStage::ShotStage(AppModel *model, QObject *parent) : QObject(parent), m_model(model) {}
 
 InputGap ShotStage::lostGap()
@@ -187,18 +172,11 @@ void ShotStage::focusShownItem()
     m_model->focusRange(int(e.segStart), int(e.segEnd));
 }
 
-QVariantMap ShotStage::editedItemPayload() const
+QString ShotStage::editedItemId() const
 {
     const auto &document = m_model->detail()->document();
     const auto picked = document ? ShotPicks::editedItem(*document) : std::nullopt;
-    if (!picked)
-        return {};
-    QVariantMap payload{{QStringLiteral("key"), picked->first.id},
-                        {QStringLiteral("item"), itemMap(picked->first)},
-                        {QStringLiteral("sectionType"), picked->second.type}};
-    if (picked->second.columns)
-        payload.insert(QStringLiteral("columns"), *picked->second.columns);
-    return payload;
+    return picked ? picked->first.id : QString();
 }
 
 int ShotStage::segmentCount() const

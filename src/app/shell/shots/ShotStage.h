@@ -62,7 +62,8 @@ public:
     // Picks from the open note; empty or -1 when the note lacks them.
     Q_INVOKABLE QString shownItemId() const;
     Q_INVOKABLE void focusShownItem();
-    Q_INVOKABLE QVariantMap editedItemPayload() const;
+    // The item the edit-sheet scene opens, as a user's "Edit in window…" does.
+    Q_INVOKABLE QString editedItemId() const;
     Q_INVOKABLE int segmentCount() const;
     Q_INVOKABLE QVariantMap segmentPayload(int position) const;
     Q_INVOKABLE QString firstSpeakerName() const;
