@@ -2,6 +2,8 @@
 
 #include "model/AppModel.h"
 #include "model/CompositionRoot.h"
+#include "model/StartSettings.h"
+#include "shell/SingleInstance.h"
 #include "text/Lang.h"
 
 #include <QApplication>
@@ -12,6 +14,9 @@
 #include <QQuickStyle>
 #include <QSettings>
 #include <QSystemTrayIcon>
+#include <QWindow>
+
+#include <cstdio>
 
 namespace {
 
@@ -55,6 +60,22 @@ bool loadMainWindow(QQmlApplicationEngine &engine)
     return !engine.rootObjects().isEmpty();
 }
 
+int claimStore(SingleInstance &instance)
+{
+    switch (instance.claim()) {
+    case SingleInstance::Role::owner:
+        return -1;
+    case SingleInstance::Role::handedOver:
+        return 0;
+    case SingleInstance::Role::unreachable:
+        // Not resolved yet by the model: the language comes from the settings here.
+        Lang::apply(QSettings().value(Lang::settingKey).toString());
+        std::fprintf(stderr, "%s\n", qPrintable(SingleInstance::unreachableText()));
+        return 1;
+    }
+    return 1;
+}
+
 int runOstrel(int argc, char *argv[])
 {
     QQuickStyle::setStyle(QStringLiteral("Basic"));
@@ -62,6 +83,11 @@ int runOstrel(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Ostrel"));
     QApplication::setDesktopFileName(QStringLiteral("io.ostrel.Ostrel"));
     QApplication app(argc, argv);
+    // One program per store: a second launch raises the running one's window and
+    // leaves before anything reads the store.
+    SingleInstance instance(StartSettings::storeRootFrom(QProcessEnvironment::systemEnvironment()));
+    if (const int leave = claimStore(instance); leave >= 0)
+        return leave;
     // With a tray icon the program goes on after its windows close; the tray
     // brings the main window back.
     QApplication::setQuitOnLastWindowClosed(!QSystemTrayIcon::isSystemTrayAvailable());
@@ -75,6 +101,13 @@ int runOstrel(int argc, char *argv[])
     QQmlApplicationEngine engine;
     if (!loadMainWindow(engine))
         return 1;
+    QObject::connect(&instance, &SingleInstance::raiseRequested, &engine, [&engine] {
+        if (auto *window = qobject_cast<QWindow *>(engine.rootObjects().value(0))) {
+            window->showNormal();
+            window->raise();
+            window->requestActivate();
+        }
+    });
     model->runSnapshotsIfAsked();
     return app.exec();
 }

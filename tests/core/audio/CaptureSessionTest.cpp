@@ -1,3 +1,4 @@
+#include "audio/capture/AacChunkWriter.h"
 #include "audio/capture/CaptureClock.h"
 #include "audio/capture/CaptureSession.h"
 #include "support/TestRegistry.h"
@@ -8,12 +9,17 @@
 #include "text/Lang.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <thread>
+
+#include <unistd.h>
 
 using Source = AudioMixer::Source;
 using Kind = InputWatch::Event::Kind;
@@ -464,6 +470,34 @@ private Q_SLOTS:
         QCOMPARE(chunks[0], (CaptureLog::Chunk{0, QFileInfo(rig.file(0)).size(), 512}));
         QCOMPARE(AudioFiles::decode(rig.file(0)).durationMs(), qint64(512));
         QCOMPARE(chunks[1].bytes, qint64(0));
+    }
+
+    // Once writing works again for a while after a failure, the owner is told the
+    // problem is over (once), so that its warning can go.
+    void writeRecoveryIsTold()
+    {
+        // The first chunk cannot be forced to disk; every later one can.
+        static std::atomic<int> failures;
+        failures = 1;
+        const AacChunkWriter::FileCalls real = AacChunkWriter::fileCalls;
+        const auto restore = qScopeGuard([real] { AacChunkWriter::fileCalls = real; });
+        AacChunkWriter::fileCalls.sync = [](int fd) {
+            if (failures.fetch_sub(1) <= 0)
+                return ::fdatasync(fd);
+            errno = EIO;
+            return -1;
+        };
+        Rig rig;
+        rig.mic->speed = 20;
+        rig.start(CaptureSource::mic, 500);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.log.order().contains(u"recovered"_qs), 10'000);
+        rig.session->stop();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.log.stopped(), 1, 5000);
+
+        const QStringList order = rig.log.order();
+        QCOMPARE(order.count(u"recovered"_qs), 1);
+        QVERIFY(order.indexOf(u"error"_qs) >= 0 && order.indexOf(u"error"_qs) < order.indexOf(u"recovered"_qs));
+        QVERIFY(rig.log.pcmBytes() >= 10'000 * bytesPerMs);
     }
 
     // At the stop every sample the sources delivered is written: the one that
