@@ -104,7 +104,8 @@ int runOstrel(int argc, char *argv[])
     QObject::connect(&instance, &SingleInstance::raiseRequested, &engine, [&engine] {
         if (auto *window = qobject_cast<QWindow *>(engine.rootObjects().value(0))) {
             window->showNormal();
-            window->raise();
+            if (QGuiApplication::platformName() != u"offscreen") // which cannot raise
+                window->raise();
             window->requestActivate();
         }
     });

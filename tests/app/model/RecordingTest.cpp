@@ -184,6 +184,7 @@ private Q_SLOTS:
         AppModel &model = rig.ready();
         QCoro::waitFor(model.startRecording(u"lecture"_qs, CaptureSource::mic, false, false, false));
         const QString clientId = model.session()->clientId();
+        QTRY_VERIFY_WITH_TIMEOUT(model.session()->closedChunks() >= 1, 10000); // not an empty recording
 
         *rig.now += 12'000;
         *wall += 12'000 + wallJumpMs;
