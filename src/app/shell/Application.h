@@ -11,6 +11,15 @@ int runOstrel(int argc, char *argv[]);
 // a launch that handed over to the program already running on the store.
 int claimStore(SingleInstance &instance);
 
+// The names the desktop entry repeats: the application name is the X11 window
+// class (the entry's StartupWMClass), the desktop file name the Wayland app id
+// and the entry's file name. Set before the application object exists.
+void setAppNames();
+
+// The launcher's icon, given to every window (after the application object
+// exists).
+void setAppIcon();
+
 // Registers the bundled or system fonts and picks the UI font family.
 void installAppFonts();
 

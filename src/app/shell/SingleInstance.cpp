@@ -29,8 +29,14 @@ QString SingleInstance::socketName(const QString &storeRoot)
     const QString canonical = info.canonicalFilePath();
     const QString root = canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
     const QByteArray key = QByteArray::number(qint64(::getuid())) + ':' + root.toUtf8();
-    return QStringLiteral("ostrel-")
+    const QString name = QStringLiteral("ostrel-")
         + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24));
+    // The user's runtime folder is where sockets belong, and unlike the temporary
+    // folder it does not change with TMPDIR between two launches.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+        return QDir(runtime).filePath(name);
+    return name;
 }
 
 QString SingleInstance::unreachableText()

@@ -34,7 +34,8 @@ public:
     // What a launch that is not the owner tells the person who started it, ready to show.
     static QString unreachableText();
 
-    // The local socket of a store root: one per root and user.
+    // The local socket of a store root: one per root and user, in the user's runtime
+    // folder (XDG_RUNTIME_DIR) when there is one.
     static QString socketName(const QString &storeRoot);
 
 Q_SIGNALS:

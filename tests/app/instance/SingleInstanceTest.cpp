@@ -6,6 +6,7 @@
 #include "support/audio/PulseTestEnv.h"
 #include "text/Lang.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -15,10 +16,13 @@ using namespace PulseTestEnv;
 
 namespace {
 
-// The program itself, offscreen, on `storeRoot`, with a home of its own.
+// The program itself, offscreen, on `storeRoot`, with a home and a temporary
+// folder of its own (a killed program cannot clean up after itself; the test does).
 void launch(QProcess &program, const QString &storeRoot, const QString &server, const QString &home)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"TMPDIR"_qs, home + u"/tmp"_qs);
+    QDir().mkpath(home + u"/tmp"_qs);
     env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
     env.insert(u"RADEZ_ARA_STORE"_qs, storeRoot);
     env.insert(u"RADEZ_ARA_SERVER"_qs, server);

@@ -4,6 +4,7 @@
 #include "text/Lang.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -47,11 +48,16 @@ class UploadFaultsTest : public QObject
 
     std::unique_ptr<UploadRig> rig;
 
+    // What a child makes for itself (its private HOME) goes here: a killed child
+    // cannot remove it, this test does.
+    QTemporaryDir m_childTemp;
+
     // This test program again, as a child that runs one upload over the rig's store.
     void startChild(QProcess &child)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(childStoreVariable), rig->dir.path());
+        environment.insert(u"TMPDIR"_qs, m_childTemp.path());
         environment.insert(QString::fromLatin1(childServerVariable), rig->server.baseURL());
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(), {u"-class"_qs, u"UploadFaultsTest"_qs});
