@@ -6,6 +6,8 @@
 //                                          with a rate, storage reads no faster
 //                                          (a link of that speed)
 //   upload <dir> <base url>                one upload run; fails unless all arrived
+//   pass <dir> <base url>                  one upload run, with the bytes the store wrote
+//                                          to disk meanwhile against the audio sent
 //   start <dir>                            loads the store only (process start-up)
 #include "server/UploadEngine.h"
 #include "store/LocalStore.h"
@@ -24,6 +26,7 @@
 #include <chrono>
 #include <thread>
 #include <cstdio>
+#include <sys/resource.h>
 #include <fstream>
 #include <string>
 
@@ -51,9 +54,13 @@ int prepare(const QString &dir, int chunks, qint64 bytes)
             random.fillRange(reinterpret_cast<quint32 *>(block.data()), block.size() / 4);
             file.write(block.constData(), qMin<qint64>(left, block.size()));
         }
-        store.update(id, [&](LocalRecording &r) { r.chunks.append(LocalChunk{seq, bytes, 600'000, false}); });
     }
-    store.update(id, [](LocalRecording &r) { r.endedAt = isoNow(); });
+    // One write of the record for all its chunks, so that a long recording is quick to make.
+    store.update(id, [&](LocalRecording &r) {
+        for (int seq = 0; seq < chunks; ++seq)
+            r.chunks.append(LocalChunk{seq, bytes, 600'000, false});
+        r.endedAt = isoNow();
+    });
     return 0;
 }
 
@@ -158,6 +165,67 @@ int upload(const QString &dir, const QString &base)
     return 0;
 }
 
+// What this process has written to storage so far (Linux: pages it dirtied, as
+// /proc/self/io counts them), and its CPU time.
+struct Costs
+{
+    long long diskBytes = -1;
+    double cpuSeconds = 0;
+
+    static Costs now()
+    {
+        Costs c;
+        std::ifstream io("/proc/self/io");
+        std::string key;
+        long long value = 0;
+        while (io >> key >> value) {
+            if (key == "write_bytes:")
+                c.diskBytes = value;
+        }
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        c.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        return c;
+    }
+};
+
+// One upload pass over every chunk of the store, with what the store wrote to disk
+// meanwhile against the audio it sent.
+int pass(const QString &dir, const QString &base)
+{
+    auto store = std::make_shared<LocalStore>(dir);
+    qint64 audio = 0;
+    qint64 chunks = 0;
+    for (const LocalRecording &record : store->all()) {
+        for (const LocalChunk &chunk : record.chunks) {
+            audio += chunk.bytes;
+            ++chunks;
+        }
+    }
+    auto api = std::make_shared<const NotesAPI>([base] { return base; }, [] { return u"bench"_qs; });
+    UploadEngine engine(api, store, [] { return true; }, [](const QString &) { return UploadExtras{}; });
+    const Costs before = Costs::now();
+    const auto start = std::chrono::steady_clock::now();
+    const SyncOutcome outcome = engine.syncAll(std::nullopt);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const Costs after = Costs::now();
+    if (outcome != SyncOutcome::done())
+        return fail(qPrintable(outcome.message));
+    for (const LocalRecording &record : store->all()) {
+        for (const LocalChunk &chunk : record.chunks) {
+            if (!chunk.stored)
+                return fail("a chunk is not marked stored after the pass");
+        }
+    }
+    const long long written = after.diskBytes - before.diskBytes;
+    std::printf("%lld chunks, %lld bytes of audio sent; store wrote %lld bytes to disk (%.3f x the audio); "
+                "%.1f s, %.1f s CPU\n",
+                static_cast<long long>(chunks), static_cast<long long>(audio), written,
+                double(written) / double(std::max<qint64>(audio, 1)), seconds, after.cpuSeconds - before.cpuSeconds);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -173,8 +241,10 @@ int main(int argc, char *argv[])
         return sink(argv[2], args.value(3).toLongLong());
     if (mode == u"upload"_qs && args.size() == 4)
         return upload(args[2], args[3]);
+    if (mode == u"pass"_qs && args.size() == 4)
+        return pass(args[2], args[3]);
     if (mode == u"start"_qs && args.size() == 3)
         return LocalStore(args[2]).all().isEmpty() ? 1 : 0;
     return fail("usage: prepare <dir> <chunks> <bytes> | reset <dir> | sink <port file> [rate] | upload <dir> <base> | "
-                "start <dir>");
+                "pass <dir> <base> | start <dir>");
 }

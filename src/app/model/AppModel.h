@@ -293,6 +293,12 @@ private:
     CaptureEvents captureEvents(const QString &clientId, bool liveOn);
     void levels(const QString &clientId, float mic, float system);
     void chunkClosed(const QString &clientId);
+    // The capture's warnings: shown as the notice, and taken down once the problem
+    // is over or the recording has ended (unless another notice replaced it).
+    void showCaptureNotice(const QString &message);
+    void dropCaptureNotice();
+    QDateTime wallNow() const;
+    qint64 steadyNow() const;
     QCoro::Task<> recordingStopped(QString clientId);
     QCoro::Task<std::optional<Me>> fetchMe();
     // Signed in with the e-mail that agreed to processing at sign-up.
@@ -340,6 +346,16 @@ private:
     qint64 m_lastTick = 0;
     bool m_probing = false;
     std::optional<qint64> m_tiroQuietSince;
+    // When the recording in progress began, on the wall clock and on the steady one:
+    // its end is the start plus the steady time since, whatever the wall clock did.
+    struct RecordingStart
+    {
+        QString clientId;
+        QDateTime wall;
+        qint64 steadyMs = 0;
+    };
+    std::optional<RecordingStart> m_recordingStart;
+    QString m_captureNotice; // the notice the running recording's capture put up
     QSet<QString> m_meetingApps;
     SpaceKeyFilter *m_keys = nullptr;
     bool m_snapshotStarted = false;

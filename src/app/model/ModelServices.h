@@ -15,6 +15,7 @@
 #include "server/UploadEngine.h"
 #include "store/LocalStore.h"
 
+#include <QDateTime>
 #include <QSettings>
 
 #include <functional>
@@ -40,6 +41,11 @@ struct ModelServices
     std::unique_ptr<CaptureSession> capture;
     std::unique_ptr<SystemActivity> activity;
     std::unique_ptr<Notifier> notifier;
+    // The clocks of a recording's times: the wall clock gives its start, and its end is
+    // that start plus the time measured since on `steadyMs`, a clock that never jumps
+    // and counts suspend (CaptureClock). Empty: the system's; tests move them.
+    std::function<QDateTime()> wallClock;
+    std::function<qint64()> steadyMs;
     // Length of a recording's chunk files (ten minutes; tests shorten it).
     qint64 chunkMillis = 600'000;
     // The sound server's recording clients; blocking (up to about 2 s), run on a pool.

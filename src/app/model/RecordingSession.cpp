@@ -2,6 +2,7 @@
 
 #include "AppModel.h"
 
+#include "audio/capture/CaptureClock.h"
 #include "audio/gaps/GapRules.h"
 #include "text/Graphemes.h"
 #include "text/IsoTime.h"
@@ -9,6 +10,8 @@
 #include "text/TextTrim.h"
 
 #include <QUuid>
+
+#include <algorithm>
 
 namespace {
 
@@ -59,7 +62,9 @@ QCoro::Task<> AppModel::startRecording(QString kind, std::optional<CaptureSource
         co_return;
 
     const QString clientId = newId();
-    LocalRecording record(clientId, kind, std::nullopt, toString(source), isoNow());
+    const QDateTime startedAt = wallNow();
+    m_recordingStart = RecordingStart{clientId, startedAt, steadyNow()};
+    LocalRecording record(clientId, kind, std::nullopt, toString(source), isoNow(startedAt));
     // A folder chosen for this recording wins; else it goes where the user is looking.
     if (!m_window->draftFolder().isEmpty())
         record.folder = m_window->draftFolder();
@@ -116,13 +121,37 @@ CaptureEvents AppModel::captureEvents(const QString &clientId, bool liveOn)
     events.onLevels = [this, clientId](float mic, float system) {
         post([this, clientId, mic, system] { levels(clientId, mic, system); });
     };
-    events.onError = [this](const QString &message) { post([this, message] { m_window->setNotice(message); }); };
+    events.onError = [this](const QString &message) { post([this, message] { showCaptureNotice(message); }); };
+    events.onWriteRecovered = [this] { post([this] { dropCaptureNotice(); }); };
     events.onInput = [this, store, clientId](const InputWatch::Event &event) {
         store->update(clientId, [&](LocalRecording &r) { r.gaps = noteGap(r.gaps.value_or(QList<InputGap>()), event); });
         post([this, clientId, event] { inputChanged(clientId, event); });
     };
     events.onStopped = [this, clientId] { post([this, clientId] { recordingStopped(clientId); }); };
     return events;
+}
+
+void AppModel::showCaptureNotice(const QString &message)
+{
+    m_window->setNotice(message);
+    m_captureNotice = message;
+}
+
+void AppModel::dropCaptureNotice()
+{
+    if (!m_captureNotice.isEmpty() && m_window->notice() == m_captureNotice)
+        m_window->setNotice({});
+    m_captureNotice.clear();
+}
+
+QDateTime AppModel::wallNow() const
+{
+    return m_s.wallClock ? m_s.wallClock() : QDateTime::currentDateTimeUtc();
+}
+
+qint64 AppModel::steadyNow() const
+{
+    return m_s.steadyMs ? m_s.steadyMs() : CaptureClock::nowMs();
 }
 
 void AppModel::chunkClosed(const QString &clientId)
@@ -155,6 +184,19 @@ void AppModel::inputChanged(const QString &clientId, const InputWatch::Event &ev
     Q_EMIT m_session->recordChanged(); // the capture thread has noted the gap in the record
     switch (event.kind) {
     case InputWatch::Event::Kind::lost: {
+        if (session->lost && session->lost->source != event.gap.source) {
+            // The other source is lost as well: nothing comes in at all.
+            const bool both = !session->lostOther;
+            session->lostOther = event.gap;
+            publishSession(session);
+            if (both) {
+                alertUser(GapRules::bothLostTitle(),
+                          T(QStringLiteral("녹음은 이어지지만 아무 소리도 녹음되지 않고 있습니다. "),
+                            QStringLiteral("Recording continues, but no audio is being recorded. ")) +
+                              GapRules::bothLostWhy());
+            }
+            break;
+        }
         const bool isNew = !session->lost || session->lost->reason != event.gap.reason;
         session->lost = event.gap;
         publishSession(session);
@@ -167,7 +209,11 @@ void AppModel::inputChanged(const QString &clientId, const InputWatch::Event &ev
         break;
     }
     case InputWatch::Event::Kind::closed:
-        session->lost.reset();
+        // The source that is still lost, if any, stays shown.
+        if (session->lostOther && session->lostOther->source == event.gap.source)
+            session->lostOther.reset();
+        else
+            session->lost = std::exchange(session->lostOther, std::nullopt);
         publishSession(session);
         break;
     case InputWatch::Event::Kind::slept: {
@@ -226,10 +272,20 @@ QCoro::Task<> AppModel::recordingStopped(QString clientId)
 {
     QPointer<AppModel> self(this);
     const std::optional<qint64> firstText = m_s.transcriber->firstTextDelayMs();
-    m_s.store->update(clientId, [&](LocalRecording &r) {
-        r.endedAt = isoNow();
+    // A wall clock set back or forward during the recording must not move its end.
+    QDateTime endedAt = wallNow();
+    if (m_recordingStart && m_recordingStart->clientId == clientId)
+        endedAt = m_recordingStart->wall.addMSecs(std::max<qint64>(0, steadyNow() - m_recordingStart->steadyMs));
+    m_recordingStart.reset();
+    const std::optional<LocalRecording> ended = m_s.store->update(clientId, [&](LocalRecording &r) {
+        r.endedAt = isoNow(endedAt);
         r.timings.liveFirstTextMs = firstText;
     });
+    // A warning about the recording in progress (a full disk, a failing write) is
+    // over with it; a start that failed keeps its message (it recorded nothing).
+    if (ended && !ended->chunks.isEmpty())
+        dropCaptureNotice();
+    m_captureNotice.clear();
     m_live->endRecording(clientId);
     m_s.activity->end();
     publishSession(std::nullopt);

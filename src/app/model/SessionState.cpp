@@ -21,10 +21,14 @@ const Session &SessionState::get() const
 
 QString SessionState::lostTitle() const
 {
-    return m_value && m_value->lost ? GapRules::liveTitle(*m_value->lost) : QString();
+    if (!m_value || !m_value->lost)
+        return {};
+    return m_value->lostOther ? GapRules::bothLostTitle() : GapRules::liveTitle(*m_value->lost);
 }
 
 QString SessionState::lostWhy() const
 {
-    return m_value && m_value->lost ? GapRules::why(*m_value->lost) : QString();
+    if (!m_value || !m_value->lost)
+        return {};
+    return m_value->lostOther ? GapRules::bothLostWhy() : GapRules::why(*m_value->lost);
 }

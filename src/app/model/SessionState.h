@@ -28,6 +28,8 @@ struct Session
     bool micHeard = false;
     bool systemHeard = false;
     std::optional<InputGap> lost; // the input gap open now
+    // The other source's gap, open beside `lost`: nothing comes in at all.
+    std::optional<InputGap> lostOther;
 
     bool operator==(const Session &) const = default;
 };

@@ -69,10 +69,15 @@ StartSettings StartSettings::read(QSettings &settings, const QProcessEnvironment
         settings.setValue(QStringLiteral("deviceId"), s.deviceId);
     }
 
-    s.storeRoot = env.contains(QStringLiteral("RADEZ_ARA_STORE")) ? env.value(QStringLiteral("RADEZ_ARA_STORE"))
-                                                                  : LocalStore::defaultRoot();
+    s.storeRoot = storeRootFrom(env);
     s.snapshotDir = env.value(QStringLiteral("RADEZ_ARA_SNAPSHOT"));
     s.memoryKeychain = env.value(QStringLiteral("RADEZ_ARA_KEYCHAIN")) == QLatin1String("memory");
     s.keychainAccount = TokenStores::keychainAccount(env);
     return s;
+}
+
+QString StartSettings::storeRootFrom(const QProcessEnvironment &env)
+{
+    return env.contains(QStringLiteral("RADEZ_ARA_STORE")) ? env.value(QStringLiteral("RADEZ_ARA_STORE"))
+                                                           : LocalStore::defaultRoot();
 }

@@ -48,4 +48,6 @@ struct StartSettings
     // Reads the settings under the environment's overrides. The one write: a device
     // id made here (no RADEZ_ARA_DEVICE, none stored) is stored under "deviceId".
     static StartSettings read(QSettings &settings, const QProcessEnvironment &env);
+    // The store root: RADEZ_ARA_STORE when set (even empty), else the default folder.
+    static QString storeRootFrom(const QProcessEnvironment &env);
 };

@@ -2,6 +2,8 @@
 
 #include "model/AppModel.h"
 #include "model/CompositionRoot.h"
+#include "model/StartSettings.h"
+#include "shell/SingleInstance.h"
 #include "text/Lang.h"
 
 #include <QApplication>
@@ -13,6 +15,9 @@
 #include <QQuickStyle>
 #include <QSettings>
 #include <QSystemTrayIcon>
+#include <QWindow>
+
+#include <cstdio>
 
 #include <cstdio>
 #include <cstdlib>
@@ -92,6 +97,22 @@ bool loadMainWindow(QQmlApplicationEngine &engine)
     return !engine.rootObjects().isEmpty();
 }
 
+int claimStore(SingleInstance &instance)
+{
+    switch (instance.claim()) {
+    case SingleInstance::Role::owner:
+        return -1;
+    case SingleInstance::Role::handedOver:
+        return 0;
+    case SingleInstance::Role::unreachable:
+        // Not resolved yet by the model: the language comes from the settings here.
+        Lang::apply(QSettings().value(Lang::settingKey).toString());
+        std::fprintf(stderr, "%s\n", qPrintable(SingleInstance::unreachableText()));
+        return 1;
+    }
+    return 1;
+}
+
 int runOstrel(int argc, char *argv[])
 {
     QQuickStyle::setStyle(QStringLiteral("Basic"));
@@ -99,6 +120,11 @@ int runOstrel(int argc, char *argv[])
     otherHandler = qInstallMessageHandler(sayWindowFailure);
     QApplication app(argc, argv);
     qInstallMessageHandler(otherHandler);
+    // One program per store: a second launch raises the running one's window and
+    // leaves before anything reads the store.
+    SingleInstance instance(StartSettings::storeRootFrom(QProcessEnvironment::systemEnvironment()));
+    if (const int leave = claimStore(instance); leave >= 0)
+        return leave;
     setAppIcon();
     // With a tray icon the program goes on after its windows close; the tray
     // brings the main window back.
@@ -113,6 +139,14 @@ int runOstrel(int argc, char *argv[])
     QQmlApplicationEngine engine;
     if (!loadMainWindow(engine))
         return 1;
+    QObject::connect(&instance, &SingleInstance::raiseRequested, &engine, [&engine] {
+        if (auto *window = qobject_cast<QWindow *>(engine.rootObjects().value(0))) {
+            window->showNormal();
+            if (QGuiApplication::platformName() != u"offscreen") // which cannot raise
+                window->raise();
+            window->requestActivate();
+        }
+    });
     model->runSnapshotsIfAsked();
     return app.exec();
 }

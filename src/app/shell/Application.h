@@ -1,10 +1,15 @@
 #pragma once
 
 class QQmlApplicationEngine;
+class SingleInstance;
 
 // Sets the process up (style, names, fonts, UI language) before the
 // application object exists where Qt requires it, then runs the event loop.
 int runOstrel(int argc, char *argv[]);
+
+// Claims the store for this process: -1 to go on starting, else the exit code of
+// a launch that handed over to the program already running on the store.
+int claimStore(SingleInstance &instance);
 
 // The names the desktop entry repeats: the application name is the X11 window
 // class (the entry's StartupWMClass), the desktop file name the Wayland app id

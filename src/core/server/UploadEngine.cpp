@@ -120,6 +120,10 @@ int UploadEngine::waitingCalls() const
 
 SyncOutcome UploadEngine::run(const std::optional<QString> &activeClientId, const CancelToken &cancel)
 {
+    // Another live program holds these recordings: it uploads them, not this one.
+    if (!m_store->owned())
+        return SyncOutcome::failed(T(u"다른 Ostrel 프로그램이 이 녹음을 쓰고 있어 그 프로그램이 올립니다."_s,
+                                     u"Another Ostrel program is using these recordings, so it uploads them."_s));
     std::optional<SyncOutcome> outcome;
     // Chunk files of uploaded recordings that could not be deleted last time.
     m_store->retryAudioDeletion();
@@ -230,16 +234,12 @@ Result<void, APIError> UploadEngine::syncOne(const QString &clientId, bool activ
             // The server already holding the chunk is what sending it would achieve.
             if (!sent && sent.error().code() != u"already_completed"_s)
                 return sent.error();
-            const qint64 seq = chunk.seq;
-            record = m_store->update(clientId, [seq](LocalRecording &r) {
-                const auto it = std::find_if(r.chunks.begin(), r.chunks.end(),
-                                             [seq](const LocalChunk &c) { return c.seq == seq; });
-                if (it != r.chunks.end())
-                    it->stored = true;
-            });
-            if (!record)
+            // One journal line per chunk, not a rewrite of the whole record.
+            if (!m_store->markStored(clientId, chunk.seq) && !m_store->get(clientId))
                 return {};
         }
+        // The pass's marks go into meta.json once, at its end.
+        m_store->fold(clientId);
         if (lost)
             return *lost;
 

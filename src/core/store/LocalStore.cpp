@@ -1,12 +1,16 @@
 #include "store/LocalStore.h"
 
+#include "store/Adts.h"
 #include "store/ChunkFiles.h"
+#include "text/IsoTime.h"
+#include "text/Lang.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -24,6 +28,70 @@ std::optional<LocalRecording> readMeta(const QString &path)
     if (!file.open(QIODevice::ReadOnly) || file.size() > maxMetaBytes)
         return std::nullopt;
     return LocalRecording::decode(file.readAll());
+}
+
+const QString metaName = QStringLiteral("meta.json");
+const QString journalName = QStringLiteral("stored.log");
+
+// The chunks the journal beside meta.json marks stored. Only whole lines count:
+// a line cut off by a crash is no mark.
+void applyJournal(const QString &path, LocalRecording &record)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.readAll();
+    QSet<qint64> stored;
+    qsizetype from = 0;
+    for (qsizetype end = bytes.indexOf('\n'); end >= 0; from = end + 1, end = bytes.indexOf('\n', from)) {
+        bool ok = false;
+        const qint64 seq = QByteArrayView(bytes).sliced(from, end - from).toLongLong(&ok);
+        if (ok)
+            stored.insert(seq);
+    }
+    for (LocalChunk &chunk : record.chunks) {
+        if (stored.contains(chunk.seq))
+            chunk.stored = true;
+    }
+}
+
+// A recording whose meta.json is missing or cannot be read, rebuilt from what it
+// still has: its folder's name is its client id, and its chunk files describe
+// themselves (recovery lists them and sets the end, as after a crash). Nothing
+// when no chunk file holds audio. The damaged file is kept beside the new one.
+std::optional<LocalRecording> rebuildRecord(const QString &clientId, const QString &folder)
+{
+    const QDir dir(folder);
+    std::optional<QFileInfo> first;
+    bool audio = false;
+    for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        if (ChunkFiles::seqOf(entry.fileName()) < 0)
+            continue;
+        if (!first)
+            first = entry;
+        if (!audio && entry.size() > 0 && holdsAudio(entry.absoluteFilePath()))
+            audio = true;
+    }
+    if (!audio)
+        return std::nullopt;
+
+    const QString meta = dir.filePath(metaName);
+    if (QFileInfo::exists(meta)) {
+        QString kept = meta + u".damaged"_qs;
+        for (int n = 2; QFileInfo::exists(kept); ++n)
+            kept = meta + u".damaged-"_qs + QString::number(n);
+        if (!QFile::rename(meta, kept))
+            return std::nullopt; // the damaged file is never overwritten
+    }
+    // The first chunk file was made when the recording began.
+    QDateTime start = first->birthTime();
+    if (!start.isValid())
+        start = first->lastModified();
+    LocalRecording record(clientId, u"lecture"_qs, std::nullopt, u"other"_qs, isoNow(start.toUTC()));
+    record.lastError = T(u"이 녹음의 기록 파일이 손상되어 소리 파일로 다시 만들었습니다. 제목과 표시는 되살리지 못했습니다."_qs,
+                         u"This recording's record file was damaged, so it was rebuilt from its audio files. Its "
+                         u"title and marks couldn't be restored."_qs);
+    return record;
 }
 
 } // namespace
@@ -55,6 +123,7 @@ void LocalStore::loadOnce()
         return;
     m_loader = QThread::currentThreadId();
     gate.unlock();
+    m_claim = StoreLock::acquire(m_root);
     load();
     retryAudioDeletion();
     if (m_options.afterLoad)
@@ -106,15 +175,47 @@ void LocalStore::load()
     const QFileInfoList entries =
         QDir(m_root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks,
                                    QDir::Name);
+    QStringList rebuilt;
     for (const QFileInfo &entry : entries) {
         if (!isValidClientId(entry.fileName()))
             continue;
-        std::optional<LocalRecording> record = readMeta(entry.absoluteFilePath() + u"/meta.json"_qs);
-        if (!record || !isValidClientId(record->clientId))
+        const QString folder = entry.absoluteFilePath();
+        std::optional<LocalRecording> record = readMeta(folder + u'/' + metaName);
+        Entry loaded;
+        if (!record) {
+            // Only the owner rewrites a folder; another process's store passes it over.
+            if (m_claim)
+                record = rebuildRecord(entry.fileName(), folder);
+            if (!record)
+                continue;
+            loaded.version = ++m_lastVersion; // to be written below
+            rebuilt.append(record->clientId);
+        }
+        if (!isValidClientId(record->clientId))
             continue;
+        const QString journal = folder + u'/' + journalName;
+        if (QFileInfo::exists(journal)) {
+            applyJournal(journal, *record);
+            loaded.journal = true;
+        }
         const QString id = record->clientId;
-        m_cache.insert(id, Entry{std::move(*record), 0});
+        loaded.record = std::move(*record);
+        m_cache.insert(id, std::move(loaded));
     }
+    for (const QString &clientId : std::as_const(rebuilt))
+        persist(clientId);
+}
+
+bool LocalStore::owned() const
+{
+    ensureLoaded();
+    return m_claim != nullptr;
+}
+
+QString LocalStore::journalFile(const QString &clientId) const
+{
+    const QString folder = dir(clientId);
+    return folder.isEmpty() ? QString() : folder + u'/' + journalName;
 }
 
 void LocalStore::touch(Entry &entry)
@@ -122,19 +223,24 @@ void LocalStore::touch(Entry &entry)
     entry.version = ++m_lastVersion;
 }
 
+std::shared_ptr<LocalStore::Writer> LocalStore::writerFor(const QString &clientId)
+{
+    QMutexLocker locker(&m_lock);
+    std::shared_ptr<Writer> &slot = m_writers[clientId];
+    if (!slot)
+        slot = std::make_shared<Writer>();
+    return slot;
+}
+
 bool LocalStore::persist(const QString &clientId)
 {
-    std::shared_ptr<Writer> writer;
-    {
-        QMutexLocker locker(&m_lock);
-        std::shared_ptr<Writer> &slot = m_writers[clientId];
-        if (!slot)
-            slot = std::make_shared<Writer>();
-        writer = slot;
-    }
+    if (!m_claim)
+        return false;
+    const std::shared_ptr<Writer> writer = writerFor(clientId);
     QMutexLocker writing(&writer->mutex);
     LocalRecording record;
     quint64 version = 0;
+    bool journal = false;
     {
         QMutexLocker locker(&m_lock);
         const auto it = m_cache.constFind(clientId);
@@ -144,15 +250,64 @@ bool LocalStore::persist(const QString &clientId)
             return true; // a writer before us already put this state (or a newer one) on disk
         record = it->record;
         version = it->version;
+        journal = it->journal;
     }
     const std::optional<QByteArray> bytes = record.encode();
     const QString folder = dir(clientId);
     if (!bytes || folder.isEmpty())
         return false;
-    if (!DurableFile::replace(folder + u"/meta.json"_qs, *bytes, m_options.syncFile))
+    if (!DurableFile::replace(folder + u'/' + metaName, *bytes, m_options.syncFile))
         return false;
     writer->written = version;
+    // meta.json now holds every mark of the journal (marks are appended under this
+    // writer's lock, so none came in since the copy above): the journal can go.
+    if (journal && (QFile::remove(journalFile(clientId)) || !QFileInfo::exists(journalFile(clientId)))) {
+        QMutexLocker locker(&m_lock);
+        if (const auto it = m_cache.find(clientId); it != m_cache.end())
+            it->journal = false;
+    }
     return true;
+}
+
+bool LocalStore::markStored(const QString &clientId, qint64 seq)
+{
+    ensureLoaded();
+    if (!m_claim || !isValidClientId(clientId))
+        return false;
+    const std::shared_ptr<Writer> writer = writerFor(clientId);
+    QMutexLocker writing(&writer->mutex);
+    {
+        QMutexLocker locker(&m_lock);
+        const auto it = m_cache.find(clientId);
+        if (it == m_cache.end())
+            return false;
+        const auto chunk = std::find_if(it->record.chunks.begin(), it->record.chunks.end(),
+                                        [seq](const LocalChunk &c) { return c.seq == seq; });
+        if (chunk == it->record.chunks.end())
+            return false;
+        if (chunk->stored)
+            return true;
+        chunk->stored = true; // no new version: meta.json needs no rewrite for it
+        it->journal = true;
+    }
+    // Not forced to disk: a mark lost to a power cut only sends the chunk again.
+    QFile journal(journalFile(clientId));
+    if (journal.open(QIODevice::WriteOnly | QIODevice::Append))
+        journal.write(QByteArray::number(seq) + '\n');
+    return true;
+}
+
+void LocalStore::fold(const QString &clientId)
+{
+    ensureLoaded();
+    {
+        QMutexLocker locker(&m_lock);
+        const auto it = m_cache.find(clientId);
+        if (it == m_cache.end() || !it->journal)
+            return;
+        touch(*it);
+    }
+    persist(clientId);
 }
 
 bool LocalStore::removeFile(const QString &path) const
@@ -200,7 +355,7 @@ std::optional<LocalRecording> LocalStore::byServerId(const QString &serverId) co
 LocalRecording LocalStore::create(const LocalRecording &record)
 {
     ensureLoaded();
-    if (!isValidClientId(record.clientId))
+    if (!m_claim || !isValidClientId(record.clientId))
         return record;
     QDir().mkpath(dir(record.clientId));
     {
@@ -216,6 +371,8 @@ LocalRecording LocalStore::create(const LocalRecording &record)
 std::optional<LocalRecording> LocalStore::update(const QString &clientId, const Change &change)
 {
     ensureLoaded();
+    if (!m_claim)
+        return std::nullopt;
     LocalRecording copy;
     {
         QMutexLocker locker(&m_lock);
@@ -236,6 +393,8 @@ std::optional<LocalRecording> LocalStore::update(const QString &clientId, const 
 void LocalStore::markUploaded(const QString &clientId, bool keepAudio)
 {
     ensureLoaded();
+    if (!m_claim)
+        return;
     {
         QMutexLocker locker(&m_lock);
         const auto it = m_cache.find(clientId);
@@ -257,6 +416,8 @@ void LocalStore::markUploaded(const QString &clientId, bool keepAudio)
 void LocalStore::retryAudioDeletion()
 {
     ensureLoaded();
+    if (!m_claim)
+        return;
     QStringList owed;
     {
         QMutexLocker locker(&m_lock);
@@ -305,7 +466,7 @@ void LocalStore::deleteOwedAudio(const QString &clientId)
 void LocalStore::remove(const QString &clientId)
 {
     ensureLoaded();
-    if (!isValidClientId(clientId))
+    if (!m_claim || !isValidClientId(clientId))
         return;
     std::shared_ptr<Writer> writer;
     {

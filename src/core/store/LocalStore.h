@@ -2,6 +2,7 @@
 
 #include "store/DurableFile.h"
 #include "store/LocalRecording.h"
+#include "store/StoreLock.h"
 
 #include <QHash>
 #include <QList>
@@ -29,6 +30,15 @@
 // Ids that come from files or the server are never used as paths unchecked:
 // only a valid client id (isValidClientId) names a folder. Anything else is
 // ignored at load and makes every operation a no-op.
+//
+// One process owns a root (StoreLock, taken by the load): a store whose root another
+// live process holds reads its records but changes nothing, on disk or in its
+// cache: no write, no repair, no upload bookkeeping, no deletion (owned() says which).
+//
+// Upload progress is kept apart: a chunk the server confirmed is marked stored in
+// the cache and by one line appended to the record's journal ("stored.log"), not
+// by a rewrite of meta.json, so a pass over many chunks costs the same per chunk.
+// The next write of meta.json folds the journal in; the load reads it back.
 //
 // Thread rule: safe from any thread. One lock, not re-entrant, guards the cache
 // only: it is never held across disk work. The writes of one record's meta.json
@@ -70,6 +80,9 @@ public:
     // first: a call on another thread while the load runs waits for it to end.
     void ensureLoaded() const;
 
+    // Whether this process holds the root (see StoreLock); loads first.
+    bool owned() const;
+
     // A lowercase UUID ("8-4-4-4-12" hex digits) as made for recordings and
     // imports, or "note-" + a server id of 1 to 128 characters from
     // [A-Za-z0-9._-] (the stub kept for a comparison text).
@@ -96,6 +109,14 @@ public:
     // returns it; none (and nothing changed, nothing created) for an unknown id.
     // `change` runs under the store's lock and must not call the store.
     std::optional<LocalRecording> update(const QString &clientId, const Change &change);
+
+    // Marks chunk `seq` of a record stored: at once in the cache, and on disk by a
+    // line appended to the record's journal (written only after the server confirmed
+    // the chunk, so a crash can lose a mark but never make one). False for an
+    // unknown record or chunk.
+    bool markStored(const QString &clientId, qint64 seq);
+    // Writes meta.json when marks lie in the journal only, folding them in.
+    void fold(const QString &clientId);
 
     // Sets `uploaded` and clears `lastError`; unless `keepAudio`, also deletes the
     // chunk files listed in `chunks` (other files, meta.json and the folder stay).
@@ -126,6 +147,7 @@ private:
     {
         LocalRecording record;
         quint64 version = 0; // of the cached state; 0 as loaded from disk
+        bool journal = false; // marks lie in the journal that meta.json does not hold yet
     };
     // Serialises the meta.json writes of one record and knows what it last wrote.
     struct Writer
@@ -136,6 +158,8 @@ private:
 
     void load();
     void loadOnce();
+    std::shared_ptr<Writer> writerFor(const QString &clientId);
+    QString journalFile(const QString &clientId) const;
     void touch(Entry &entry); // lock held: a new cached state to write
     // Writes the record's latest cached state unless that is on disk already.
     // Called without the lock; false when the write failed or the record is gone.
@@ -145,6 +169,7 @@ private:
 
     const QString m_root;
     const Options m_options;
+    std::shared_ptr<StoreLock> m_claim; // set by the load; null when another process holds the root
     mutable QMutex m_lock;
     QHash<QString, Entry> m_cache;
     QHash<QString, std::shared_ptr<Writer>> m_writers;

@@ -73,6 +73,8 @@ QList<LocalChunk> unlistedChunks(const LocalStore &store, const LocalRecording &
 
 void LocalStore::recoverInterrupted(const std::optional<QString> &skip)
 {
+    if (!owned())
+        return; // the files belong to the process that holds the root
     const QList<LocalRecording> snapshot = all();
     QByteArray scratch; // one buffer for every chunk file read
     for (const LocalRecording &record : snapshot) {

@@ -237,6 +237,36 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!model.session()->active(), 10000);
     }
 
+    // Both sources lost at once (the sound server gone): the panel says nothing
+    // comes in at all and one more alert goes out; each source's return is shown.
+    void bothSourcesLost()
+    {
+        ModelRig rig;
+        AppModel &model = rig.ready();
+        QCoro::waitFor(model.startRecording(u"lecture"_qs, CaptureSource::both, false, false, false));
+        const QString id = model.session()->clientId();
+        using Kind = InputWatch::Event::Kind;
+        const auto event = [](Kind kind, const QString &source) {
+            return InputWatch::Event{kind, InputGap{source, u"stalled"_qs, 1000, std::nullopt, 30'000, false}};
+        };
+        model.inputChanged(id, event(Kind::lost, u"mic"_qs));
+        QCOMPARE(*rig.beeps, 1);
+        model.inputChanged(id, event(Kind::lost, u"system"_qs));
+        QCOMPARE(model.session()->lostTitle(), u"No sound from the mic or computer audio"_qs);
+        QVERIFY(model.session()->lostWhy().startsWith(u"The sound system isn't sending any audio."_qs));
+        QCOMPARE(*rig.beeps, 2);
+        model.inputChanged(id, event(Kind::lost, u"system"_qs));
+        QCOMPARE(*rig.beeps, 2);
+
+        model.inputChanged(id, event(Kind::closed, u"mic"_qs));
+        QCOMPARE(model.session()->lostSource(), u"system"_qs);
+        QCOMPARE(model.session()->lostTitle(), u"No computer audio coming in"_qs);
+        model.inputChanged(id, event(Kind::closed, u"system"_qs));
+        QVERIFY(!model.session()->inputLost());
+        model.stopRecording();
+        QTRY_VERIFY_WITH_TIMEOUT(!model.session()->active(), 10000);
+    }
+
     // The idle and sleep hold is logind's descriptor, kept from start to stop.
     void recordingHoldsSleepInhibitor()
     {

@@ -31,6 +31,8 @@ struct ModelRig
     std::shared_ptr<std::atomic<int>> beeps = std::make_shared<std::atomic<int>>(0);
     std::shared_ptr<QList<AudioProcessProbe::Proc>> procs = std::make_shared<QList<AudioProcessProbe::Proc>>();
     std::unique_ptr<AppModel> model;
+    // The wall clock the model writes recording times with; the system's when empty.
+    std::function<QDateTime()> wallClock;
     // Where the sign-in calls go: the fake server, for a test that serves them.
     std::optional<QUrl> cognitoEndpoint;
 
@@ -90,7 +92,9 @@ struct ModelRig
     {
         ModelServices services = CompositionRoot::build(options(pulse));
         services.chunkMillis = chunkMillis;
+        services.wallClock = wallClock;
         auto now = this->now;
+        services.steadyMs = [now] { return now->load(); };
         model = std::make_unique<AppModel>(std::move(services), [now] { return now->load(); });
         return *model;
     }

@@ -1,6 +1,7 @@
 #include "ModelRig.h"
 
 #include "support/TestRegistry.h"
+#include "text/IsoTime.h"
 #include "text/Lang.h"
 
 #include <QDir>
@@ -161,6 +162,55 @@ private Q_SLOTS:
         QVERIFY(!model.session()->systemHeard());
         model.stopRecording();
         QTRY_VERIFY_WITH_TIMEOUT(!model.session()->active(), 10000);
+    }
+
+    // The wall clock set back or forward during a recording moves neither its end
+    // nor its length: the end is the start plus the time that passed.
+    void endIsStartPlusElapsed_data()
+    {
+        QTest::addColumn<qint64>("wallJumpMs");
+        QTest::newRow("set back two hours") << qint64(-2 * 3600 * 1000);
+        QTest::newRow("set forward a day") << qint64(24 * 3600 * 1000);
+        QTest::newRow("steady") << qint64(0);
+    }
+
+    void endIsStartPlusElapsed()
+    {
+        QFETCH(qint64, wallJumpMs);
+        ModelRig rig;
+        const QDateTime start = QDateTime(QDate(2026, 3, 5), QTime(9, 0), Qt::UTC);
+        auto wall = std::make_shared<std::atomic<qint64>>(start.toMSecsSinceEpoch());
+        rig.wallClock = [wall] { return QDateTime::fromMSecsSinceEpoch(wall->load(), Qt::UTC); };
+        AppModel &model = rig.ready();
+        QCoro::waitFor(model.startRecording(u"lecture"_qs, CaptureSource::mic, false, false, false));
+        const QString clientId = model.session()->clientId();
+        QTRY_VERIFY_WITH_TIMEOUT(model.session()->closedChunks() >= 1, 10000); // not an empty recording
+
+        *rig.now += 12'000;
+        *wall += 12'000 + wallJumpMs;
+        model.stopRecording();
+        QTRY_VERIFY_WITH_TIMEOUT(!model.session()->active(), 10000);
+        const std::optional<LocalRecording> local = model.services().store->get(clientId);
+        QVERIFY(local && local->endedAt);
+        QCOMPARE(local->startedAt, isoNow(start));
+        QCOMPARE(*local->endedAt, isoNow(start.addMSecs(12'000)));
+    }
+
+    // A full disk's warning goes with the recording: once it is stopped and
+    // uploaded, the notice no longer says the disk is full.
+    void writeWarningEndsWithTheRecording()
+    {
+        ModelRig rig;
+        AppModel &model = rig.ready(false, 500);
+        QTRY_COMPARE(model.account(), AuthState::dev());
+        QCoro::waitFor(model.startRecording(u"lecture"_qs, CaptureSource::mic, false, false, false));
+        const QString clientId = model.session()->clientId();
+        QVERIFY(QFile::link(u"/dev/full"_qs, model.services().store->chunkFile(clientId, 1)));
+        QTRY_VERIFY_WITH_TIMEOUT(model.window()->notice().contains(u"disk is full"_qs), 10000);
+
+        model.stopRecording();
+        QTRY_VERIFY_WITH_TIMEOUT(!model.window()->selection().isEmpty(), 15000);
+        QVERIFY2(model.window()->notice().isEmpty(), qPrintable(model.window()->notice()));
     }
 
     // A second start while one runs does nothing at all, not even remember its kind.

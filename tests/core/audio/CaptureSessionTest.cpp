@@ -1,5 +1,7 @@
+#include "audio/capture/AacChunkWriter.h"
 #include "audio/capture/CaptureClock.h"
 #include "audio/capture/CaptureSession.h"
+#include "audio/gaps/GapRules.h"
 #include "support/TestRegistry.h"
 #include "support/audio/AudioFiles.h"
 #include "support/audio/CaptureLog.h"
@@ -8,12 +10,17 @@
 #include "text/Lang.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <thread>
+
+#include <unistd.h>
 
 using Source = AudioMixer::Source;
 using Kind = InputWatch::Event::Kind;
@@ -466,6 +473,34 @@ private Q_SLOTS:
         QCOMPARE(chunks[1].bytes, qint64(0));
     }
 
+    // Once writing works again for a while after a failure, the owner is told the
+    // problem is over (once), so that its warning can go.
+    void writeRecoveryIsTold()
+    {
+        // The first chunk cannot be forced to disk; every later one can.
+        static std::atomic<int> failures;
+        failures = 1;
+        const AacChunkWriter::FileCalls real = AacChunkWriter::fileCalls;
+        const auto restore = qScopeGuard([real] { AacChunkWriter::fileCalls = real; });
+        AacChunkWriter::fileCalls.sync = [](int fd) {
+            if (failures.fetch_sub(1) <= 0)
+                return ::fdatasync(fd);
+            errno = EIO;
+            return -1;
+        };
+        Rig rig;
+        rig.mic->speed = 20;
+        rig.start(CaptureSource::mic, 500);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.log.order().contains(u"recovered"_qs), 10'000);
+        rig.session->stop();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.log.stopped(), 1, 5000);
+
+        const QStringList order = rig.log.order();
+        QCOMPARE(order.count(u"recovered"_qs), 1);
+        QVERIFY(order.indexOf(u"error"_qs) >= 0 && order.indexOf(u"error"_qs) < order.indexOf(u"recovered"_qs));
+        QVERIFY(rig.log.pcmBytes() >= 10'000 * bytesPerMs);
+    }
+
     // At the stop every sample the sources delivered is written: the one that
     // ran ahead of a lagging one is not cut short, the lagging one counts as
     // silence. Likewise when the capture thread falls so far behind that a
@@ -545,6 +580,39 @@ private Q_SLOTS:
         const qint64 pcmMs = rig.log.pcmBytes() / bytesPerMs;
         QVERIFY2(std::abs(*inputs[1].gap.endMs - pcmMs) <= 1,
                  qPrintable(u"gap ends at %1, audio at %2"_qs.arg(*inputs[1].gap.endMs).arg(pcmMs)));
+    }
+
+    // The whole sound server goes: neither source delivers. Both are reported
+    // lost, each with its own stored gap, and the microphone's gap does not claim
+    // that computer audio was heard meanwhile.
+    void wholeSoundServerGone()
+    {
+        Rig rig;
+        rig.start(CaptureSource::both);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.log.pcmBytes() >= 500 * bytesPerMs, 5000);
+        rig.mic->stalled = true;
+        rig.system->stalled = true;
+        for (int i = 0; i < 4; ++i) { // 32 s, in steps no tick takes for a sleep
+            rig.clockOffset += 8000;
+            QVERIFY(rig.ticks(2));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(rig.log.inputs().size() >= 2, 3000);
+        rig.session->stop();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.log.stopped(), 1, 5000);
+
+        QList<InputGap> gaps;
+        for (const InputWatch::Event &event : rig.log.inputs())
+            gaps = noteGap(gaps, event);
+        QCOMPARE(gaps.size(), 2);
+        QCOMPARE(gaps[0].source, u"mic"_qs);
+        QCOMPARE(gaps[1].source, u"system"_qs);
+        for (const InputGap &gap : gaps) {
+            QCOMPARE(gap.reason, u"stalled"_qs);
+            QVERIFY(gap.endMs);
+            QVERIFY(!gap.otherHeard);
+        }
+        QCOMPARE(rig.log.inputs().at(0).kind, Kind::lost);
+        QCOMPARE(rig.log.inputs().at(1).kind, Kind::lost);
     }
 
     // A microphone that never delivers is restarted 5 s after its quiet time

@@ -46,10 +46,11 @@ Event slept(const char *source, qint64 position, qint64 wall)
 }
 
 // Runs the phases from clock 0 and position 0; a gap left open at the end comes
-// back as `closed`, as the capture session reports it.
-QList<Event> run(MixerSource primary, const QList<Phase> &phases)
+// back as `closed`, as the capture session reports it. `both`: the capture
+// records the other source too.
+QList<Event> run(MixerSource primary, const QList<Phase> &phases, bool both = false)
 {
-    InputWatch watch(primary, 0);
+    InputWatch watch(primary, 0, both);
     qint64 now = 0;
     qint64 position = 0;
     QList<Event> events;
@@ -72,8 +73,8 @@ QList<Event> run(MixerSource primary, const QList<Phase> &phases)
             for (qint64 done = 0; done < p.ms; done += 100)
                 step(p, 100);
     }
-    if (const std::optional<InputGap> gap = watch.finish(now, position))
-        events.append({Kind::closed, *gap});
+    for (const InputGap &gap : watch.finish(now, position))
+        events.append({Kind::closed, gap});
     return events;
 }
 
@@ -105,6 +106,34 @@ class InputWatchTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // A capture of both sources: when the other one stalls too while the watched
+    // one's gap is open (the whole sound server gone), both are reported lost and
+    // the watched gap does not claim the other was heard.
+    void bothSources_data()
+    {
+        QTest::addColumn<QList<Phase>>("phases");
+        QTest::addColumn<QList<Event>>("expected");
+        QTest::newRow("the sound server goes away")
+            << QList{micAndSystem(0.5f, 0.5f, 1000), micAndSystem(0.0f, 0.5f, 5000), nothing(30'000)}
+            << QList{lost("mic", "stalled", 1000, 30'000), lost("system", "stalled", 6000, 25'000),
+                     closed("mic", "stalled", 1000, 36'000, 35'000), closed("system", "stalled", 6000, 36'000, 30'000)};
+        QTest::newRow("computer audio comes back first")
+            << QList{micAndSystem(0.5f, 0.5f, 1000), nothing(30'000), systemOnly(0.5f, 1000)}
+            << QList{lost("mic", "stalled", 1000, 30'000), lost("system", "stalled", 1000, 30'000),
+                     closed("system", "stalled", 1000, 31'100, 30'100),
+                     closed("mic", "stalled", 1000, 32'000, 31'000, true)};
+        QTest::newRow("only the mic stalls: computer audio heard, not lost")
+            << QList{micAndSystem(0.5f, 0.5f, 1000), systemOnly(0.5f, 30'000)}
+            << QList{lost("mic", "stalled", 1000, 30'000, true), closed("mic", "stalled", 1000, 31'000, 30'000, true)};
+    }
+
+    void bothSources()
+    {
+        QFETCH(QList<Phase>, phases);
+        QFETCH(QList<Event>, expected);
+        QCOMPARE(run(MixerSource::mic, phases, true), expected);
+    }
+
     void sequences_data()
     {
         QTest::addColumn<MixerSource>("primary");

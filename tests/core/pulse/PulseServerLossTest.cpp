@@ -1,5 +1,6 @@
 #include "audio/capture/CaptureClock.h"
 #include "audio/capture/CaptureSession.h"
+#include "audio/gaps/GapRules.h"
 #include "audio/pulse/MicCapture.h"
 #include "audio/pulse/SystemAudioCapture.h"
 #include "support/TestRegistry.h"
@@ -191,16 +192,29 @@ private Q_SLOTS:
         QCOMPARE(mic->deviceName(), u"mic"_qs);
         QCOMPARE(system->deviceName(), u"spk.monitor"_qs);
         player = PulseTestEnv::play(tone, u"micsink"_qs);
-        QTRY_VERIFY_WITH_TIMEOUT(log.inputs().size() >= 2, 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(log.inputs().size() >= 4, 10'000);
         session.stop();
         QTRY_COMPARE_WITH_TIMEOUT(log.stopped(), 1, 10'000);
 
+        // Both sources were lost, each with its gap; the microphone's does not say
+        // computer audio was heard meanwhile.
         const QList<InputWatch::Event> inputs = log.inputs();
         QCOMPARE(inputs[0].kind, InputWatch::Event::Kind::lost);
-        QCOMPARE(inputs[0].gap.reason, u"stalled"_qs);
-        QCOMPARE(inputs[1].kind, InputWatch::Event::Kind::closed);
-        QVERIFY(inputs[1].gap.endMs.has_value());
-        QVERIFY(inputs[1].gap.wallMs >= InputWatch::micQuietMs);
+        QCOMPARE(inputs[0].gap.source, u"mic"_qs);
+        QVERIFY(!inputs[0].gap.otherHeard);
+        QCOMPARE(inputs[1].kind, InputWatch::Event::Kind::lost);
+        QCOMPARE(inputs[1].gap.source, u"system"_qs);
+        QList<InputGap> gaps;
+        for (const InputWatch::Event &event : inputs)
+            gaps = noteGap(gaps, event);
+        QCOMPARE(gaps.size(), 2);
+        for (const InputGap &gap : gaps) {
+            QCOMPARE(gap.reason, u"stalled"_qs);
+            QVERIFY(gap.endMs.has_value());
+            QVERIFY(!gap.otherHeard);
+        }
+        QCOMPARE(gaps[0].source, u"mic"_qs);
+        QVERIFY(gaps[0].wallMs >= InputWatch::micQuietMs);
 
         const QList<CaptureLog::Chunk> chunks = log.chunks();
         QVERIFY(chunks.size() >= 2);

@@ -167,7 +167,8 @@ private Q_SLOTS:
         writeMeta(m_root + u"/22222222-2222-4333-8444-555555555555"_qs,
                   *rec(u"../../evil"_qs).encode()); // names a folder outside the root
         QDir().mkpath(m_root + u"/33333333-2222-4333-8444-555555555555"_qs); // no meta.json
-        AdtsFixture::write(m_root + u'/' + idB + u"/00000.aac"_qs, AdtsFixture::run(3));
+        // Damaged, and no chunk file holds audio: nothing to rebuild it from.
+        AdtsFixture::write(m_root + u'/' + idB + u"/00000.aac"_qs, "no frames here");
         const auto before = snapshot(m_tmp.path());
 
         LocalStore store(m_root);
@@ -178,6 +179,7 @@ private Q_SLOTS:
         store.markUploaded(idB, false);
         auto after = snapshot(m_tmp.path());
         after.remove(m_root + u'/' + idA + u"/meta.json"_qs); // the one record was repaired
+        after.remove(m_root + u'/' + StoreLock::fileName()); // this process's claim on the root
         auto expected = before;
         expected.remove(m_root + u'/' + idA + u"/meta.json"_qs);
         QCOMPARE(after, expected);

@@ -209,6 +209,47 @@ private Q_SLOTS:
         QCOMPARE(rig->server.byClientId(id)->completedWith.value(u"chunk_count"_qs).toInteger(), 3);
         QVERIFY(rig->onDisk(id).uploaded);
     }
+
+    // A recording whose meta.json is damaged or gone is rebuilt from its folder's
+    // name and its chunk files at the next launch: listed as waiting with a word
+    // on what happened, uploaded whole and once, the damaged file kept beside it.
+    void damagedRecordIsRebuilt_data()
+    {
+        QTest::addColumn<QByteArray>("meta"); // what is left of meta.json; "-" for none
+        QTest::newRow("truncated") << QByteArray("{\n    \"chunks\": [\n        {\n            \"bytes\": 30");
+        QTest::newRow("garbage") << AdtsFixture::garbage(700, 5);
+        QTest::newRow("empty") << QByteArray("");
+        QTest::newRow("missing") << QByteArray("-");
+    }
+
+    void damagedRecordIsRebuilt()
+    {
+        QFETCH(QByteArray, meta);
+        const QString id = leave({u"audio"_qs, u"audio"_qs, u"cut"_qs}, false, {});
+        const QString metaPath = rig->store->dir(id) + u"/meta.json"_qs;
+        rig->close();
+        QFile::remove(metaPath);
+        if (meta != "-")
+            QVERIFY(AdtsFixture::write(metaPath, meta));
+
+        rig->reopen();
+        rig->store->recoverInterrupted(); // as every launch does
+        const std::optional<LocalRecording> rebuilt = rig->store->get(id);
+        QVERIFY(rebuilt);
+        QVERIFY(!rebuilt->uploaded && rebuilt->endedAt);
+        QCOMPARE(rebuilt->chunks.size(), 3);
+        QVERIFY(rebuilt->lastError && rebuilt->lastError->contains(u"rebuilt from its audio files"_qs));
+        if (meta != "-")
+            QCOMPARE(AdtsFixture::read(metaPath + u".damaged"_qs), meta);
+        else
+            QVERIFY(!QFileInfo::exists(metaPath + u".damaged"_qs));
+
+        QCOMPARE(rig->sync(), SyncOutcome::done());
+        QCOMPARE(rig->serverHoldsAll(id), QString());
+        QVERIFY(rig->onDisk(id).uploaded);
+        if (meta != "-")
+            QCOMPARE(AdtsFixture::read(metaPath + u".damaged"_qs), meta);
+    }
 };
 
 OSTREL_TEST(CrashedRecordingTest)

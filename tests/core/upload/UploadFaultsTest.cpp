@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 using Step = FakeNotesServer::Step;
 using Fault = FakeNotesServer::Fault;
 
@@ -45,6 +47,22 @@ class UploadFaultsTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<UploadRig> rig;
+
+    // What a child makes for itself (its private HOME) goes here: a killed child
+    // cannot remove it, this test does.
+    QTemporaryDir m_childTemp;
+
+    // This test program again, as a child that runs one upload over the rig's store.
+    void startChild(QProcess &child)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(childStoreVariable), rig->dir.path());
+        environment.insert(u"TMPDIR"_qs, m_childTemp.path());
+        environment.insert(QString::fromLatin1(childServerVariable), rig->server.baseURL());
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {u"-class"_qs, u"UploadFaultsTest"_qs});
+        QVERIFY(child.waitForStarted());
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -147,17 +165,9 @@ private Q_SLOTS:
                 QThread::msleep(5);
         });
 
-        // The child is killed, so what it makes for itself (its private HOME)
-        // goes in a folder this test removes.
-        QTemporaryDir childTemp;
+        rig->close(); // the child owns the store now
         QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(childStoreVariable), rig->dir.path());
-        environment.insert(u"TMPDIR"_qs, childTemp.path());
-        environment.insert(QString::fromLatin1(childServerVariable), rig->server.baseURL());
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(), {u"-class"_qs, u"UploadFaultsTest"_qs});
-        QVERIFY(child.waitForStarted());
+        startChild(child);
         for (int i = 0; i < 2000 && !reached; ++i)
             QThread::msleep(10);
         QVERIFY(reached);
@@ -172,6 +182,63 @@ private Q_SLOTS:
         QCOMPARE(rig->serverHoldsAll(id), QString());
         QCOMPARE(rig->server.byClientId(id)->chunks.value(0).puts, 1);
         QCOMPARE(rig->server.requests(Step::create), 1);
+        QVERIFY(rig->onDisk(id).uploaded);
+    }
+
+    // While this process holds the store, another one (a second program, a tool)
+    // sends nothing and changes nothing of it, however ready the recording is.
+    void anotherLiveProcessLeavesTheStoreAlone()
+    {
+        const QString id = rig->addRecording(2, true);
+        QProcess child;
+        startChild(child);
+        QVERIFY(child.waitForFinished(20000));
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(rig->server.requests(Step::create), 0);
+        QCOMPARE(rig->chunkFiles(id), 2);
+        QVERIFY(!rig->store->get(id)->serverId);
+
+        QCOMPARE(rig->sync(), SyncOutcome::done());
+        QCOMPARE(rig->serverHoldsAll(id), QString());
+    }
+
+    // A long recording's upload killed halfway: the progress kept on disk (one
+    // journal line per confirmed chunk) lets the restart send only what the server
+    // lacks, and never counts a chunk as sent that was not.
+    void killedHalfwayThroughManyChunks()
+    {
+        constexpr int chunks = 400;
+        const QString id = rig->addRecording(chunks, true, 200);
+        std::atomic<int> dones{0};
+        std::atomic<bool> reached{false};
+        std::atomic<bool> release{false};
+        rig->server.onStep([&](Step step) {
+            if (step != Step::done || ++dones != chunks / 2)
+                return;
+            reached = true;
+            while (!release)
+                QThread::msleep(5);
+        });
+        rig->close();
+        QProcess child;
+        startChild(child);
+        QTRY_VERIFY_WITH_TIMEOUT(reached, 60000);
+        child.kill();
+        QVERIFY(child.waitForFinished());
+        release = true;
+
+        const LocalRecording left = rig->onDisk(id);
+        const qsizetype stored = std::count_if(left.chunks.cbegin(), left.chunks.cend(),
+                                               [](const LocalChunk &c) { return c.stored; });
+        QVERIFY2(stored >= chunks / 2 - 2 && stored < chunks / 2, qPrintable(QString::number(stored)));
+        for (const LocalChunk &chunk : left.chunks) {
+            if (chunk.stored)
+                QCOMPARE(rig->server.byClientId(id)->chunks.value(chunk.seq).confirmations, 1);
+        }
+
+        rig->reopen();
+        QCOMPARE(rig->sync(), SyncOutcome::done());
+        QCOMPARE(rig->serverHoldsAll(id), QString());
         QVERIFY(rig->onDisk(id).uploaded);
     }
 };

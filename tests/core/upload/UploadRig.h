@@ -109,12 +109,32 @@ struct UploadRig
         store->update(id, [](LocalRecording &r) { r.endedAt = isoNow(parseISO(r.startedAt)->addSecs(1800)); });
     }
 
-    // The record as meta.json holds it on disk (not the store's cache).
+    // The record as a restart reads it from disk (meta.json and the marks journaled
+    // beside it), not the running store's cache.
     LocalRecording onDisk(const QString &id) const
     {
         QFile file(dir.filePath(id + u"/meta.json"_qs));
         file.open(QIODevice::ReadOnly);
-        return LocalRecording::decode(file.readAll()).value_or(LocalRecording{});
+        LocalRecording record = LocalRecording::decode(file.readAll()).value_or(LocalRecording{});
+        QFile journal(dir.filePath(id + u"/stored.log"_qs));
+        if (journal.open(QIODevice::ReadOnly)) {
+            QList<QByteArray> lines = journal.readAll().split('\n');
+            lines.removeLast(); // not ended by a line break: no mark
+            for (const QByteArray &line : std::as_const(lines)) {
+                bool ok = false;
+                const qint64 seq = line.toLongLong(&ok);
+                for (LocalChunk &chunk : record.chunks)
+                    chunk.stored = chunk.stored || (ok && chunk.seq == seq);
+            }
+        }
+        return record;
+    }
+
+    // Lets go of the store, so that another process may own it.
+    void close()
+    {
+        engine.reset();
+        store.reset();
     }
 
     int chunkFiles(const QString &id) const

@@ -33,6 +33,10 @@ CaptureEvents CaptureLog::events()
         note(QStringLiteral("error"));
         m_errors << message;
     };
+    e.onWriteRecovered = [this] {
+        QMutexLocker lock(&m_mutex);
+        note(QStringLiteral("recovered"));
+    };
     e.onInput = [this](const InputWatch::Event &event) {
         QMutexLocker lock(&m_mutex);
         note(QStringLiteral("input"));

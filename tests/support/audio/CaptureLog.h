@@ -9,7 +9,7 @@
 
 // Records every capture callback, from whatever thread it comes, for a test to
 // inspect. `order` holds one word per callback ("levels", "pcm", "chunk",
-// "error", "input", "stopped").
+// "error", "recovered", "input", "stopped").
 class CaptureLog
 {
 public:

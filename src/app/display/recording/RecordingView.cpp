@@ -107,7 +107,8 @@ void RecordingView::refresh()
     s.stopLabel = RecordingRules::stopLabel(v.stopping);
     s.showLost = v.lost.has_value() && !v.paused;
     if (v.lost)
-        s.lostLine = RecordingRules::lostLine(v.lost->startMs, GapRules::why(*v.lost));
+        s.lostLine = RecordingRules::lostLine(v.lost->startMs,
+                                              v.lostOther ? GapRules::bothLostWhy() : GapRules::why(*v.lost));
     const std::optional<Me> &me = m_model ? m_model->me() : std::optional<Me>();
     const QString doc = RecordingRules::docLanguageCode(me ? me->docLanguage : std::nullopt);
     s.docLanguageLabel = RecordingRules::docLanguageLabel(doc);

@@ -25,6 +25,8 @@ CaptureEvents filledIn(CaptureEvents events)
         events.onLevels = noOps.onLevels;
     if (!events.onError)
         events.onError = noOps.onError;
+    if (!events.onWriteRecovered)
+        events.onWriteRecovered = noOps.onWriteRecovered;
     if (!events.onInput)
         events.onInput = noOps.onInput;
     if (!events.onStopped)
@@ -67,6 +69,7 @@ void CaptureEngine::start(const QString &dir, qint64 chunkMillis, CaptureSource 
     m_paused = false;
     m_reportedErrors.clear();
     m_cleanMs = 0;
+    m_writeFailing = false;
 
     WriterError writerError;
     m_writer = AacChunkWriter::create(
@@ -123,7 +126,8 @@ void CaptureEngine::start(const QString &dir, qint64 chunkMillis, CaptureSource 
     m_tickedAt = t;
     m_lidClosed = m_systemSignals && m_systemSignals->lidClosed();
     m_lidCheckedAt = t;
-    m_watch.emplace(input(Source::mic).on ? Source::mic : Source::system, t);
+    const bool both = input(Source::mic).on && input(Source::system).on;
+    m_watch.emplace(input(Source::mic).on ? Source::mic : Source::system, t, both);
     if (!failures.isEmpty())
         m_events.onError(failures.first()
                          + T(QStringLiteral(" 남은 소리만 녹음합니다."), QStringLiteral(" Recording the remaining source only.")));
@@ -238,8 +242,11 @@ void CaptureEngine::write(const std::vector<float> &mix)
         return;
     }
     m_cleanMs += qint64(mix.size()) * 1000 / AudioMixer::sampleRate;
-    if (m_cleanMs >= errorRearmMs)
+    if (m_cleanMs >= errorRearmMs) {
         m_reportedErrors.clear();
+        if (std::exchange(m_writeFailing, false))
+            m_events.onWriteRecovered();
+    }
 }
 
 // A failing disk fails every tick: each kind of failure is told once, and told
@@ -247,6 +254,7 @@ void CaptureEngine::write(const std::vector<float> &mix)
 void CaptureEngine::reportWriteError(const WriterError &error)
 {
     m_cleanMs = 0;
+    m_writeFailing = true;
     reportOnce(error.message(),
                T(QStringLiteral("녹음 중 문제가 생겼습니다: "), QStringLiteral("A problem occurred while recording: "))
                    + error.message());
@@ -383,8 +391,8 @@ void CaptureEngine::finish()
 {
     m_timer.stop();
     if (m_watch) {
-        if (std::optional<InputGap> gap = m_watch->finish(now(), positionMs()))
-            m_events.onInput(InputWatch::Event{InputWatch::Event::Kind::closed, *gap});
+        for (const InputGap &gap : m_watch->finish(now(), positionMs()))
+            m_events.onInput(InputWatch::Event{InputWatch::Event::Kind::closed, gap});
         m_watch.reset();
     }
     if (m_writer) {

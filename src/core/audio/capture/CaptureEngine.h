@@ -99,6 +99,7 @@ private:
 
     QSet<QString> m_reportedErrors; // failures already told during this recording
     qint64 m_cleanMs = 0;           // audio written without failure since the last one
+    bool m_writeFailing = false;    // a write failure was told and writing has not recovered
 
     std::vector<float> m_resampled;
 };

@@ -20,6 +20,9 @@ struct CaptureEvents
     std::function<void(float mic, float system)> onLevels = [](float, float) {};
     // A message ready to show, in the UI language.
     std::function<void(const QString &message)> onError = [](const QString &) {};
+    // Writing the chunk files works again after a failure told through onError
+    // (disk full, write error): it has gone well for a while. Once per failure.
+    std::function<void()> onWriteRecovered = [] {};
     // Input-watch reports, and once more at the end for a gap still open.
     std::function<void(const InputWatch::Event &event)> onInput = [](const InputWatch::Event &) {};
     // Once, when the recording has ended (after a stop or a failed start).

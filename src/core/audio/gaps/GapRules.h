@@ -40,6 +40,10 @@ QString liveTitle(const InputGap &gap);  // the short live warning
 QString why(const InputGap &gap);        // the explanation under the warning
 QString noteLine(const InputGap &gap);   // the line shown in the transcript at the gap
 QString lengthText(const InputGap &gap); // "59 sec", "2 min", "1 hr 1 min"
+// The live warning and its explanation while both sources are lost at once (the
+// sound server delivers nothing at all).
+QString bothLostTitle();
+QString bothLostWhy();
 // The longer of wallMs and the recorded stretch.
 qint64 lengthMs(const InputGap &gap);
 

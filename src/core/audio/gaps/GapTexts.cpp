@@ -29,6 +29,19 @@ QString liveTitle(const InputGap &gap)
              QStringLiteral("No computer audio coming in"));
 }
 
+QString bothLostTitle()
+{
+    return T(QStringLiteral("마이크와 컴퓨터 소리가 모두 들어오지 않습니다"),
+             QStringLiteral("No sound from the mic or computer audio"));
+}
+
+QString bothLostWhy()
+{
+    return T(QStringLiteral("소리 장치가 아무 소리도 보내지 않습니다. 소리 설정과 장치 연결을 확인해 주세요."),
+             QStringLiteral("The sound system isn't sending any audio. Check the sound settings and that the devices "
+                            "are connected."));
+}
+
 QString why(const InputGap &gap)
 {
     if (is(gap, "lid"))

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
-InputWatch::InputWatch(MixerSource primary, qint64 now)
+InputWatch::InputWatch(MixerSource primary, qint64 now, bool watchOther)
     : m_primary(primary)
+    , m_watchOther(watchOther)
     , m_soundAt(now)
     , m_bufferAt(now)
+    , m_otherBufferAt(now)
 {
 }
 
@@ -17,8 +19,11 @@ void InputWatch::heard(MixerSource source, float level, qint64 now, qint64 posit
             m_soundAt = now;
             m_soundMs = positionMs;
         }
-    } else if (level > 0) {
-        m_otherHeard = true;
+    } else {
+        m_otherBufferAt = now;
+        m_otherBufferMs = positionMs;
+        if (level > 0)
+            m_otherHeard = true;
     }
 }
 
@@ -38,6 +43,8 @@ QList<InputWatch::Event> InputWatch::tick(qint64 now, qint64 positionMs, bool li
             shift(m_soundAt);
             shift(m_bufferAt);
             shift(m_openSoundAt);
+            shift(m_otherBufferAt);
+            shift(m_otherOpenBufferAt);
         }
         if (slept)
             events.append({Event::Kind::slept,
@@ -64,6 +71,7 @@ QList<InputWatch::Event> InputWatch::tick(qint64 now, qint64 positionMs, bool li
                 events.append({Event::Kind::lost, *m_open});
             }
         }
+        watchOther(events, now, positionMs);
         return events;
     }
 
@@ -82,17 +90,61 @@ QList<InputWatch::Event> InputWatch::tick(qint64 now, qint64 positionMs, bool li
     } else if (quiet < justHeardMs) {
         m_otherHeard = false;
     }
+    watchOther(events, now, positionMs);
     return events;
 }
 
-std::optional<InputGap> InputWatch::finish(qint64 now, qint64 positionMs)
+void InputWatch::watchOther(QList<Event> &events, qint64 now, qint64 positionMs)
 {
-    if (!m_open)
-        return std::nullopt;
-    InputGap gap = *m_open;
-    gap.endMs = std::max(positionMs, gap.startMs);
-    gap.wallMs = now - m_openSoundAt;
-    gap.otherHeard = m_otherHeard;
-    m_open.reset();
-    return gap;
+    if (!m_watchOther)
+        return;
+    if (m_otherOpen) {
+        if (m_otherBufferAt > m_otherOpenBufferAt) {
+            InputGap gap = *m_otherOpen;
+            gap.endMs = std::max(positionMs, gap.startMs);
+            gap.wallMs = m_otherBufferAt - m_otherOpenBufferAt;
+            events.append({Event::Kind::closed, gap});
+            m_otherOpen.reset();
+        } else {
+            m_otherOpen->wallMs = now - m_otherOpenBufferAt;
+        }
+        return;
+    }
+    // Only beside a gap of the watched source: then nothing at all comes in.
+    if (!m_open || now - m_otherBufferAt < stallAfterMs)
+        return;
+    const MixerSource other = m_primary == MixerSource::mic ? MixerSource::system : MixerSource::mic;
+    m_otherOpen = InputGap{sourceName(other), QStringLiteral("stalled"), m_otherBufferMs, std::nullopt,
+                           now - m_otherBufferAt, false};
+    m_otherOpenBufferAt = m_otherBufferAt;
+    // The other source was lost as well, so the watched source's gap must not say
+    // it was heard; it counts again once it delivers sound.
+    m_otherHeard = false;
+    m_open->otherHeard = false;
+    for (Event &event : events) {
+        if (event.gap.source == m_open->source && !event.gap.endMs)
+            event.gap.otherHeard = false;
+    }
+    events.append({Event::Kind::lost, *m_otherOpen});
+}
+
+QList<InputGap> InputWatch::finish(qint64 now, qint64 positionMs)
+{
+    QList<InputGap> closed;
+    if (m_open) {
+        InputGap gap = *m_open;
+        gap.endMs = std::max(positionMs, gap.startMs);
+        gap.wallMs = now - m_openSoundAt;
+        gap.otherHeard = m_otherHeard;
+        m_open.reset();
+        closed.append(gap);
+    }
+    if (m_otherOpen) {
+        InputGap gap = *m_otherOpen;
+        gap.endMs = std::max(positionMs, gap.startMs);
+        gap.wallMs = now - m_otherOpenBufferAt;
+        m_otherOpen.reset();
+        closed.append(gap);
+    }
+    return closed;
 }

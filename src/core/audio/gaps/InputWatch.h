@@ -32,7 +32,10 @@ public:
         bool operator==(const Event &) const = default;
     };
 
-    InputWatch(MixerSource primary, qint64 now);
+    // `watchOther`: the capture records the other source too. When that one stalls
+    // as well while the watched source's gap is open (the whole sound server gone),
+    // it is reported lost beside it, with reason "stalled", until blocks return.
+    InputWatch(MixerSource primary, qint64 now, bool watchOther = false);
 
     MixerSource primary() const { return m_primary; }
 
@@ -40,16 +43,21 @@ public:
     void heard(MixerSource source, float level, qint64 now, qint64 positionMs);
 
     // One supervision step (every 100 ms, paused or not). At most a `slept`
-    // event followed by one `lost` or `closed`.
+    // event followed by one `lost` or `closed` of the watched source and, when
+    // the other is watched too, one of the other.
     QList<Event> tick(qint64 now, qint64 positionMs, bool lidClosed, bool paused);
 
-    // The end of the capture: the gap still open, now closed, if any.
-    std::optional<InputGap> finish(qint64 now, qint64 positionMs);
+    // The end of the capture: the gaps still open, now closed (the watched
+    // source's first).
+    QList<InputGap> finish(qint64 now, qint64 positionMs);
 
     bool stalled(qint64 now) const { return now - m_bufferAt >= stallAfterMs; }
 
 private:
+    void watchOther(QList<Event> &events, qint64 now, qint64 positionMs);
+
     MixerSource m_primary;
+    bool m_watchOther;
     qint64 m_soundAt;
     qint64 m_soundMs = 0;
     qint64 m_bufferAt;
@@ -57,4 +65,9 @@ private:
     bool m_otherHeard = false;
     std::optional<InputGap> m_open;
     qint64 m_openSoundAt = 0;
+    // The other source, when watched: its last block, and its gap while it is lost too.
+    qint64 m_otherBufferAt;
+    qint64 m_otherBufferMs = 0;
+    std::optional<InputGap> m_otherOpen;
+    qint64 m_otherOpenBufferAt = 0;
 };
