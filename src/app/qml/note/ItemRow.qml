@@ -26,8 +26,9 @@ Item {
     required property int detailIndent
     required property int editorIndent
     required property bool hasEvidence
-    required property var evidenceLines
-    required property string evidenceQuote
+    // The document row's roles: the evidence lines and quote are read from
+    // them only while the box is shown, as an item may cite thousands of lines.
+    required property var rowRoles
     required property real evidenceStart
     required property var draft
     required property bool opened
@@ -326,19 +327,23 @@ Item {
                 visible: itemRow.reviewPill.length > 0
                 text: itemRow.reviewPill
             }
-            EvidenceBox {
+            // Made when opened and dropped when closed: a closed box costs nothing.
+            Loader {
                 objectName: "evidenceBox"
                 visible: itemRow.opened
+                active: itemRow.opened
                 width: parent.width
-                topPadding: 2
-                hasEvidence: itemRow.hasEvidence
-                lines: itemRow.evidenceLines
-                quote: itemRow.evidenceQuote
-                onPlay: itemRow.note.playRequested(itemRow.evidenceStart)
-                onShowSource: itemRow.showSource()
-                onHide: {
-                    itemRow.hide()
-                    itemRow.edits.end()
+                sourceComponent: EvidenceBox {
+                    topPadding: 2
+                    hasEvidence: itemRow.hasEvidence
+                    lines: itemRow.rowRoles.evidenceLines
+                    quote: itemRow.rowRoles.evidenceQuote
+                    onPlay: itemRow.note.playRequested(itemRow.evidenceStart)
+                    onShowSource: itemRow.showSource()
+                    onHide: {
+                        itemRow.hide()
+                        itemRow.edits.end()
+                    }
                 }
             }
         }
