@@ -1,8 +1,13 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Ostrel
+
+// qmllint disable unqualified
+// Unbound on purpose: the evidence box is made when opened, and Qt 6.4 refuses
+// to make a bound component in a list's delegate ("Cannot instantiate bound
+// component outside its creation context"), so it reaches the row's ids the
+// unbound way.
 
 // One document item: its text (a button that starts the in-place edit), the
 // facts line, the names and review pills, the evidence box and the "…" menu.
@@ -336,8 +341,9 @@ Item {
                 sourceComponent: EvidenceBox {
                     topPadding: 2
                     hasEvidence: itemRow.hasEvidence
-                    lines: itemRow.rowRoles.evidenceLines
-                    quote: itemRow.rowRoles.evidenceQuote
+                    // The roles go before the row when the list lets it go.
+                    lines: itemRow.rowRoles ? itemRow.rowRoles.evidenceLines : []
+                    quote: itemRow.rowRoles ? itemRow.rowRoles.evidenceQuote : ""
                     onPlay: itemRow.note.playRequested(itemRow.evidenceStart)
                     onShowSource: itemRow.showSource()
                     onHide: {
