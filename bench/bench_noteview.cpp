@@ -3,7 +3,12 @@
 // 1. Open: a note with 10,000 transcript segments and a document of 300 items
 //    is handed to the note presenter and the note panel is created in an
 //    offscreen window; the time runs until the window's first frame is drawn.
-//    Prints that time and the resident memory the open note added.
+//    Two shapes of evidence, opened by turns: "real" (the summary cites every
+//    segment, every tenth item a few hundred, the rest a handful) and the
+//    anchor "short" (every item cites two segments). For each: the time to the
+//    first frame, the longest gap between two frames while the note opens
+//    (frames are asked for back to back from the hand-over until 300 ms after
+//    the document is drawn) and the resident memory the open note added.
 // 2. Follow: with the transcript pane shown, the player's quarter-second
 //    position update is applied 2,000 times (as the player walks the recording);
 //    prints the median and maximum cost of one update and the most rows one
@@ -65,21 +70,45 @@ long residentKb()
     return 0;
 }
 
-NoteDocument bigDocument(int items)
+void cite(DocItem &item, qint64 first, qint64 last)
+{
+    item.evidence = QList<Evidence>{NoteFixtures::evidence(first, last, first * 4'000)};
+}
+
+// `real`: evidence of the shape a long lecture gets (the summary over the whole
+// transcript, every tenth item over a few hundred segments, the rest over a
+// handful); otherwise every item cites two segments.
+NoteDocument bigDocument(int items, int segments, bool real)
 {
     NoteDocument doc = NoteShape::document();
     QList<DocSection> sections = *doc.sections;
+    if (real)
+        cite((*sections[0].items)[0], 0, segments - 1);
     DocSection &grouped = sections[1];
     QList<DocItem> list;
     for (int i = 0; i < items; ++i) {
         DocItem item = NoteShape::docItem(QStringLiteral("b%1").arg(i), QStringLiteral("항목 %1: 예산과 일정 검토").arg(i));
         item.groupTitle = QStringLiteral("묶음 %1").arg(i / 10);
+        const qint64 at = qint64(i) * segments / items;
+        if (!real)
+            cite(item, at, at + 1);
+        else if (i % 10 == 0)
+            cite(item, at, std::min<qint64>(at + 100 + (i % 7) * 50, segments - 1));
+        else
+            cite(item, at, at + 2 + i % 6);
         list.append(item);
     }
     grouped.items = list;
     doc.sections = sections;
     return doc;
 }
+
+struct Open
+{
+    std::vector<double> firstFrame; // ms
+    std::vector<double> worstGap;   // ms, per open
+    long addedKb = 0;
+};
 
 double median(std::vector<double> v)
 {
@@ -96,14 +125,18 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
 
-    const Transcript transcript = NoteShape::transcript(10'000);
-    const NoteDocument document = bigDocument(300);
+    const int segments = 10'000;
+    const Transcript transcript = NoteShape::transcript(segments);
+    const NoteDocument shortDocument = bigDocument(300, segments, false);
+    const NoteDocument realDocument = bigDocument(300, segments, true);
 
-    std::vector<double> opens;
-    long added = 0;
+    Open shortOpens;
+    Open realOpens;
     int worst = 0;
     std::vector<double> updates;
-    for (int run = 0; run < runs; ++run) {
+    for (int run = 0; run < 2 * runs; ++run) {
+        const bool real = run % 2 == 1;
+        Open &open = real ? realOpens : shortOpens;
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);
@@ -116,25 +149,46 @@ int main(int argc, char **argv)
         }
         // A first frame of the empty window, so the open measures the panel only.
         bool drawn = false;
-        QObject::connect(window, &QQuickWindow::frameSwapped, [&] { drawn = true; });
+        QElapsedTimer clock;
+        clock.start();
+        bool pacing = false;
+        double lastFrame = 0;
+        double gap = 0;
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+            drawn = true;
+            const double now = clock.nsecsElapsed() / 1e6;
+            if (pacing) {
+                gap = std::max(gap, now - lastFrame);
+                window->update();
+            }
+            lastFrame = now;
+        });
         while (!drawn)
             app.processEvents(QEventLoop::AllEvents, 10);
 
         const long before = residentKb();
         NotePresenter note;
-        QElapsedTimer clock;
-        clock.start();
+        clock.restart();
+        lastFrame = 0;
+        gap = 0;
+        pacing = true;
         drawn = false;
         note.setRecording(NoteShape::recording());
         note.setGaps(NoteShape::gaps());
         note.setTranscript(transcript);
-        note.setDocument(document);
+        note.setDocument(real ? realDocument : shortDocument);
         window->setProperty("note", QVariant::fromValue(&note));
         window->update();
         while (!drawn)
             app.processEvents(QEventLoop::AllEvents, 1);
-        opens.push_back(clock.nsecsElapsed() / 1e6);
-        added = std::max(added, residentKb() - before);
+        const double first = clock.nsecsElapsed() / 1e6;
+        open.firstFrame.push_back(first);
+        // Frames keep coming while the rest of the open settles.
+        while (clock.nsecsElapsed() / 1e6 < first + 300)
+            app.processEvents(QEventLoop::AllEvents, 1);
+        pacing = false;
+        open.worstGap.push_back(gap);
+        open.addedKb = std::max(open.addedKb, residentKb() - before);
 
         if (run == 0) {
             note.setOriginalMode(QStringLiteral("script"));
@@ -158,9 +212,15 @@ int main(int argc, char **argv)
         app.processEvents();
     }
 
-    std::printf("open to first frame: median %.1f ms, max %.1f ms over %d runs\n", median(opens),
-                *std::max_element(opens.begin(), opens.end()), runs);
-    std::printf("resident memory added by the open note: %.1f MB\n", added / 1024.0);
+    for (const auto &[name, open] : {std::pair{"short evidence (anchor)", &shortOpens}, std::pair{"real evidence", &realOpens}}) {
+        std::printf("%s: open to first frame median %.1f ms, max %.1f ms; longest frame gap median %.1f ms, max %.1f ms; "
+                    "resident memory added %.1f MiB (%d runs)\n",
+                    name, median(open->firstFrame), *std::max_element(open->firstFrame.begin(), open->firstFrame.end()),
+                    median(open->worstGap), *std::max_element(open->worstGap.begin(), open->worstGap.end()),
+                    open->addedKb / 1024.0, runs);
+    }
+    std::printf("ratio real / short, open to first frame (medians): %.2f\n",
+                median(realOpens.firstFrame) / median(shortOpens.firstFrame));
     std::printf("player update with the transcript shown: median %.1f us, max %.1f us, at most %d rows\n",
                 median(updates), *std::max_element(updates.begin(), updates.end()), worst);
     return worst > 2 ? 1 : 0;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The main window's start-up against a bare QML ApplicationWindow started the
-# same way (same binary, offscreen), its resident memory after start-up, and
+# The main window's start-up against a bare QML ApplicationWindow, both as a
+# separate minimal program (bench_barewindow, the anchor) and started the same
+# way inside the program's binary (offscreen), its resident memory after start-up, and
 # its idle CPU over 60 s. The program talks to a closed loopback port, keeps
 # its tokens in memory and its settings and store in a temporary HOME.
 # Usage: bench/shell.sh [build dir] [idle seconds, default 60]
@@ -8,8 +9,9 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${1:-$ROOT/build}"
 IDLE="${2:-60}"
-cmake --build "$BUILD" --target bench_startup >/dev/null
+cmake --build "$BUILD" --target bench_startup bench_barewindow >/dev/null
 BIN="$BUILD/bench/bench_startup"
+ANCHOR="$BUILD/bench/bench_barewindow"
 DATA="$(mktemp -d /tmp/ostrel-bench.XXXXXX)"
 trap 'rm -rf "$DATA"' EXIT
 mkdir -m 700 "$DATA/run"
@@ -18,14 +20,15 @@ export HOME="$DATA" XDG_RUNTIME_DIR="$DATA/run" XDG_CONFIG_HOME="$DATA/config" \
   RADEZ_ARA_STORE="$DATA/store"
 
 hyperfine --warmup 3 --runs 30 --export-json "$DATA/start.json" \
-  -n bare "$BIN bare" -n main "$BIN main" >/dev/null
+  -n anchor "$ANCHOR" -n bare "$BIN bare" -n main "$BIN main" >/dev/null
 python3 - "$DATA/start.json" <<'PY'
 import json, sys
 r = {x["command"]: x for x in json.load(open(sys.argv[1]))["results"]}
-for name in ("bare", "main"):
+for name in ("anchor", "bare", "main"):
     t = sorted(r[name]["times"])
     print(f"{name:5} min {t[0]*1000:6.1f}  median {r[name]['median']*1000:6.1f}  max {t[-1]*1000:6.1f} ms")
-print(f"ratio of the medians (main / bare): {r['main']['median'] / r['bare']['median']:.2f}")
+print(f"ratio of the medians (main / anchor): {r['main']['median'] / r['anchor']['median']:.2f}")
+print(f"ratio of the medians (bare in the program's binary / anchor): {r['bare']['median'] / r['anchor']['median']:.2f}")
 PY
 for mode in bare main; do
   /usr/bin/time -f "$mode peak resident memory %M KiB" "$BIN" $mode >/dev/null

@@ -90,6 +90,17 @@ public:
     Result<QList<Recording>, APIError> recordings(const std::optional<QString> &q,
                                                   const std::optional<QString> &folder,
                                                   const CancelToken &cancel = {}) const;
+    // The same list with the answer's body as it came. When the body is `previous`
+    // byte for byte (an unchanged list, the poll's usual answer) nothing is decoded
+    // and `recordings` is empty: the caller still has that list.
+    struct RecordingsAnswer
+    {
+        QByteArray body;
+        std::optional<QList<Recording>> recordings;
+    };
+    Result<RecordingsAnswer, APIError> recordingsSince(const std::optional<QString> &q,
+                                                       const std::optional<QString> &folder, const QByteArray &previous,
+                                                       const CancelToken &cancel = {}) const;
     // GET /v1/folders.
     Result<QList<FolderInfo>, APIError> folders(const CancelToken &cancel = {}) const;
     // GET /v1/recordings/{id}.

@@ -12,16 +12,37 @@ Result<QList<Recording>, APIError> NotesAPI::recordings(const std::optional<QStr
                                                         const std::optional<QString> &folder,
                                                         const CancelToken &cancel) const
 {
+    Result<RecordingsAnswer, APIError> answer = recordingsSince(q, folder, {}, cancel);
+    if (!answer)
+        return answer.error();
+    return *std::move(answer).value().recordings;
+}
+
+Result<NotesAPI::RecordingsAnswer, APIError> NotesAPI::recordingsSince(const std::optional<QString> &q,
+                                                                       const std::optional<QString> &folder,
+                                                                       const QByteArray &previous,
+                                                                       const CancelToken &cancel) const
+{
     QList<std::pair<QString, QString>> items;
     if (q && !q->isEmpty())
         items.append({u"q"_s, *q});
     if (folder && !folder->isEmpty())
         items.append({u"folder"_s, *folder});
-    Result<RecordingList, APIError> list = call<RecordingList>(
-        "GET", u"/v1/recordings"_s + ServerAddress::query(items), std::nullopt, std::nullopt, std::nullopt, cancel);
+    const Result<Answer, APIError> answer = exchange("GET", u"/v1/recordings"_s + ServerAddress::query(items),
+                                                     std::nullopt, std::nullopt, std::nullopt, cancel);
+    if (!answer)
+        return answer.error();
+    RecordingsAnswer out;
+    out.body = answer->body;
+    if (!previous.isEmpty() && answer->body == previous)
+        return out;
+    // As `call` reads it: an empty body is an empty object.
+    const bool empty = answer->body.isEmpty();
+    Decoded<RecordingList> list = Json::decode<RecordingList>(empty ? QByteArrayLiteral("{}") : answer->body);
     if (!list)
-        return list.error();
-    return std::move(list).value().recordings;
+        return empty ? decodeError(answer->status, list.error()) : badResponse(answer->status);
+    out.recordings = std::move(list).value().recordings;
+    return out;
 }
 
 Result<QList<FolderInfo>, APIError> NotesAPI::folders(const CancelToken &cancel) const

@@ -84,6 +84,28 @@ private Q_SLOTS:
         QVERIFY(draft.value(u"table"_s).toBool());
     }
 
+    // The evidence lines are worked out once and kept, yet follow a new
+    // transcript and a reloaded item.
+    void evidenceFollows()
+    {
+        DocumentListModel m;
+        m.setDocument(document());
+        m.setSegments(segments(5));
+        const auto lines = [&] { return cell(m, 4, DocumentListModel::EvidenceLinesRole).toList(); };
+        QCOMPARE(lines().size(), 2);
+        QCOMPARE(lines().first().toMap().value(u"text"_s).toString(), u"s1"_s);
+        QList<Segment> edited = segments(5);
+        edited[1].text = u"edited"_s;
+        m.setSegments(edited);
+        QCOMPARE(lines().first().toMap().value(u"text"_s).toString(), u"edited"_s);
+        NoteDocument wider = document();
+        (*(*wider.sections)[2].items)[0].evidence = QList<Evidence>{evidence(0, 4)};
+        m.setDocument(wider);
+        QCOMPARE(lines().size(), 5);
+        // Quoted only where no line of the transcript is at hand.
+        QCOMPARE(cell(m, 4, DocumentListModel::EvidenceQuoteRole).toString(), QString());
+    }
+
     // A pending save shows its values until the reloaded item differs; an
     // unchanged reload keeps them.
     void pending()

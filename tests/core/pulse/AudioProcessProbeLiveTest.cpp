@@ -141,9 +141,9 @@ private Q_SLOTS:
         // A corked stream is a process that records nothing now.
         CorkedStream corked("io.test.Corked");
         QTRY_VERIFY_WITH_TIMEOUT(corked.ready(), 5000);
-        procs = AudioProcessProbe::processes();
+        QTRY_VERIFY_WITH_TIMEOUT((procs = AudioProcessProbe::processes(), find(procs, QCoreApplication::applicationPid())),
+                                 5000);
         const std::optional<Proc> self = find(procs, QCoreApplication::applicationPid());
-        QVERIFY(self);
         QCOMPARE(*self, (Proc{u"io.test.Corked"_qs, QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath(),
                               QCoreApplication::applicationPid(), false}));
         QCOMPARE(AudioProcessProbe::state(u"io.test.Cor"_qs, std::nullopt), State::idle);
@@ -153,6 +153,23 @@ private Q_SLOTS:
         end(*unnamed);
         QTRY_COMPARE_WITH_TIMEOUT(AudioProcessProbe::state(u"io.test.Rec"_qs, std::nullopt), State::notRunning, 5000);
         end(*monitorOnly);
+    }
+
+    // The probe keeps its one connection between calls: the server still lists
+    // it as a client afterwards, and more calls add none.
+    void keepsOneConnection()
+    {
+        const auto probes = [] {
+            QProcess pactl;
+            pactl.start(u"pactl"_qs, {u"list"_qs, u"clients"_qs});
+            pactl.waitForFinished();
+            return pactl.readAllStandardOutput().count("application.name = \"Ostrel probe\"");
+        };
+        AudioProcessProbe::processes();
+        AudioProcessProbe::processes();
+        QCOMPARE(probes(), 1);
+        AudioProcessProbe::processes();
+        QCOMPARE(probes(), 1);
     }
 };
 

@@ -401,6 +401,29 @@ private Q_SLOTS:
         }
     }
 
+    // The list poll: an answer that is the previous body byte for byte is not
+    // decoded; any other is, whatever came before.
+    void listSincePrevious()
+    {
+        const auto answer = [](const QString &title) {
+            return QJsonObject{{u"recordings"_qs, QJsonArray{QJsonObject{{u"id"_qs, u"r1"_qs}, {u"title"_qs, title}}}}};
+        };
+        server->reply("GET", u"/v1/recordings"_qs, Reply::json(answer(u"one"_qs)));
+        const auto first = api().recordingsSince(std::nullopt, std::nullopt, {});
+        QVERIFY(first && first->recordings);
+        QCOMPARE(first->recordings->first().title, std::optional(u"one"_qs));
+        const auto same = api().recordingsSince(std::nullopt, std::nullopt, first->body);
+        QVERIFY(same);
+        QVERIFY(!same->recordings);
+        QCOMPARE(same->body, first->body);
+
+        server->reply("GET", u"/v1/recordings"_qs, Reply::json(answer(u"two"_qs)));
+        const auto changed = api().recordingsSince(std::nullopt, std::nullopt, first->body);
+        QVERIFY(changed && changed->recordings);
+        QCOMPARE(changed->recordings->first().title, std::optional(u"two"_qs));
+        QCOMPARE(server->requests().size(), 3);
+    }
+
     void errorsPassThrough_data()
     {
         QTest::addColumn<int>("index");

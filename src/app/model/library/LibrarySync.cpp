@@ -69,15 +69,25 @@ QCoro::Task<> LibrarySync::refreshList()
     const std::optional<QString> folder = m_folder;
     // Made before the co_await: GCC 12 destroys a lambda temporary of a co_await
     // expression twice.
-    QFuture<Result<QList<Recording>, APIError>> call =
-        QtConcurrent::run(m_pool, [api, folder] { return api->recordings(std::nullopt, folder); });
-    const Result<QList<Recording>, APIError> list = co_await call;
+    const QByteArray previous = m_listFolder == folder ? m_listBody : QByteArray();
+    QFuture<Result<NotesAPI::RecordingsAnswer, APIError>> call = QtConcurrent::run(
+        m_pool, [api, folder, previous] { return api->recordingsSince(std::nullopt, folder, previous); });
+    const Result<NotesAPI::RecordingsAnswer, APIError> answer = co_await call;
     // Another folder's list must not show under this one.
-    if (!self || !list || folder != m_folder)
+    if (!self || !answer || folder != m_folder)
         co_return;
-    m_notes.setRecordings(list.value());
+    if (answer->recordings) {
+        m_list = *answer->recordings;
+        m_listBody = answer->body;
+        m_listFolder = folder;
+    } else if (m_listFolder != folder) {
+        co_return; // the kept list is another folder's now; the next poll asks afresh
+    }
+    // Applied even when unchanged: it puts back any row changed here meanwhile.
+    const QList<Recording> list = m_list;
+    m_notes.setRecordings(list);
     if (m_hooks.listFetched) {
-        QCoro::Task<> after = m_hooks.listFetched(list.value());
+        QCoro::Task<> after = m_hooks.listFetched(list);
         co_await after;
     }
 }

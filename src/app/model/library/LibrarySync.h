@@ -78,6 +78,11 @@ private:
     Hooks m_hooks;
     Clock m_clock;
     SyncPolicy m_policy;
+    // The last list answer applied, its body and its folder: a poll whose
+    // answer is the same body skips decoding it again.
+    QByteArray m_listBody;
+    QList<Recording> m_list;
+    std::optional<QString> m_listFolder;
     RecordingListModel m_notes;
     FolderListModel m_folders;
     TemplateListModel m_templates;

@@ -84,6 +84,7 @@ void DocumentListModel::setDocument(const std::optional<NoteDocument> &document)
         }
         it = changed ? m_pending.erase(it) : std::next(it);
     }
+    m_evidence.clear();
     setItems(rows);
 }
 
@@ -106,6 +107,7 @@ void DocumentListModel::setSegments(const QList<Segment> &segments)
     if (segments == m_segments)
         return;
     m_segments = segments;
+    m_evidence.clear();
     announceItems({EvidenceLinesRole, EvidenceQuoteRole});
 }
 
@@ -140,6 +142,21 @@ void DocumentListModel::clearPending()
 void DocumentListModel::announceItems(const QList<int> &roles)
 {
     announceRows([](const DocumentRow &row) { return row.item.has_value(); }, roles);
+}
+
+const DocumentListModel::ShownEvidence &DocumentListModel::evidence(const DocumentRow &row) const
+{
+    const QString key = keyOf(row);
+    if (const auto it = m_evidence.constFind(key); it != m_evidence.cend())
+        return *it;
+    const DocItem &item = *row.item;
+    const QList<Segment> found = ItemTexts::evidenceLines(item, m_segments);
+    ShownEvidence shown;
+    shown.lines.reserve(found.size());
+    for (const Segment &s : found)
+        shown.lines.append(QVariantMap{{u"idx"_s, s.idx}, {u"time"_s, clock(s.startMs)}, {u"text"_s, s.text}});
+    shown.quote = ItemTexts::evidenceQuote(item, found);
+    return *m_evidence.insert(key, std::move(shown));
 }
 
 const DocItem *DocumentListModel::item(const QString &itemId) const
@@ -216,14 +233,10 @@ QVariant DocumentListModel::data(const QModelIndex &index, int role) const
         return ItemTexts::editorIndent(section, row->lead, quoted);
     case HasEvidenceRole:
         return ItemTexts::hasEvidence(item);
-    case EvidenceLinesRole: {
-        QVariantList lines;
-        for (const Segment &s : ItemTexts::evidenceLines(item, m_segments))
-            lines.append(QVariantMap{{u"idx"_s, s.idx}, {u"time"_s, clock(s.startMs)}, {u"text"_s, s.text}});
-        return lines;
-    }
+    case EvidenceLinesRole:
+        return evidence(*row).lines;
     case EvidenceQuoteRole:
-        return ItemTexts::evidenceQuote(item, ItemTexts::evidenceLines(item, m_segments));
+        return evidence(*row).quote;
     case EvidenceStartRole:
         return ItemTexts::hasEvidence(item) ? item.evidence->first().startMs : qint64(-1);
     case EditKeyRole:

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -95,10 +96,23 @@ protected:
     QString keyOf(const DocumentRow &row) const override;
 
 private:
+    // An item's source lines as the evidence box shows them, and the quote
+    // shown when none of them is in the transcript.
+    struct ShownEvidence
+    {
+        QVariantList lines;
+        QString quote;
+    };
+
     void announceItems(const QList<int> &roles);
+    // Worked out on the first read after the document or the transcript
+    // changed: an item can cite thousands of segments, and views read the
+    // roles more than once.
+    const ShownEvidence &evidence(const DocumentRow &row) const;
 
     QList<Segment> m_segments;
     QList<TemplateSection> m_templateSections;
     std::optional<NameCheck> m_names;
     QHash<QString, std::optional<ItemDraft>> m_pending;
+    mutable QHash<QString, ShownEvidence> m_evidence; // by row key
 };

@@ -75,12 +75,10 @@ AbstractButton {
             }
             Row {
                 spacing: 6
-                BusyIndicator {
+                Spinner {
                     visible: NoteRows.stateBusy(row.progress, row.reviewCount)
-                    running: visible
                     width: 12
                     height: 12
-                    padding: 0
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 Text {

@@ -60,8 +60,8 @@ Item {
             required property int detailIndent
             required property int editorIndent
             required property bool hasEvidence
-            required property var evidenceLines
-            required property string evidenceQuote
+            // The roles the evidence box reads when shown, not before.
+            required property var model
             required property real evidenceStart
             required property string editKey
             required property var draft
@@ -140,8 +140,7 @@ Item {
                             detailIndent: row.detailIndent
                             editorIndent: row.editorIndent
                             hasEvidence: row.hasEvidence
-                            evidenceLines: row.evidenceLines
-                            evidenceQuote: row.evidenceQuote
+                            rowRoles: row.model
                             evidenceStart: row.evidenceStart
                             draft: row.draft
                             opened: pane.opened === row.itemId

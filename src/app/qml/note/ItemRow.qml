@@ -1,8 +1,13 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Ostrel
+
+// qmllint disable unqualified
+// Unbound on purpose: the evidence box is made when opened, and Qt 6.4 refuses
+// to make a bound component in a list's delegate ("Cannot instantiate bound
+// component outside its creation context"), so it reaches the row's ids the
+// unbound way.
 
 // One document item: its text (a button that starts the in-place edit), the
 // facts line, the names and review pills, the evidence box and the "…" menu.
@@ -26,8 +31,9 @@ Item {
     required property int detailIndent
     required property int editorIndent
     required property bool hasEvidence
-    required property var evidenceLines
-    required property string evidenceQuote
+    // The document row's roles: the evidence lines and quote are read from
+    // them only while the box is shown, as an item may cite thousands of lines.
+    required property var rowRoles
     required property real evidenceStart
     required property var draft
     required property bool opened
@@ -327,19 +333,24 @@ Item {
                 visible: itemRow.reviewPill.length > 0
                 text: itemRow.reviewPill
             }
-            EvidenceBox {
+            // Made when opened and dropped when closed: a closed box costs nothing.
+            Loader {
                 objectName: "evidenceBox"
                 visible: itemRow.opened
+                active: itemRow.opened
                 width: parent.width
-                topPadding: 2
-                hasEvidence: itemRow.hasEvidence
-                lines: itemRow.evidenceLines
-                quote: itemRow.evidenceQuote
-                onPlay: itemRow.note.playRequested(itemRow.evidenceStart)
-                onShowSource: itemRow.showSource()
-                onHide: {
-                    itemRow.hide()
-                    itemRow.edits.end()
+                sourceComponent: EvidenceBox {
+                    topPadding: 2
+                    hasEvidence: itemRow.hasEvidence
+                    // The roles go before the row when the list lets it go.
+                    lines: itemRow.rowRoles ? itemRow.rowRoles.evidenceLines : []
+                    quote: itemRow.rowRoles ? itemRow.rowRoles.evidenceQuote : ""
+                    onPlay: itemRow.note.playRequested(itemRow.evidenceStart)
+                    onShowSource: itemRow.showSource()
+                    onHide: {
+                        itemRow.hide()
+                        itemRow.edits.end()
+                    }
                 }
             }
         }

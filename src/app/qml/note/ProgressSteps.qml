@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Ostrel
 
 // The processing steps of a note without a document yet.
@@ -35,12 +34,9 @@ Item {
                         tint: stepRow.done ? Look.accent : Look.textSecondary
                         size: 16
                     }
-                    BusyIndicator {
+                    Spinner {
                         anchors.fill: parent
-                        // The style's 6-point padding would leave a dot of a spinner at this size.
-                        padding: 0
                         visible: stepRow.running
-                        running: visible
                     }
                 }
                 Text {

@@ -6,9 +6,13 @@
 
 #include <optional>
 
-// Which other programs record audio now, read afresh from the sound server on
-// every call (no state). Synchronous; any thread; a call waits at most about
-// two seconds for the server.
+// Which other programs record audio now. One connection to the sound server,
+// made on the first call and kept, follows the recording streams by the
+// server's events; a call reads the list it keeps (asking every two seconds
+// with a new connection each time cost a share of a core at rest). Any thread;
+// the first call after a (re)connection waits at most about two seconds for
+// the server's answer. While there is no server the connection is tried again
+// every two seconds and the list is empty.
 namespace AudioProcessProbe {
 
 // One recording client of the sound server.
@@ -23,8 +27,9 @@ struct Proc
 
 enum class State { notRunning, idle, capturing };
 
-// The current list, one entry per (bundle, pid); empty when the server cannot be
-// asked. Streams without application properties (the server's own) are left out.
+// The latest list, one entry per (bundle, pid); empty when the server cannot be
+// reached. A stream that has just started or stopped shows once the server's
+// event for it has come in. Streams without application properties (the server's own) are left out.
 QList<Proc> processes();
 
 QSet<QString> capturingBundles();
