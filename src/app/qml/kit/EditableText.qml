@@ -67,10 +67,12 @@ Item {
             anchors.fill: parent
             hoverEnabled: true
             onClicked: editor.open()
-            ToolTip.visible: area.containsMouse
-            ToolTip.delay: 800
-            ToolTip.text: LangStore.t("눌러서 고치기 · Return 저장 · Esc 그만두기",
-                                      "Click to edit · Return to save · Esc to cancel")
+            HoverHelp {
+                visible: area.containsMouse
+                delay: 800
+                text: LangStore.t("눌러서 고치기 · Return 저장 · Esc 그만두기",
+                                  "Click to edit · Return to save · Esc to cancel")
+            }
         }
     }
 

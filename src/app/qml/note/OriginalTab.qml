@@ -36,13 +36,16 @@ Item {
             }
             Item { Layout.fillWidth: true }
             PillButton {
+                id: undoButton
                 objectName: "undoButton"
                 visible: tab.note.originalMode === "script" && tab.note.canUndo.length > 0
                 kind: Look.Quiet
                 text: LangStore.t("되돌리기: ", "Undo: ") + tab.note.canUndo
                 hoverEnabled: true
-                ToolTip.visible: hovered
-                ToolTip.text: "⌥⌘Z"
+                HoverHelp {
+                    visible: undoButton.hovered
+                    text: "⌥⌘Z"
+                }
                 onClicked: tab.note.actionRequested("undoLast", undefined)
             }
             PillButton {

@@ -61,7 +61,7 @@ Rectangle {
             Text {
                 width: parent.width - tag.implicitWidth - 20
                 text: Captions.translationText
-                font: Look.font(15, Font.Normal)
+                font: Look.textFont(AppModel.live.translationTarget, 15, Font.Normal)
                 color: Look.textSecondary
                 wrapMode: Text.Wrap
                 maximumLineCount: 3

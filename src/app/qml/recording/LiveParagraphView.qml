@@ -57,9 +57,10 @@ Column {
                     HoverHandler {
                         id: badgeHover
                     }
-                    ToolTip.visible: badgeHover.hovered && paragraph.liveText.length > 0
-                    ToolTip.delay: 600
-                    ToolTip.text: RecordingKit.refineHelp(paragraph.liveText)
+                    HoverHelp {
+                        visible: badgeHover.hovered && paragraph.liveText.length > 0
+                        text: RecordingKit.refineHelp(paragraph.liveText)
+                    }
                 }
             }
         }

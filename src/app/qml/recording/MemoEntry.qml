@@ -57,9 +57,10 @@ Column {
             kind: Look.Quiet
             text: LangStore.t("북마크만 남기기", "Bookmark only")
             hoverEnabled: true
-            ToolTip.visible: hovered
-            ToolTip.delay: 600
-            ToolTip.text: "⌘B"
+            HoverHelp {
+                visible: bookmarkButton.hovered
+                text: "⌘B"
+            }
             onClicked: {
                 entry.view.bookmark()
                 entry.done()

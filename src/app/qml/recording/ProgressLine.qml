@@ -43,9 +43,10 @@ RowLayout {
         HoverHandler {
             id: gapsHover
         }
-        ToolTip.visible: gapsHover.hovered
-        ToolTip.delay: 600
-        ToolTip.text: RecordingKit.gapsHelp()
+        HoverHelp {
+            visible: gapsHover.hovered
+            text: RecordingKit.gapsHelp()
+        }
     }
     Item {
         Layout.fillWidth: true

@@ -42,10 +42,11 @@ Item {
                 enabled: panel.liveOn
                 opacity: enabled ? (down ? 0.6 : 1) : 0.4
                 hoverEnabled: true
-                ToolTip.visible: hovered
-                ToolTip.delay: 600
-                ToolTip.text: LangStore.t("다른 창 위에 떠 있는 작은 창에 실시간 글을 보여 줍니다 ⇧⌘L",
-                                          "Shows live text in a small window above other windows ⇧⌘L")
+                HoverHelp {
+                    visible: captionsButton.hovered
+                    text: LangStore.t("다른 창 위에 떠 있는 작은 창에 실시간 글을 보여 줍니다 ⇧⌘L",
+                                      "Shows live text in a small window above other windows ⇧⌘L")
+                }
                 contentItem: Row {
                     spacing: 5
                     Symbol {

@@ -14,9 +14,10 @@ PillButton {
     kind: view.translateActive ? Look.Filled : Look.Outline
     text: view.translateLabel
     hoverEnabled: true
-    ToolTip.visible: hovered && !menu.visible
-    ToolTip.delay: 600
-    ToolTip.text: view.translateHelp
+    HoverHelp {
+        visible: translate.hovered && !menu.visible
+        text: view.translateHelp
+    }
 
     contentItem: Row {
         spacing: 5

@@ -21,7 +21,7 @@ MenuBar {
         }
     }
 
-    Menu {
+    LookMenu {
         objectName: "fileMenu"
         title: LangStore.english ? "File" : "파일"
         width: 320
@@ -34,7 +34,7 @@ MenuBar {
         MenuSeparator {}
         CommandItem { commands: bar.commands; command: ShellCommands.Quit }
     }
-    Menu {
+    LookMenu {
         objectName: "recordingMenu"
         title: LangStore.english ? "Recording" : "녹음"
         width: 320
@@ -46,7 +46,7 @@ MenuBar {
         MenuSeparator {}
         CommandItem { commands: bar.commands; command: ShellCommands.RefreshList }
     }
-    Menu {
+    LookMenu {
         objectName: "noteMenu"
         title: LangStore.english ? "Note" : "노트"
         width: 360
@@ -64,7 +64,7 @@ MenuBar {
         CommandItem { commands: bar.commands; command: ShellCommands.PreviousNote }
         CommandItem { commands: bar.commands; command: ShellCommands.NextNote }
     }
-    Menu {
+    LookMenu {
         objectName: "helpMenu"
         title: LangStore.english ? "Help" : "도움말"
         width: 280
