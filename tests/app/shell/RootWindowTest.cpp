@@ -236,6 +236,80 @@ private Q_SLOTS:
         QVERIFY_NO_QML_WARNINGS(rig.warnings);
     }
 
+    // Esc and Ctrl+W close the settings window; an open drop-down takes Esc first.
+    void settingsWindowCloses_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+        QTest::newRow("Ctrl+W") << int(Qt::Key_W) << int(Qt::ControlModifier);
+    }
+
+    void settingsWindowCloses()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        RootRig rig;
+        QVERIFY(rig.load());
+        QTest::keyClick(rig.window(), Qt::Key_Comma, Qt::ControlModifier);
+        QQuickWindow *settings = rig.topLevel(QStringLiteral("settingsWindow"));
+        QVERIFY(QTest::qWaitForWindowExposed(settings));
+        auto *box = settings->findChild<QQuickItem *>(QStringLiteral("languageBox"));
+        RootRig::click(box);
+        QTRY_VERIFY(QQmlProperty::read(box, QStringLiteral("popup.opened")).toBool());
+        QTest::keyClick(settings, Qt::Key_Escape);
+        QTRY_VERIFY(!QQmlProperty::read(box, QStringLiteral("popup.visible")).toBool());
+        QVERIFY(settings->isVisible());
+
+        QTest::keyClick(settings, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(!settings->isVisible());
+        QVERIFY(rig.window()->isVisible());
+        QVERIFY_NO_QML_WARNINGS(rig.warnings);
+    }
+
+    // A menu closed with Esc leaves its title unlit once the pointer is elsewhere.
+    void menuTitleAfterEsc()
+    {
+        RootRig rig;
+        QVERIFY(rig.load());
+        auto *title = rig.find<QQuickItem>(QStringLiteral("fileMenuTitle"));
+        QVERIFY(title);
+        QObject *menu = rig.find<QObject>(QStringLiteral("fileMenu"));
+        RootRig::click(title);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QTest::keyClick(rig.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!menu->property("visible").toBool());
+        QTest::mouseMove(rig.window(), QPoint(rig.window()->width() / 2, rig.window()->height() / 2));
+        const auto lit = [title] {
+            return QQmlProperty::read(title, QStringLiteral("background.color")).value<QColor>().alpha() > 0;
+        };
+        QTRY_VERIFY(!lit());
+        QVERIFY_NO_QML_WARNINGS(rig.warnings);
+    }
+
+    // The veil behind a sheet darkens the window in both looks.
+    void veilDarkens_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void veilDarkens()
+    {
+        QFETCH(bool, dark);
+        RootRig rig;
+        QVERIFY(rig.load());
+        Look::instance()->forceDark(dark);
+        const QPoint corner(rig.window()->width() - 4, rig.window()->height() - 4);
+        const auto lightness = [&] { return rig.window()->grabWindow().pixelColor(corner).lightnessF(); };
+        const qreal open = lightness();
+        QTest::keyClick(rig.window(), Qt::Key_Slash, Qt::ControlModifier);
+        QTRY_VERIFY(shown(rig.find<QObject>(QStringLiteral("sheetHost"))));
+        QTRY_VERIFY(lightness() < open);
+        QVERIFY_NO_QML_WARNINGS(rig.warnings);
+    }
+
     // The developer section: blanks change nothing, an address is stored trimmed.
     void serverAddress()
     {

@@ -24,7 +24,37 @@ SheetPage {
         }
     }
 
-    Component.onCompleted: manager.preselect(sheet.documentTemplateId)
+    Component.onCompleted: {
+        manager.preselect(sheet.documentTemplateId)
+        Qt.callLater(sheet.revealPicked)
+    }
+
+    // Scrolls the list just enough to show the picked template's row, so the
+    // open template is always seen in the list, also among many.
+    function revealPicked() {
+        const rows = [builtinRepeater, ownRepeater]
+        for (const repeater of rows) {
+            for (let i = 0; i < repeater.count; ++i) {
+                const row = repeater.itemAt(i) as TemplateListRow
+                if (row === null || !row.selected)
+                    continue
+                const flick = listScroll.contentItem as Flickable
+                const top = row.mapToItem(listColumn, 0, 0).y
+                if (top < flick.contentY)
+                    flick.contentY = top
+                else if (top + row.height > flick.contentY + flick.height)
+                    flick.contentY = top + row.height - flick.height
+                return
+            }
+        }
+    }
+
+    Connections {
+        target: manager
+        function onEditorChanged() {
+            Qt.callLater(sheet.revealPicked)
+        }
+    }
 
     Row {
         anchors.fill: parent
@@ -36,6 +66,9 @@ SheetPage {
             height: parent.height
 
             ScrollView {
+                id: listScroll
+
+                objectName: "templateList"
                 width: parent.width
                 height: parent.height - divider.height - bottom.height
                 clip: true
@@ -44,10 +77,14 @@ SheetPage {
                 // The rows are made by Repeaters in the sheet's own scope and read its ids.
                 // qmllint disable unqualified
                 Column {
+                    id: listColumn
+
                     width: templateColumn.width
 
                     TemplateListHeader { text: LangStore.t("기본 양식", "Built-in templates") }
                     Repeater {
+                        id: builtinRepeater
+
                         model: manager.builtinRows
 
                         TemplateListRow {
@@ -59,6 +96,8 @@ SheetPage {
                     }
                     TemplateListHeader { text: LangStore.t("내 양식", "My templates") }
                     Repeater {
+                        id: ownRepeater
+
                         model: manager.myRows
 
                         TemplateListRow {

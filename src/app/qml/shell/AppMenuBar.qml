@@ -21,6 +21,31 @@ MenuBar {
         }
     }
 
+    // A title is lit while its menu is open or the pointer is on it: the bar's
+    // own highlight stays on a title whose menu was closed with Esc.
+    delegate: MenuBarItem {
+        id: title
+
+        objectName: title.menu ? title.menu.objectName + "Title" : ""
+        font: Look.body
+        leftPadding: 10
+        rightPadding: 10
+        topPadding: 5
+        bottomPadding: 5
+
+        contentItem: Text {
+            text: title.text
+            font: title.font
+            color: Look.text
+            verticalAlignment: Text.AlignVCenter
+            textFormat: Text.PlainText
+        }
+        background: Rectangle {
+            radius: 5
+            color: title.down || title.hovered || (title.menu !== null && title.menu.visible) ? Look.highlight : "transparent"
+        }
+    }
+
     LookMenu {
         objectName: "fileMenu"
         title: LangStore.english ? "File" : "파일"
