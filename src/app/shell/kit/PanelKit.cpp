@@ -2,8 +2,6 @@
 
 #include "text/Lang.h"
 
-#include <QHash>
-
 QString PanelKit::sizeSymbol(bool expanded)
 {
     return expanded ? QStringLiteral("arrow.down.right.and.arrow.up.left")
@@ -25,14 +23,4 @@ QString PanelKit::modeTitle(const QString &mode)
     if (mode == QLatin1String("script"))
         return T(u"스크립트"_qs, u"Transcript"_qs);
     return T(u"요약"_qs, u"Summary"_qs);
-}
-
-QString PanelKit::glyph(const QString &symbol)
-{
-    static const QHash<QString, QString> glyphs{
-        {QStringLiteral("arrow.right.to.line"), QStringLiteral("\u21E5")},
-        {QStringLiteral("arrow.up.left.and.arrow.down.right"), QStringLiteral("\u2922")},
-        {QStringLiteral("arrow.down.right.and.arrow.up.left"), QStringLiteral("\u2921")},
-    };
-    return glyphs.value(symbol);
 }

@@ -24,8 +24,4 @@ public:
     Q_INVOKABLE static QString closeHelp();
 
     Q_INVOKABLE static QString modeTitle(const QString &mode);
-
-    // A stand-in glyph for a symbol while no icon file is at hand; empty when
-    // there is none.
-    Q_INVOKABLE static QString glyph(const QString &symbol);
 };
