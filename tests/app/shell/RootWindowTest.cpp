@@ -26,6 +26,17 @@ bool isEnabled(const RootRig &rig, ShellCommands::Command command)
     return menuItem(rig, command)->property("enabled").toBool();
 }
 
+// Scrolls the flickable that holds `item` to its end.
+void scrollToEnd(QQuickItem *item)
+{
+    for (QQuickItem *p = item; p; p = p->parentItem()) {
+        if (p->inherits("QQuickFlickable")) {
+            p->setProperty("contentY", std::max(0.0, p->property("contentHeight").toReal() - p->height()));
+            return;
+        }
+    }
+}
+
 bool shown(const QObject *popup)
 {
     return popup->property("visible").toBool() && popup->property("opened").toBool();
@@ -267,6 +278,43 @@ private Q_SLOTS:
         QVERIFY_NO_QML_WARNINGS(rig.warnings);
     }
 
+    // Each switch sits beside its label, inside its own row (the row is as
+    // tall as its wrapped label), in both languages.
+    void switchesBesideTheirLabels_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << u"en"_qs;
+        QTest::newRow("ko") << u"ko"_qs;
+    }
+
+    void switchesBesideTheirLabels()
+    {
+        QFETCH(QString, language);
+        RootRig rig;
+        QVERIFY(rig.load());
+        rig.model().settings()->setLanguage(language);
+        QTest::keyClick(rig.window(), Qt::Key_Comma, Qt::ControlModifier);
+        QQuickWindow *settings = rig.topLevel(QStringLiteral("settingsWindow"));
+        QVERIFY(QTest::qWaitForWindowExposed(settings));
+        for (const QString &name : {u"showLiveText"_qs, u"refineLive"_qs, u"keepAudio"_qs, u"followTiro"_qs}) {
+            auto *row = settings->findChild<QQuickItem *>(name);
+            auto *toggle = settings->findChild<QQuickItem *>(name + u"Switch"_qs);
+            QVERIFY(row && toggle);
+            const auto rect = [row](QQuickItem *item) {
+                return item->mapRectToItem(row, QRectF(0, 0, item->width(), item->height()));
+            };
+            QQuickItem *label = row->childItems().value(0);
+            const QRectF labelRect = rect(label);
+            const QRectF switchRect = rect(toggle);
+            QVERIFY2(labelRect.bottom() <= row->height() + 0.5, qPrintable(name));
+            QVERIFY2(switchRect.bottom() <= row->height() + 0.5, qPrintable(name));
+            QVERIFY2(switchRect.top() < labelRect.top() + label->property("implicitHeight").toReal()
+                         && switchRect.bottom() > labelRect.top(), qPrintable(name));
+        }
+        rig.model().settings()->setLanguage(u"en"_qs);
+        QVERIFY_NO_QML_WARNINGS(rig.warnings);
+    }
+
     // A menu closed with Esc leaves its title unlit once the pointer is elsewhere.
     void menuTitleAfterEsc()
     {
@@ -401,6 +449,8 @@ private Q_SLOTS:
         QQuickWindow *settings = rig.topLevel(QStringLiteral("settingsWindow"));
         QVERIFY(QTest::qWaitForWindowExposed(settings));
         RootRig::shoot(settings, QStringLiteral("settings-") + look);
+        scrollToEnd(settings->findChild<QQuickItem *>(QStringLiteral("followTiroSwitch")));
+        RootRig::shoot(settings, QStringLiteral("settings-end-") + look);
         QVERIFY_NO_QML_WARNINGS(rig.warnings);
     }
 };

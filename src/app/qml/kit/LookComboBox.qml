@@ -83,7 +83,7 @@ ComboBox {
         contentItem: ListView {
             clip: true
             implicitHeight: contentHeight
-            model: box.popup.visible ? box.delegateModel : null
+            model: box.popup.visible ? box.delegateModel : null // qmllint disable
             currentIndex: box.highlightedIndex
             highlightMoveDuration: 0
             ScrollIndicator.vertical: ScrollIndicator {}

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Ostrel
 
 // Turns live translation on or off and picks its language; a filled pill
@@ -16,7 +15,7 @@ PillButton {
     hoverEnabled: true
     HoverHelp {
         visible: translate.hovered && !menu.visible
-        text: view.translateHelp
+        text: translate.view.translateHelp
     }
 
     contentItem: Row {

@@ -26,7 +26,15 @@ SheetPage {
 
     Component.onCompleted: {
         manager.preselect(sheet.documentTemplateId)
-        Qt.callLater(sheet.revealPicked)
+        revealLater.restart()
+    }
+
+    // Once the rows of a new pick are laid out.
+    Timer {
+        id: revealLater
+
+        interval: 0
+        onTriggered: sheet.revealPicked()
     }
 
     // Scrolls the list just enough to show the picked template's row, so the
@@ -52,7 +60,7 @@ SheetPage {
     Connections {
         target: manager
         function onEditorChanged() {
-            Qt.callLater(sheet.revealPicked)
+            revealLater.restart()
         }
     }
 

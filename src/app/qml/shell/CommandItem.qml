@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Ostrel
 
 // One menu command: its label, its keys at the right end (Ctrl, Shift, Alt

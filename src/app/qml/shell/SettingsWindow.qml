@@ -29,7 +29,7 @@ LookWindow {
     // Esc and Ctrl+W close the window as its close button does; an open
     // drop-down or hover help takes Esc first.
     Shortcut {
-        sequences: [StandardKey.Cancel, StandardKey.Close]
+        sequences: ["Escape", "Ctrl+W"]
         context: Qt.WindowShortcut
         onActivated: window.close()
     }
