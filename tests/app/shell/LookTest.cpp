@@ -37,7 +37,7 @@ const QString notoKr = QStringLiteral("Noto Sans CJK KR");
 // it, and the Noto CJK face it falls back to.
 QStringList themeFaces()
 {
-    const QDir dir(QStringLiteral(OSTREL_BUILD_FONT_DIR));
+    const QDir dir(QStringLiteral(OSTREL_SOURCE_FONT_DIR));
     for (const QString &file : dir.entryList({QStringLiteral("Pretendard-*.otf")}, QDir::Files))
         QFontDatabase::addApplicationFont(dir.filePath(file));
     QStringList faces;
