@@ -385,6 +385,51 @@ private Q_SLOTS:
         QTRY_VERIFY(rig.http().count("GET", u"/v1/recordings/r1/audio"_qs) > 0);
         QCOMPARE(rig.sheet(), int(SheetKind::EditSegment)); // it stays open
     }
+
+    // Among many templates the open one's row is scrolled into the list's
+    // view and drawn picked; a built-in template's fields look read-only.
+    void templateListShowsTheOpenOne()
+    {
+        Rig rig;
+        for (int i = 0; i < 18; ++i)
+            rig.library.addTemplate({u"own%1"_qs.arg(i), u"meeting"_qs, u"Own template %1"_qs.arg(i), u"personal"_qs,
+                                     {{u"summary"_qs, u"Summary"_qs}}});
+        QVERIFY(rig.start());
+        rig.model().sheet()->open(SheetKind::Templates);
+        QVERIFY(rig.click(u"templatesNew"_qs));
+        rig.typeInto(u"templateName"_qs, u"Standup"_qs);
+        QVERIFY(rig.click(u"templateSave"_qs));
+        QTRY_VERIFY(rig.clickable(u"templateDelete"_qs));
+        const QString savedId = rig.library.templates().last().id;
+        QQuickItem *list = rig.item(u"templateList"_qs);
+        const auto inView = [&](const QString &id) {
+            QQuickItem *row = rig.item(u"templateRow-"_qs + id);
+            if (!row || !row->property("selected").toBool())
+                return false;
+            const QRectF r = row->mapRectToItem(list, QRectF(0, 0, row->width(), row->height()));
+            return r.top() >= 0 && r.bottom() <= list->height();
+        };
+        QTRY_VERIFY(inView(savedId));
+
+        const Look *look = Look::instance();
+        const auto nameFill = [&] {
+            return rig.item(u"templateName"_qs)->property("background").value<QQuickItem *>()->property("color").value<QColor>();
+        };
+        QCOMPARE(nameFill(), look->bg());
+        QString builtinId;
+        for (const FakeLibrary::Template &t : rig.library.templates()) {
+            if (t.scope == u"builtin")
+                builtinId = t.id;
+        }
+        QVERIFY(!builtinId.isEmpty());
+        // Its row is scrolled out of the list's view by now.
+        QVERIFY(QMetaObject::invokeMethod(rig.item(u"templateRow-"_qs + builtinId), "clicked"));
+        QTRY_VERIFY(rig.clickable(u"templateCopy"_qs));
+        QTRY_COMPARE(nameFill(), look->readOnlyFill());
+        QCOMPARE(rig.item(u"templateName"_qs)->property("color").value<QColor>(), look->readOnlyText());
+        QTRY_VERIFY(inView(builtinId));
+        QVERIFY_NO_QML_WARNINGS(rig.warnings);
+    }
 };
 
 OSTREL_TEST(SheetWiringTest)

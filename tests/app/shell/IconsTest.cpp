@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -122,6 +123,24 @@ Window {
         QVERIFY2(edge.red() > 200 && edge.green() < 60, qPrintable(edge.name()));
 
         QVERIFY_NO_QML_WARNINGS(warnings);
+    }
+
+    // A 12-pixel waveform keeps its bars solid instead of smearing each over
+    // two half-lit columns.
+    void smallSymbolsStayCrisp()
+    {
+        QFile file(QDir(QStringLiteral(OSTREL_SOURCE_ICON_DIR)).filePath(Icons::fileName(u"waveform"_qs)));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QSvgRenderer renderer(file.readAll().replace("currentColor", "#000000"));
+        const QImage image = Icons::drawCrisp(renderer, QSize(12, 12), 1.0);
+        int solidColumns = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            int most = 0;
+            for (int y = 0; y < image.height(); ++y)
+                most = std::max(most, qAlpha(image.pixel(x, y)));
+            solidColumns += most >= 230 ? 1 : 0;
+        }
+        QVERIFY2(solidColumns >= 6, qPrintable(QString::number(solidColumns)));
     }
 
     // The repository ships exactly the files the table names, so a build without

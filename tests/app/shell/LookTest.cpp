@@ -3,8 +3,16 @@
 #include "support/TestRegistry.h"
 #include "support/audio/FakeLogind.h"
 
+#include <QDir>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QGuiApplication>
+#include <QPainterPath>
 #include <QPalette>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -23,6 +31,53 @@ QPalette paletteOf(bool dark)
 }
 
 const QString appearance = QStringLiteral("org.freedesktop.appearance");
+const QString notoKr = QStringLiteral("Noto Sans CJK KR");
+
+// The faces the theme draws with: the shipped Pretendard when the build has
+// it, and the Noto CJK face it falls back to.
+QStringList themeFaces()
+{
+    const QDir dir(QStringLiteral(OSTREL_SOURCE_FONT_DIR));
+    for (const QString &file : dir.entryList({QStringLiteral("Pretendard-*.otf")}, QDir::Files))
+        QFontDatabase::addApplicationFont(dir.filePath(file));
+    QStringList faces;
+    for (const QString &face : {QStringLiteral("Pretendard"), notoKr}) {
+        if (QFontDatabase::families().contains(face))
+            faces << face;
+    }
+    return faces;
+}
+
+// The families and heaviest weight the glyphs of `text` are drawn with in `font`.
+struct Drawn
+{
+    QStringList families;
+    int weight = 0;
+};
+
+Drawn drawn(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    Drawn d;
+    for (const QGlyphRun &run : layout.glyphRuns()) {
+        const QRawFont raw = run.rawFont();
+        if (!d.families.contains(raw.familyName()))
+            d.families << raw.familyName();
+        d.weight = std::max(d.weight, raw.weight());
+    }
+    return d;
+}
+
+// From the outlines, unhinted: hinting rounds small glyphs to whole pixels.
+qreal inkHeight(const QString &text, const QFont &font)
+{
+    QPainterPath path;
+    path.addText(0, 0, font, text);
+    return path.boundingRect().height();
+}
 const QString colorScheme = QStringLiteral("color-scheme");
 
 } // namespace
@@ -204,6 +259,117 @@ private Q_SLOTS:
             QCOMPARE(look.pillFill(kind, enabled, destructive), expectedFill);
         }
         QCOMPARE(look.pillBorder(kind).alpha() > 0, kind == Look::Outline);
+    }
+
+    // What the themed controls draw on what, by Look's property names: text
+    // on its fill, and the edge of a control on the card or sheet it sits on.
+    void contrast_data()
+    {
+        QTest::addColumn<QByteArray>("front");
+        QTest::addColumn<QByteArray>("back");
+        QTest::addColumn<qreal>("least");
+        QTest::newRow("menu item, drop-down entry, hover help") << QByteArray("text") << QByteArray("popupFill") << 4.5;
+        QTest::newRow("item under the pointer, current drop-down entry")
+            << QByteArray("text") << QByteArray("highlight") << 4.5;
+        QTest::newRow("disabled item, key hint") << QByteArray("textTertiary") << QByteArray("popupFill") << 3.0;
+        QTest::newRow("key hint of the item under the pointer")
+            << QByteArray("textTertiary") << QByteArray("highlight") << 3.0;
+        QTest::newRow("unticked box, switched-off switch on a card")
+            << QByteArray("controlEdge") << QByteArray("surface") << 3.0;
+        QTest::newRow("unticked box on a sheet") << QByteArray("controlEdge") << QByteArray("bg") << 3.0;
+        QTest::newRow("read-only field") << QByteArray("readOnlyText") << QByteArray("readOnlyFill") << 4.5;
+        QTest::newRow("picked row against its list") << QByteArray("highlight") << QByteArray("bg") << 1.15;
+    }
+
+    void contrast()
+    {
+        QFETCH(QByteArray, front);
+        QFETCH(QByteArray, back);
+        QFETCH(qreal, least);
+        Look look(QDBusConnection(u"never-connected"_qs));
+        for (const bool dark : {false, true}) {
+            look.forceDark(dark);
+            const QColor f = look.property(front.constData()).value<QColor>();
+            const QColor b = look.property(back.constData()).value<QColor>();
+            QVERIFY2(f.isValid() && b.isValid(), front + " / " + back);
+            const qreal ratio = Look::contrast(f, b);
+            QVERIFY2(ratio >= least, qPrintable(u"%1 look: %2 : 1"_qs.arg(dark ? u"dark"_qs : u"light"_qs).arg(ratio)));
+        }
+    }
+
+    // The veil behind sheets and alerts darkens whatever it covers.
+    void veilDims()
+    {
+        Look look(QDBusConnection(u"never-connected"_qs));
+        for (const bool dark : {false, true}) {
+            look.forceDark(dark);
+            for (const QColor &under : {look.bg(), look.surface(), look.sunken(), look.outline(), look.text()}) {
+                const QColor veiled = Look::over(look.veil(), under);
+                QVERIFY2(veiled.lightnessF() < under.lightnessF(), qPrintable(under.name()));
+            }
+        }
+    }
+
+    // Text in Korean, English and Japanese sits together: a line is drawn in
+    // one face (no glyph-by-glyph fallback), at the theme face's scale and
+    // about its weight.
+    void scriptsSitTogether_data()
+    {
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("sample");
+        QTest::addColumn<int>("weight");
+        const QStringList faces = themeFaces();
+        if (faces.isEmpty())
+            QSKIP("neither Pretendard nor Noto Sans CJK is installed");
+        for (const QString &face : faces) {
+            for (const int weight : {int(QFont::Normal), int(QFont::Medium), int(QFont::DemiBold)}) {
+                const QByteArray row = face.toUtf8() + ' ' + QByteArray::number(weight);
+                QTest::newRow(row + " ko") << face << u"ko"_qs << u"회의 내용을 정리합니다"_qs << weight;
+                QTest::newRow(row + " en") << face << u"en"_qs << u"The meeting notes"_qs << weight;
+                QTest::newRow(row + " ja") << face << u"ja"_qs << u"会議の内容をまとめます、日本語"_qs << weight;
+                QTest::newRow(row + " ja-JP") << face << u"ja-JP"_qs << u"テキストの翻訳"_qs << weight;
+            }
+        }
+    }
+
+    void scriptsSitTogether()
+    {
+        QFETCH(QString, face);
+        QFETCH(QString, language);
+        QFETCH(QString, sample);
+        QFETCH(int, weight);
+        const QFont font = Look::textFontOf(face, language, 14, weight);
+        const Drawn line = drawn(sample, font);
+        QCOMPARE(line.families.size(), 1);
+        QVERIFY2(std::abs(line.weight - weight) <= 100, qPrintable(QString::number(line.weight)));
+        // Hangul drawn in this font is as tall as in the theme's face.
+        const QFont korean = Look::textFontOf(face, u"ko"_qs, 14, weight);
+        const qreal ratio = inkHeight(u"한"_qs, font) / inkHeight(u"한"_qs, korean);
+        QVERIFY2(ratio > 0.95 && ratio < 1.05, qPrintable(QString::number(ratio)));
+    }
+
+    // Durations: digits of equal width, in a face of the theme's look (not a
+    // typewriter face with its slashed zero).
+    void digitsLineUp_data()
+    {
+        QTest::addColumn<QString>("face");
+        const QStringList faces = themeFaces();
+        if (faces.isEmpty())
+            QSKIP("neither Pretendard nor Noto Sans CJK is installed");
+        for (const QString &face : faces)
+            QTest::newRow(face.toUtf8()) << face;
+    }
+
+    void digitsLineUp()
+    {
+        QFETCH(QString, face);
+        const QFont font = Look::digitsOf(face, 10, QFont::Normal);
+        QVERIFY(!QFontInfo(font).fixedPitch());
+        const QFontMetricsF metrics(font);
+        for (const QChar digit : u"123456789"_qs)
+            QCOMPARE(metrics.horizontalAdvance(digit), metrics.horizontalAdvance(QLatin1Char('0')));
+        QCOMPARE(drawn(u"0:59 12:04"_qs, font).families.size(), 1);
     }
 
     void pillSizes()

@@ -27,6 +27,17 @@ bool isEnabled(const RootRig &rig, ShellCommands::Command command)
     return menuItem(rig, command)->property("enabled").toBool();
 }
 
+// Scrolls the flickable that holds `item` to its end.
+void scrollToEnd(QQuickItem *item)
+{
+    for (QQuickItem *p = item; p; p = p->parentItem()) {
+        if (p->inherits("QQuickFlickable")) {
+            p->setProperty("contentY", std::max(0.0, p->property("contentHeight").toReal() - p->height()));
+            return;
+        }
+    }
+}
+
 bool shown(const QObject *popup)
 {
     return popup->property("visible").toBool() && popup->property("opened").toBool();
@@ -272,6 +283,124 @@ private Q_SLOTS:
         QVERIFY_NO_QML_WARNINGS(rig.warnings);
     }
 
+    // Esc and Ctrl+W close the settings window; an open drop-down takes Esc first.
+    void settingsWindowCloses_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+        QTest::newRow("Ctrl+W") << int(Qt::Key_W) << int(Qt::ControlModifier);
+    }
+
+    void settingsWindowCloses()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        RootRig rig;
+        QVERIFY(rig.load());
+        QTest::keyClick(rig.window(), Qt::Key_Comma, Qt::ControlModifier);
+        QQuickWindow *settings = rig.topLevel(QStringLiteral("settingsWindow"));
+        QVERIFY(QTest::qWaitForWindowExposed(settings));
+        auto *box = settings->findChild<QQuickItem *>(QStringLiteral("languageBox"));
+        RootRig::click(box);
+        QTRY_VERIFY(QQmlProperty::read(box, QStringLiteral("popup.opened")).toBool());
+        QTest::keyClick(settings, Qt::Key_Escape);
+        QTRY_VERIFY(!QQmlProperty::read(box, QStringLiteral("popup.visible")).toBool());
+        QVERIFY(settings->isVisible());
+
+        QTest::keyClick(settings, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(!settings->isVisible());
+        QVERIFY(rig.window()->isVisible());
+        QVERIFY_NO_QML_WARNINGS(rig.warnings);
+    }
+
+    // Each switch sits beside its label, inside its own row (the row is as
+    // tall as its wrapped label), in both languages.
+    void switchesBesideTheirLabels_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << u"en"_qs;
+        QTest::newRow("ko") << u"ko"_qs;
+    }
+
+    void switchesBesideTheirLabels()
+    {
+        QFETCH(QString, language);
+        RootRig rig;
+        QVERIFY(rig.load());
+        rig.model().settings()->setLanguage(language);
+        QTest::keyClick(rig.window(), Qt::Key_Comma, Qt::ControlModifier);
+        QQuickWindow *settings = rig.topLevel(QStringLiteral("settingsWindow"));
+        QVERIFY(QTest::qWaitForWindowExposed(settings));
+        for (const QString &name : {u"showLiveText"_qs, u"refineLive"_qs, u"keepAudio"_qs, u"followTiro"_qs}) {
+            auto *row = settings->findChild<QQuickItem *>(name);
+            auto *toggle = settings->findChild<QQuickItem *>(name + u"Switch"_qs);
+            QVERIFY(row && toggle);
+            const auto rect = [row](QQuickItem *item) {
+                return item->mapRectToItem(row, QRectF(0, 0, item->width(), item->height()));
+            };
+            QQuickItem *label = row->childItems().value(0);
+            const QRectF labelRect = rect(label);
+            const QRectF switchRect = rect(toggle);
+            const bool known = name == u"followTiro" && language == u"en";
+            if (known)
+                QEXPECT_FAIL("en", "the follow-mode row is shorter than its label: not mended yet", Continue);
+            QVERIFY2(labelRect.bottom() <= row->height() + 0.5, qPrintable(name));
+            if (known)
+                QEXPECT_FAIL("en", "the follow-mode switch sits below its row: not mended yet", Continue);
+            QVERIFY2(switchRect.bottom() <= row->height() + 0.5, qPrintable(name));
+            if (known)
+                QEXPECT_FAIL("en", "the follow-mode switch sits a line below its label: not mended yet", Continue);
+            QVERIFY2(switchRect.top() < labelRect.top() + label->property("implicitHeight").toReal()
+                         && switchRect.bottom() > labelRect.top(), qPrintable(name));
+        }
+        rig.model().settings()->setLanguage(u"en"_qs);
+        QVERIFY_NO_QML_WARNINGS(rig.warnings);
+    }
+
+    // A menu closed with Esc leaves its title unlit once the pointer is elsewhere.
+    void menuTitleAfterEsc()
+    {
+        RootRig rig;
+        QVERIFY(rig.load());
+        auto *title = rig.find<QQuickItem>(QStringLiteral("fileMenuTitle"));
+        QVERIFY(title);
+        QObject *menu = rig.find<QObject>(QStringLiteral("fileMenu"));
+        RootRig::click(title);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QTest::keyClick(rig.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!menu->property("visible").toBool());
+        QTest::mouseMove(rig.window(), QPoint(rig.window()->width() / 2, rig.window()->height() / 2));
+        const auto lit = [title] {
+            return QQmlProperty::read(title, QStringLiteral("background.color")).value<QColor>().alpha() > 0;
+        };
+        QTRY_VERIFY(!lit());
+        QVERIFY_NO_QML_WARNINGS(rig.warnings);
+    }
+
+    // The veil behind a sheet darkens the window in both looks.
+    void veilDarkens_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void veilDarkens()
+    {
+        QFETCH(bool, dark);
+        RootRig rig;
+        QVERIFY(rig.load());
+        Look::instance()->forceDark(dark);
+        const QPoint corner(rig.window()->width() - 4, rig.window()->height() - 4);
+        const auto lightness = [&] { return rig.window()->grabWindow().pixelColor(corner).lightnessF(); };
+        const qreal open = lightness();
+        QTest::keyClick(rig.window(), Qt::Key_Slash, Qt::ControlModifier);
+        QTRY_VERIFY(shown(rig.find<QObject>(QStringLiteral("sheetHost"))));
+        QTRY_VERIFY(lightness() < open);
+        QVERIFY_NO_QML_WARNINGS(rig.warnings);
+    }
+
     // The developer section: blanks change nothing, an address is stored trimmed.
     void serverAddress()
     {
@@ -363,6 +492,8 @@ private Q_SLOTS:
         QQuickWindow *settings = rig.topLevel(QStringLiteral("settingsWindow"));
         QVERIFY(QTest::qWaitForWindowExposed(settings));
         RootRig::shoot(settings, QStringLiteral("settings-") + look);
+        scrollToEnd(settings->findChild<QQuickItem *>(QStringLiteral("followTiroSwitch")));
+        RootRig::shoot(settings, QStringLiteral("settings-end-") + look);
         QVERIFY_NO_QML_WARNINGS(rig.warnings);
     }
 };

@@ -122,7 +122,8 @@ FocusScope {
                 font.family: Look.family
                 font.weight: Font.DemiBold
                 font.pixelSize: 17
-                font.letterSpacing: 4
+                // Spaced for the digits only: the placeholder is words.
+                font.letterSpacing: code.text.length > 0 ? 4 : 0
                 inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhNoPredictiveText
                 text: sheet.account.code
                 onTextEdited: sheet.account.code = text

@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import Ostrel
 
 // A radio button drawn in the theme's colours, the size of TickBox: off, a
-// circle of the background colour with an outline; on, an accent circle with
+// circle of the background colour with a control edge; on, an accent circle with
 // an on-accent dot. The label is `text` in `font`.
 RadioButton {
     id: choice
@@ -22,7 +22,7 @@ RadioButton {
         radius: 8
         color: choice.checked ? Look.accent : Look.bg
         border.width: choice.checked ? 0 : 1
-        border.color: Look.outline
+        border.color: Look.controlEdge
         opacity: choice.down ? Look.pillPressedOpacity : 1
 
         Rectangle {

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Ostrel
 
 // A text that turns into an InlineField where it stands when clicked; the
@@ -67,10 +66,12 @@ Item {
             anchors.fill: parent
             hoverEnabled: true
             onClicked: editor.open()
-            ToolTip.visible: area.containsMouse
-            ToolTip.delay: 800
-            ToolTip.text: LangStore.t("눌러서 고치기 · Return 저장 · Esc 그만두기",
-                                      "Click to edit · Return to save · Esc to cancel")
+            HoverHelp {
+                visible: area.containsMouse
+                delay: 800
+                text: LangStore.t("눌러서 고치기 · Return 저장 · Esc 그만두기",
+                                  "Click to edit · Return to save · Esc to cancel")
+            }
         }
     }
 

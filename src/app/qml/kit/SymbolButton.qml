@@ -16,9 +16,10 @@ AbstractButton {
     hoverEnabled: true
     opacity: down ? 0.6 : 1
 
-    ToolTip.visible: hovered && help.length > 0
-    ToolTip.delay: 600
-    ToolTip.text: help
+    HoverHelp {
+        visible: button.hovered && button.help.length > 0
+        text: button.help
+    }
 
     contentItem: Item {
         Symbol {

@@ -4,8 +4,9 @@ import Ostrel
 
 // A check box drawn in the theme's colours: the style's own box takes the
 // palette's base and text colours, which stay light in the dark look. Off: a
-// box of the background colour with an outline; on: an accent box with an
-// on-accent tick; pressed or disabled it fades. The label is `text` in `font`.
+// box of the background colour with a control edge that stands out on any
+// card; on: an accent box with an on-accent tick; pressed or disabled it
+// fades. The label is `text` in `font`.
 CheckBox {
     id: box
 
@@ -21,30 +22,11 @@ CheckBox {
         radius: 4
         color: box.checked ? Look.accent : Look.bg
         border.width: box.checked ? 0 : 1
-        border.color: Look.outline
+        border.color: Look.controlEdge
         opacity: box.down ? Look.pillPressedOpacity : 1
 
-        // The tick: a short and a long stroke meeting at the bottom.
-        Rectangle {
+        CheckMark {
             visible: box.checked
-            x: 3.2
-            y: 8
-            width: 5
-            height: 2
-            radius: 1
-            rotation: 45
-            antialiasing: true
-            color: Look.onAccent
-        }
-        Rectangle {
-            visible: box.checked
-            x: 5.2
-            y: 6.6
-            width: 9
-            height: 2
-            radius: 1
-            rotation: -50
-            antialiasing: true
             color: Look.onAccent
         }
     }

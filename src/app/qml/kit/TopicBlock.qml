@@ -79,9 +79,10 @@ ColumnLayout {
             hoverEnabled: true
             opacity: down ? 0.6 : 1
             text: TopicRules.timeText(block.startMs, block.endMs, true)
-            ToolTip.visible: hovered
-            ToolTip.delay: 600
-            ToolTip.text: TopicRules.playHelp()
+            HoverHelp {
+                visible: timeButton.hovered
+                text: TopicRules.playHelp()
+            }
             onClicked: block.play()
             contentItem: Text {
                 text: timeButton.text

@@ -48,9 +48,10 @@ Item {
             visible: !AppModel.session.active
             hoverEnabled: true
             opacity: down ? Look.pillPressedOpacity : 1
-            ToolTip.visible: hovered
-            ToolTip.delay: 600
-            ToolTip.text: LangStore.t("녹음할 소리", "Audio source")
+            HoverHelp {
+                visible: sourceButton.hovered
+                text: LangStore.t("녹음할 소리", "Audio source")
+            }
             contentItem: Row {
                 spacing: 5
                 Symbol {
@@ -69,21 +70,21 @@ Item {
             }
             onClicked: sourceMenu.open()
 
-            Menu {
+            LookMenu {
                 id: sourceMenu
                 objectName: "sourceMenu"
                 y: sourceButton.height + 4
-                MenuItem {
+                LookMenuItem {
                     objectName: "source-0"
                     text: StartTexts.sourceEntry(StartTexts.sources()[0], AppModel.settings.defaultSource)
                     onTriggered: AppModel.settings.defaultSource = StartTexts.sources()[0]
                 }
-                MenuItem {
+                LookMenuItem {
                     objectName: "source-1"
                     text: StartTexts.sourceEntry(StartTexts.sources()[1], AppModel.settings.defaultSource)
                     onTriggered: AppModel.settings.defaultSource = StartTexts.sources()[1]
                 }
-                MenuItem {
+                LookMenuItem {
                     objectName: "source-2"
                     // Picking the current source stores it again: harmless.
                     text: StartTexts.sourceEntry(StartTexts.sources()[2], AppModel.settings.defaultSource)

@@ -51,8 +51,7 @@ AbstractButton {
                 objectName: "minutes"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: row.duration
-                font.family: "monospace"
-                font.pixelSize: 10
+                font: Look.digits(10, Font.Normal)
                 color: Look.textSecondary
                 textFormat: Text.PlainText
             }

@@ -18,9 +18,10 @@ AbstractButton {
     topPadding: 7
     bottomPadding: 7
     opacity: down ? Look.pillPressedOpacity : 1
-    ToolTip.visible: hovered
-    ToolTip.delay: 600
-    ToolTip.text: LangStore.t("녹음 중인 노트 열기", "Open the recording note")
+    HoverHelp {
+        visible: pill.hovered
+        text: LangStore.t("녹음 중인 노트 열기", "Open the recording note")
+    }
 
     background: Rectangle {
         radius: height / 2

@@ -15,6 +15,7 @@ Popup {
     height: 460
     padding: 0
     modal: true
+    T.Overlay.modal: Veil {}
     focus: true
     closePolicy: Popup.CloseOnEscape
     visible: AppModel.library.searchOpen

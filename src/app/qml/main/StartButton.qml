@@ -30,9 +30,10 @@ Rectangle {
             bottomPadding: 7
             hoverEnabled: true
             opacity: down ? Look.pillPressedOpacity : 1
-            ToolTip.visible: hovered
-            ToolTip.delay: 600
-            ToolTip.text: LangStore.t("강의 Ctrl+N · 회의 Shift+Ctrl+N", "Lecture Ctrl+N · Meeting Shift+Ctrl+N")
+            HoverHelp {
+                visible: main.hovered
+                text: LangStore.t("강의 Ctrl+N · 회의 Shift+Ctrl+N", "Lecture Ctrl+N · Meeting Shift+Ctrl+N")
+            }
             contentItem: Row {
                 spacing: 6
                 Symbol {
@@ -74,27 +75,27 @@ Rectangle {
             }
             onClicked: menu.open()
 
-            Menu {
+            LookMenu {
                 id: menu
                 objectName: "startMenu"
                 y: arrow.height + 4
-                MenuItem {
+                LookMenuItem {
                     objectName: "recordLecture"
                     text: StartTexts.kindEntry("lecture", start.lastKind)
                     onTriggered: start.record("lecture", false)
                 }
-                MenuItem {
+                LookMenuItem {
                     objectName: "recordMeeting"
                     text: StartTexts.kindEntry("meeting", start.lastKind)
                     onTriggered: start.record("meeting", false)
                 }
-                MenuItem {
+                LookMenuItem {
                     objectName: "recordOffline"
                     text: LangStore.t("실시간 글 없이 녹음", "Record without live text")
                     onTriggered: start.record(start.lastKind, true)
                 }
                 MenuSeparator {}
-                MenuItem {
+                LookMenuItem {
                     objectName: "importFile"
                     text: LangStore.t("소리 파일 가져오기…", "Import audio file…")
                     enabled: !start.importing

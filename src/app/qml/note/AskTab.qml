@@ -45,7 +45,7 @@ Item {
             clip: true
             contentHeight: column.height + 48
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+            ScrollBar.vertical: LookScrollBar {}
             onContentHeightChanged: if (contentHeight > height) contentY = contentHeight - height
 
             Column {
@@ -128,14 +128,17 @@ Item {
                             Repeater {
                                 model: entry.modelData.evidence
                                 delegate: PillButton {
+                                    id: evidenceButton
                                     required property var modelData
                                     required property int index
                                     objectName: "evidence" + index
                                     small: true
                                     text: modelData.label
                                     hoverEnabled: true
-                                    ToolTip.visible: hovered && modelData.quote.length > 0
-                                    ToolTip.text: modelData.quote
+                                    HoverHelp {
+                                        visible: evidenceButton.hovered && evidenceButton.modelData.quote.length > 0
+                                        text: evidenceButton.modelData.quote
+                                    }
                                     onClicked: tab.note.showEvidenceRequested(modelData.segStart, modelData.segEnd)
                                 }
                             }

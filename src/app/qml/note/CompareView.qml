@@ -144,7 +144,7 @@ Item {
             Layout.fillHeight: true
             clip: true
             model: view.compareRows
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+            ScrollBar.vertical: LookScrollBar {}
             delegate: CompareRow {
                 required property string time
                 required property string oursStyled

@@ -21,7 +21,7 @@ Item {
         clip: true
         model: pane.note.document
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+        ScrollBar.vertical: LookScrollBar {}
         topMargin: 8
         bottomMargin: 30
 

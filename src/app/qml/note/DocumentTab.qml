@@ -42,26 +42,28 @@ Item {
             spacing: 12
 
             AbstractButton {
+                id: templateButton
                 objectName: "templateMenu"
                 enabled: tab.note.ready
                 opacity: enabled ? 1 : 0.5
                 hoverEnabled: true
-                ToolTip.visible: hovered
-                ToolTip.delay: 600
-                ToolTip.text: LangStore.t("다른 양식으로 문서를 다시 만듭니다", "Remake the document with another template")
+                HoverHelp {
+                    visible: templateButton.hovered
+                    text: LangStore.t("다른 양식으로 문서를 다시 만듭니다", "Remake the document with another template")
+                }
                 onClicked: templateMenu.popup()
-                Menu {
+                LookMenu {
                     id: templateMenu
                     Repeater {
                         model: tab.templates
-                        delegate: MenuItem {
+                        delegate: LookMenuItem {
                             required property var modelData
                             text: modelData.item
                             onTriggered: tab.note.actionRequested("chooseTemplate", modelData.id)
                         }
                     }
                     MenuSeparator {}
-                    MenuItem {
+                    LookMenuItem {
                         text: LangStore.t("양식 관리…", "Manage templates…")
                         onTriggered: tab.note.sheetRequested("templates", "")
                     }
@@ -90,10 +92,11 @@ Item {
                 visible: tab.note.gapsText.length > 0
                 spacing: 5
                 HoverHandler { id: gapsHover }
-                ToolTip.visible: gapsHover.hovered
-                ToolTip.delay: 600
-                ToolTip.text: LangStore.t("녹음할 때 소리가 들어오지 않은 구간이 있습니다. 그 구간의 내용은 문서에 없습니다. 원본 > 스크립트에서 어느 구간인지 볼 수 있습니다.",
-                                          "Some parts had no audio while recording, so they're not in the document. See which parts in Source > Transcript.")
+                HoverHelp {
+                    visible: gapsHover.hovered
+                    text: LangStore.t("녹음할 때 소리가 들어오지 않은 구간이 있습니다. 그 구간의 내용은 문서에 없습니다. 원본 > 스크립트에서 어느 구간인지 볼 수 있습니다.",
+                                      "Some parts had no audio while recording, so they're not in the document. See which parts in Source > Transcript.")
+                }
                 Symbol { name: "speaker.slash"; size: 13; tint: Look.caution; anchors.verticalCenter: parent.verticalCenter }
                 Text {
                     text: tab.note.gapsText
@@ -116,7 +119,7 @@ Item {
                 symbol: "doc.on.doc"
                 help: LangStore.t("복사", "Copy")
                 onClicked: copyMenu.popup()
-                Menu {
+                LookMenu {
                     id: copyMenu
                     Repeater {
                         model: [
@@ -124,14 +127,14 @@ Item {
                             { format: "markdown", ko: "마크다운", en: "Markdown" },
                             { format: "html", ko: "HTML", en: "HTML" }
                         ]
-                        delegate: MenuItem {
+                        delegate: LookMenuItem {
                             required property var modelData
                             text: LangStore.t(modelData.ko + "로 복사", "Copy as " + modelData.en)
                             onTriggered: tab.note.actionRequested("copyDocument", modelData.format)
                         }
                     }
                     MenuSeparator {}
-                    MenuItem {
+                    LookMenuItem {
                         text: LangStore.t("전사 복사", "Copy transcript")
                         enabled: tab.note.hasTranscript
                         onTriggered: tab.note.actionRequested("copyTranscript", undefined)

@@ -66,29 +66,29 @@ Item {
     Component.onDestruction: editor.leave()
 
     // The item's actions: the "…" menu and the context menu.
-    Menu {
+    LookMenu {
         id: actions
-        MenuItem {
+        LookMenuItem {
             text: LangStore.t("고치기", "Edit")
             onTriggered: editor.begin()
         }
-        MenuItem {
+        LookMenuItem {
             text: LangStore.t("창에서 고치기…", "Edit in window…")
             onTriggered: itemRow.note.sheetRequested("editItem", itemRow.itemId)
         }
-        MenuItem {
+        LookMenuItem {
             visible: itemRow.needsReview
             height: visible ? implicitHeight : 0
             text: LangStore.t("확인함(확인 필요 지우기)", "Mark as reviewed")
             onTriggered: itemRow.note.confirmItemRequested(itemRow.itemId)
         }
-        MenuItem {
+        LookMenuItem {
             visible: itemRow.hasEvidence
             height: visible ? implicitHeight : 0
             text: LangStore.t("원본에서 보기", "Show in Source")
             onTriggered: itemRow.showSource()
         }
-        MenuItem {
+        LookMenuItem {
             visible: itemRow.hasEvidence
             height: visible ? implicitHeight : 0
             text: LangStore.t("근거 듣기", "Play source")
@@ -98,8 +98,9 @@ Item {
             }
         }
         MenuSeparator {}
-        DestructiveMenuItem {
+        LookMenuItem {
             objectName: "deleteItem"
+            destructive: true
             text: LangStore.t("지우기", "Delete")
             onTriggered: itemRow.note.deleteItemRequested(itemRow.itemId)
         }
@@ -133,9 +134,11 @@ Item {
             visible: !itemRow.editing
             width: parent.width
             hoverEnabled: true
-            ToolTip.visible: hovered
-            ToolTip.delay: 800
-            ToolTip.text: LangStore.t("눌러서 고치기 · 근거 보기", "Click to edit · show source")
+            HoverHelp {
+                visible: display.hovered
+                delay: 800
+                text: LangStore.t("눌러서 고치기 · 근거 보기", "Click to edit · show source")
+            }
             onClicked: editor.begin()
             leftPadding: itemRow.quoted ? 12 : 0
             topPadding: itemRow.quoted ? 3 : 0
@@ -370,9 +373,10 @@ Item {
         id: pill
         property string help
         hoverEnabled: help.length > 0
-        ToolTip.visible: hovered && help.length > 0
-        ToolTip.delay: 600
-        ToolTip.text: help
+        HoverHelp {
+            visible: pill.hovered && pill.help.length > 0
+            text: pill.help
+        }
         leftPadding: 6
         rightPadding: 6
         topPadding: 2

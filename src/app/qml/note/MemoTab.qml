@@ -18,7 +18,7 @@ Flickable {
     clip: true
     contentHeight: column.height + 48
     boundsBehavior: Flickable.StopAtBounds
-    ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+    ScrollBar.vertical: LookScrollBar {}
 
     function load() {
         if (!tab.note.loaded || tab.loadedFor === tab.note.recordingId)

@@ -30,9 +30,9 @@ Row {
         ChipText { text: chips.note.folderChip }
         Symbol { name: "chevron.down"; size: 8; anchors.verticalCenter: parent.verticalCenter }
         TapHandler { onTapped: folderMenu.popup() }
-        Menu {
+        LookMenu {
             id: folderMenu
-            MenuItem {
+            LookMenuItem {
                 objectName: "folderNone"
                 text: NoteRules.folderEntry("", chips.note.folder)
                 onTriggered: chips.note.actionRequested("moveToFolder", undefined)
@@ -41,7 +41,7 @@ Row {
             // land wherever the menu was when the model filled.
             Instantiator {
                 model: chips.folders
-                delegate: MenuItem {
+                delegate: LookMenuItem {
                     required property string name
                     objectName: "folderEntry-" + name
                     text: NoteRules.folderEntry(name, chips.note.folder)
@@ -51,7 +51,7 @@ Row {
                 onObjectRemoved: (index, object) => folderMenu.removeItem(object as MenuItem)
             }
             MenuSeparator { objectName: "folderSeparator" }
-            MenuItem {
+            LookMenuItem {
                 text: LangStore.t("새 폴더…", "New folder…")
                 onTriggered: chips.note.sheetRequested("newFolder", "")
             }
@@ -63,10 +63,11 @@ Row {
         ChipText { text: chips.note.contextChip }
         HoverHandler { id: contextHover }
         TapHandler { onTapped: chips.note.sheetRequested("context", "") }
-        ToolTip.visible: contextHover.hovered
-        ToolTip.delay: 600
-        ToolTip.text: LangStore.t("참석자, 주제, 자주 나올 이름과 용어. 글을 바로잡고 문서를 만들 때 참고합니다.",
-                                  "Attendees, topics, names and terms likely to come up. Used to correct the text and make the document.")
+        HoverHelp {
+            visible: contextHover.hovered
+            text: LangStore.t("참석자, 주제, 자주 나올 이름과 용어. 글을 바로잡고 문서를 만들 때 참고합니다.",
+                              "Attendees, topics, names and terms likely to come up. Used to correct the text and make the document.")
+        }
     }
     Chip {
         objectName: "reviewChip"

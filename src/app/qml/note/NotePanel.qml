@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Ostrel
 
@@ -187,6 +188,7 @@ Rectangle {
         visible: panel.confirmDelete
         anchors.centerIn: parent
         modal: true
+        T.Overlay.modal: Veil {}
         width: Math.min(420, panel.width - 40)
         onClosed: panel.confirmDelete = false
         contentItem: Text {

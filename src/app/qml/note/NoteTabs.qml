@@ -38,9 +38,10 @@ RowLayout {
         Layout.alignment: Qt.AlignBottom
         Layout.bottomMargin: 8
         hoverEnabled: true
-        ToolTip.visible: hovered
-        ToolTip.delay: 600
-        ToolTip.text: LangStore.t("메모와 녹음 중에 남긴 표시", "Memos and marks left while recording")
+        HoverHelp {
+            visible: memoButton.hovered
+            text: LangStore.t("메모와 녹음 중에 남긴 표시", "Memos and marks left while recording")
+        }
         onClicked: tabs.note.detailTab = chosen ? "document" : "memo"
         contentItem: Row {
             spacing: 5

@@ -27,7 +27,7 @@ Row {
             }
             Symbol { name: "square.and.arrow.up"; size: 13; anchors.verticalCenter: parent.verticalCenter }
         }
-        Menu {
+        LookMenu {
             id: exportMenu
             Repeater {
                 model: [
@@ -38,7 +38,7 @@ Row {
                     { kind: "pdf", ko: "PDF (.pdf)", en: "PDF (.pdf)" },
                     { kind: "transcript", ko: "전사 전체(.txt)", en: "Full transcript (.txt)" }
                 ]
-                delegate: MenuItem {
+                delegate: LookMenuItem {
                     required property var modelData
                     objectName: "export-" + modelData.kind
                     text: LangStore.t(modelData.ko, modelData.en)
@@ -47,7 +47,7 @@ Row {
                 }
             }
             MenuSeparator {}
-            MenuItem {
+            LookMenuItem {
                 text: LangStore.t("이메일로 보내기…", "Send by email…")
                 enabled: menus.note.hasDocument
                 onTriggered: menus.note.actionRequested("emailDocument", undefined)
@@ -58,29 +58,30 @@ Row {
         objectName: "moreMenu"
         symbol: "ellipsis"
         onClicked: moreMenu.popup()
-        Menu {
+        LookMenu {
             id: moreMenu
-            MenuItem {
+            LookMenuItem {
                 text: LangStore.t("찾아 바꾸기…", "Find and replace…")
                 enabled: menus.note.hasTranscript
                 onTriggered: menus.note.sheetRequested("replace", "")
             }
-            MenuItem {
+            LookMenuItem {
                 text: LangStore.t("마지막 고치기 되돌리기", "Undo last edit")
                 enabled: menus.note.canUndo.length > 0
                 onTriggered: menus.note.actionRequested("undoLast", undefined)
             }
-            MenuItem {
+            LookMenuItem {
                 text: LangStore.t("단어장…", "Vocabulary…")
                 onTriggered: menus.note.sheetRequested("vocabulary", "")
             }
-            MenuItem {
+            LookMenuItem {
                 text: LangStore.t("양식 관리…", "Manage templates…")
                 onTriggered: menus.note.sheetRequested("templates", "")
             }
             MenuSeparator {}
-            DestructiveMenuItem {
+            LookMenuItem {
                 objectName: "deleteRecording"
+                destructive: true
                 text: LangStore.t("이 녹음 지우기", "Delete this recording")
                 onTriggered: menus.deleteAsked()
             }

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Ostrel
 
@@ -36,13 +35,16 @@ Item {
             }
             Item { Layout.fillWidth: true }
             PillButton {
+                id: undoButton
                 objectName: "undoButton"
                 visible: tab.note.originalMode === "script" && tab.note.canUndo.length > 0
                 kind: Look.Quiet
                 text: LangStore.t("되돌리기: ", "Undo: ") + tab.note.canUndo
                 hoverEnabled: true
-                ToolTip.visible: hovered
-                ToolTip.text: NoteRules.undoHelp()
+                HoverHelp {
+                    visible: undoButton.hovered
+                    text: NoteRules.undoHelp()
+                }
                 onClicked: tab.note.actionRequested("undoLast", undefined)
             }
             PillButton {

@@ -89,7 +89,9 @@ Row {
         maximumLineCount: 1
         textFormat: Text.PlainText
         HoverHandler { id: errorHover }
-        ToolTip.visible: errorHover.hovered
-        ToolTip.text: bar.note.playerError
+        HoverHelp {
+            visible: errorHover.hovered
+            text: bar.note.playerError
+        }
     }
 }

@@ -17,7 +17,7 @@ Flickable {
     clip: true
     contentHeight: column.height + 36
     boundsBehavior: Flickable.StopAtBounds
-    ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+    ScrollBar.vertical: LookScrollBar {}
 
     EndsInlineEdit {
         edits: view.edits

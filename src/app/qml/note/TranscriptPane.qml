@@ -53,7 +53,7 @@ Item {
         clip: true
         model: pane.rows
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+        ScrollBar.vertical: LookScrollBar {}
         topMargin: 12
         bottomMargin: 12
 
@@ -118,21 +118,21 @@ Item {
                     acceptedButtons: Qt.RightButton
                     onTapped: segMenu.popup()
                 }
-                Menu {
+                LookMenu {
                     id: segMenu
-                    MenuItem {
+                    LookMenuItem {
                         text: LangStore.t("여기부터 듣기", "Play from here")
                         onTriggered: pane.note.playRequested(block.startMs)
                     }
-                    MenuItem {
+                    LookMenuItem {
                         text: LangStore.t("고치기", "Edit")
                         onTriggered: pane.edits.key = block.editKey
                     }
-                    MenuItem {
+                    LookMenuItem {
                         text: LangStore.t("창에서 고치기…", "Edit in window…")
                         onTriggered: pane.note.sheetRequested("editSegment", String(block.idx))
                     }
-                    MenuItem {
+                    LookMenuItem {
                         visible: block.speakerName.length > 0
                         height: visible ? implicitHeight : 0
                         text: LangStore.t("말한 사람 이름 바꾸기…", "Rename speaker…")
@@ -155,9 +155,10 @@ Item {
                             id: timeButton
                             objectName: "segmentTime"
                             hoverEnabled: true
-                            ToolTip.visible: hovered
-                            ToolTip.delay: 600
-                            ToolTip.text: block.playHelp
+                            HoverHelp {
+                                visible: timeButton.hovered
+                                text: block.playHelp
+                            }
                             onClicked: pane.note.playRequested(block.startMs)
                             contentItem: Text {
                                 text: block.headTime
@@ -167,12 +168,14 @@ Item {
                             }
                         }
                         AbstractButton {
+                            id: speakerButton
                             objectName: "speakerButton"
                             visible: block.showSpeaker
                             hoverEnabled: true
-                            ToolTip.visible: hovered
-                            ToolTip.delay: 600
-                            ToolTip.text: LangStore.t("이름 바꾸기", "Rename")
+                            HoverHelp {
+                                visible: speakerButton.hovered
+                                text: LangStore.t("이름 바꾸기", "Rename")
+                            }
                             onClicked: pane.note.sheetRequested("renameSpeaker", String(block.idx))
                             contentItem: Text {
                                 text: block.speakerName
@@ -198,8 +201,10 @@ Item {
                         color: Look.textTertiary
                         textFormat: Text.PlainText
                         HoverHandler { id: markHover }
-                        ToolTip.visible: markHover.hovered
-                        ToolTip.text: block.correctionHelp
+                        HoverHelp {
+                            visible: markHover.hovered
+                            text: block.correctionHelp
+                        }
                     }
                 }
             }

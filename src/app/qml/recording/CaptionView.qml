@@ -64,7 +64,7 @@ Rectangle {
                 width: parent.width - tag.implicitWidth - 20
                 text: RecordingKit.captionTranslationCut(Captions.translationText, translationLine.font,
                                                          translationLine.width)
-                font: Look.font(15, Font.Normal)
+                font: Look.textFont(AppModel.live.translationTarget, 15, Font.Normal)
                 color: Look.textSecondary
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText

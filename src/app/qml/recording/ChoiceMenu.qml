@@ -17,14 +17,10 @@ Popup {
     signal chosen(int index)
 
     width: 220
-    padding: 6
+    padding: 5
+    margins: 8
     focus: true
-    background: Rectangle {
-        radius: 8
-        color: Look.surface
-        border.width: 1
-        border.color: Look.outline
-    }
+    background: PopupFrame {}
 
     component Choice: AbstractButton {
         id: choice
@@ -42,7 +38,7 @@ Popup {
         hoverEnabled: true
         background: Rectangle {
             radius: 5
-            color: choice.hovered ? Look.sunken : "transparent"
+            color: choice.hovered ? Look.highlight : "transparent"
 
             Rectangle {
                 visible: choice.divided

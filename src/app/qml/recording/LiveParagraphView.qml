@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Ostrel
 
 // qmllint disable unqualified
@@ -57,9 +56,10 @@ Column {
                     HoverHandler {
                         id: badgeHover
                     }
-                    ToolTip.visible: badgeHover.hovered && paragraph.liveText.length > 0
-                    ToolTip.delay: 600
-                    ToolTip.text: RecordingKit.refineHelp(paragraph.liveText)
+                    HoverHelp {
+                        visible: badgeHover.hovered && paragraph.liveText.length > 0
+                        text: RecordingKit.refineHelp(paragraph.liveText)
+                    }
                 }
             }
         }

@@ -57,9 +57,10 @@ Column {
             kind: Look.Quiet
             text: LangStore.t("북마크만 남기기", "Bookmark only")
             hoverEnabled: true
-            ToolTip.visible: hovered
-            ToolTip.delay: 600
-            ToolTip.text: RecordingKit.bookmarkHelp()
+            HoverHelp {
+                visible: bookmarkButton.hovered
+                text: RecordingKit.bookmarkHelp()
+            }
             onClicked: {
                 entry.view.bookmark()
                 entry.done()

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Ostrel
 
@@ -43,9 +42,10 @@ RowLayout {
         HoverHandler {
             id: gapsHover
         }
-        ToolTip.visible: gapsHover.hovered
-        ToolTip.delay: 600
-        ToolTip.text: RecordingKit.gapsHelp()
+        HoverHelp {
+            visible: gapsHover.hovered
+            text: RecordingKit.gapsHelp()
+        }
     }
     Item {
         Layout.fillWidth: true

@@ -42,15 +42,17 @@ Item {
         spacing: 8
 
         AbstractButton {
+            id: jumpButton
             objectName: "jumpButton"
             visible: bar.showJump
             anchors.horizontalCenter: parent.horizontalCenter
             implicitWidth: 30
             implicitHeight: 22
             hoverEnabled: true
-            ToolTip.visible: hovered
-            ToolTip.delay: 600
-            ToolTip.text: LangStore.t("실시간 글의 맨 아래로", "Jump to latest live text")
+            HoverHelp {
+                visible: jumpButton.hovered
+                text: LangStore.t("실시간 글의 맨 아래로", "Jump to latest live text")
+            }
             contentItem: Item {
                 Symbol {
                     anchors.centerIn: parent
@@ -125,9 +127,10 @@ Item {
                     objectName: "soundButton"
                     anchors.verticalCenter: parent.verticalCenter
                     hoverEnabled: true
-                    ToolTip.visible: hovered && !soundPopup.visible
-                    ToolTip.delay: 600
-                    ToolTip.text: LangStore.t("녹음하는 소리와 소리 크기", "Audio sources and levels")
+                    HoverHelp {
+                        visible: soundButton.hovered && !soundPopup.visible
+                        text: LangStore.t("녹음하는 소리와 소리 크기", "Audio sources and levels")
+                    }
                     contentItem: BarItem {
                         objectName: "soundLabel"
                         icon: AppModel.session.inputLost ? "mic.slash" : "mic"
@@ -159,9 +162,10 @@ Item {
                     enabled: !bar.stopping
                     opacity: enabled ? 1 : 0.5
                     hoverEnabled: true
-                    ToolTip.visible: hovered && !memoPopup.visible
-                    ToolTip.delay: 600
-                    ToolTip.text: LangStore.t("지금 시각에 북마크나 메모를 남깁니다", "Add a bookmark or memo at the current time")
+                    HoverHelp {
+                        visible: memoButton.hovered && !memoPopup.visible
+                        text: LangStore.t("지금 시각에 북마크나 메모를 남깁니다", "Add a bookmark or memo at the current time")
+                    }
                     contentItem: BarItem {
                         objectName: "memoLabel"
                         icon: "bookmark"
@@ -194,9 +198,10 @@ Item {
                     objectName: "languageButton"
                     anchors.verticalCenter: parent.verticalCenter
                     hoverEnabled: true
-                    ToolTip.visible: hovered && !languageMenu.visible
-                    ToolTip.delay: 600
-                    ToolTip.text: LangStore.t("녹음을 끝낸 뒤 만드는 문서의 언어", "Language of the document made after recording")
+                    HoverHelp {
+                        visible: languageButton.hovered && !languageMenu.visible
+                        text: LangStore.t("녹음을 끝낸 뒤 만드는 문서의 언어", "Language of the document made after recording")
+                    }
                     contentItem: BarItem {
                         icon: "square.and.pencil"
                         title: bar.view.docLanguageLabel
@@ -217,15 +222,17 @@ Item {
                     spacing: 10
 
                     AbstractButton {
+                        id: pauseButton
                         objectName: "pauseButton"
                         enabled: !bar.stopping
                         implicitWidth: 40
                         implicitHeight: 40
                         hoverEnabled: true
                         opacity: enabled ? (down ? 0.6 : 1) : 0.5
-                        ToolTip.visible: hovered
-                        ToolTip.delay: 600
-                        ToolTip.text: bar.view.pauseHelp
+                        HoverHelp {
+                            visible: pauseButton.hovered
+                            text: bar.view.pauseHelp
+                        }
                         background: Rectangle {
                             radius: 20
                             color: Look.sunken
@@ -249,9 +256,10 @@ Item {
                         implicitHeight: 40
                         hoverEnabled: true
                         opacity: down ? 0.6 : 1
-                        ToolTip.visible: hovered
-                        ToolTip.delay: 600
-                        ToolTip.text: RecordingKit.stopHelp()
+                        HoverHelp {
+                            visible: stopButton.hovered
+                            text: RecordingKit.stopHelp()
+                        }
                         background: Rectangle {
                             radius: 20
                             color: Look.ink

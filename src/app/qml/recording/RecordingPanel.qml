@@ -44,9 +44,10 @@ Item {
                 enabled: panel.liveOn
                 opacity: enabled ? (down ? 0.6 : 1) : 0.4
                 hoverEnabled: true
-                ToolTip.visible: hovered
-                ToolTip.delay: 600
-                ToolTip.text: RecordingKit.captionsHelp()
+                HoverHelp {
+                    visible: captionsButton.hovered
+                    text: RecordingKit.captionsHelp()
+                }
                 contentItem: Row {
                     spacing: 5
                     Symbol {

@@ -53,9 +53,10 @@ Row {
         id: contextButton
         objectName: "contextChip"
         hoverEnabled: true
-        ToolTip.visible: hovered
-        ToolTip.delay: 600
-        ToolTip.text: RecordingKit.contextHelp()
+        HoverHelp {
+            visible: contextButton.hovered
+            text: RecordingKit.contextHelp()
+        }
         contentItem: ChipLabel {
             symbol: "text.justify.left"
             text: chips.view.contextChip

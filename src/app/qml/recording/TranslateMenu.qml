@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Ostrel
 
 // Turns live translation on or off and picks its language; a filled pill
@@ -14,9 +13,10 @@ PillButton {
     kind: view.translateActive ? Look.Filled : Look.Outline
     text: view.translateLabel
     hoverEnabled: true
-    ToolTip.visible: hovered && !menu.visible
-    ToolTip.delay: 600
-    ToolTip.text: view.translateHelp
+    HoverHelp {
+        visible: translate.hovered && !menu.visible
+        text: translate.view.translateHelp
+    }
 
     contentItem: Row {
         spacing: 5

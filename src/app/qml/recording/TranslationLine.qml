@@ -33,7 +33,7 @@ Row {
         readOnly: true
         selectByMouse: true
         text: RecordingKit.translationText(line.state, line.text)
-        font: line.text.length > 0 ? Look.reading : Look.callout
+        font: line.text.length > 0 ? Look.textFont(line.language, Look.reading.pixelSize, Look.reading.weight) : Look.callout
         color: RecordingKit.translationSettled(line.state, line.text) ? Look.textSecondary : Look.textTertiary
         wrapMode: TextEdit.Wrap
         textFormat: TextEdit.PlainText

@@ -147,9 +147,10 @@ Item {
                 objectName: "nameSpot"
                 width: content.width
                 hoverEnabled: true
-                ToolTip.visible: hovered
-                ToolTip.delay: 600
-                ToolTip.text: LangText.t("이 줄로 가서 듣기", "Go to this line and play")
+                HoverHelp {
+                    visible: spot.hovered
+                    text: LangText.t("이 줄로 가서 듣기", "Go to this line and play")
+                }
                 onClicked: row.jump(spot.modelData.startMs)
 
                 contentItem: Text {

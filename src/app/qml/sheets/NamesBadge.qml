@@ -56,9 +56,10 @@ Item {
         small: true
         text: LangText.follow(NamesTexts.badgeText(badge.form, badge.pending))
         hoverEnabled: true
-        ToolTip.visible: hovered
-        ToolTip.delay: 600
-        ToolTip.text: LangText.follow(NamesTexts.badgeHelp(badge.form))
+        HoverHelp {
+            visible: button.hovered
+            text: LangText.follow(NamesTexts.badgeHelp(badge.form))
+        }
         Component.onCompleted: tone = Qt.binding(() => badge.form === NamesTexts.BadgePending ? Look.caution
                                                                                            : Look.textSecondary)
         onClicked: badge.form === NamesTexts.BadgeCheck ? badge.check() : badge.open()

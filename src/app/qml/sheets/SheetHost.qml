@@ -41,6 +41,7 @@ Popup {
     anchors.centerIn: parent
     visible: host.kind !== SheetKind.None && host.sheetId.length > 0
     modal: true
+    T.Overlay.modal: Veil {}
     focus: true
     closePolicy: Popup.NoAutoClose
     padding: 0

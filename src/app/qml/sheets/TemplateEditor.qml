@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Ostrel
 
 // The template editor pane: name, kind (only before the first save), context
@@ -27,7 +28,13 @@ Item {
         height: parent.height - bottomRow.height - 1
         clip: true
         contentWidth: availableWidth
-        ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+        ScrollBar.vertical: LookScrollBar {
+            objectName: "templateFormBar"
+            parent: scroll
+            x: scroll.width - width
+            y: scroll.topPadding
+            height: scroll.availableHeight
+        }
 
         Column {
             id: form
@@ -189,6 +196,7 @@ Item {
         parent: editor
         anchors.centerIn: parent
         modal: true
+        T.Overlay.modal: Veil {}
         padding: 18
         background: Rectangle {
             radius: 12

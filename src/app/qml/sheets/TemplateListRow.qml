@@ -19,7 +19,7 @@ AbstractButton {
         x: 6
         width: row.width - 12
         radius: 6
-        color: row.selected ? Look.sunken : "transparent"
+        color: row.selected ? Look.highlight : "transparent"
     }
     contentItem: Column {
         leftPadding: 12
@@ -31,7 +31,7 @@ AbstractButton {
         Text {
             width: row.width - 24
             text: row.modelData.name
-            font: Look.body
+            font: row.selected ? Look.font(Look.body.pixelSize, Font.DemiBold) : Look.body
             color: Look.text
             elide: Text.ElideRight
             textFormat: Text.PlainText

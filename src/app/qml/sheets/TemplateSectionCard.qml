@@ -40,7 +40,7 @@ Rectangle {
                 shown: card.section.title || ""
                 onEdited: text => card.manager.setTitle(card.index, text)
             }
-            ComboBox {
+            LookComboBox {
                 id: typePicker
 
                 objectName: "sectionType" + card.index
@@ -48,19 +48,11 @@ Rectangle {
                 model: LangText.follow(card.manager.typeLabels())
                 textRole: "label"
                 valueRole: "type"
-                font: Look.body
                 currentIndex: LangText.follow(card.manager.typeIndex(card.type))
                 displayText: currentIndex >= 0 ? currentText : ""
-                // As tall as the title beside it, in the same bordered field look.
+                // As tall as the title beside it.
                 height: titleField.height
                 leftPadding: 8
-
-                background: Rectangle {
-                    radius: 6
-                    color: Look.bg
-                    border.width: 1
-                    border.color: Look.outline
-                }
                 onActivated: index => card.manager.setType(card.index, typePicker.model[index].type)
             }
             SymbolButton {
@@ -140,7 +132,7 @@ Rectangle {
                     objectName: "sectionExampleLabel" + card.index
                     text: LangText.follow(card.manager.exampleLabel(card.section.example || ""))
                     font: Look.callout
-                    color: Look.text
+                    color: disclosure.enabled ? Look.text : Look.textTertiary
                     textFormat: Text.PlainText
                 }
             }

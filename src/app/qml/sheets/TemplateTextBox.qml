@@ -21,11 +21,8 @@ ScrollView {
     height: Math.min(Math.max(area.implicitHeight, minLines * lineHeight + 12), maxLines * lineHeight + 12)
     clip: true
 
-    background: Rectangle {
-        radius: 6
-        color: Look.bg
-        border.width: 1
-        border.color: Look.outline
+    background: FieldFrame {
+        editable: box.enabled
     }
 
     FontMetrics {
@@ -39,7 +36,7 @@ ScrollView {
 
         padding: 6
         font: Look.body
-        color: Look.text
+        color: box.enabled ? Look.text : Look.readOnlyText
         placeholderTextColor: Look.textTertiary
         selectionColor: Look.sunken
         selectedTextColor: Look.text

@@ -24,7 +24,45 @@ SheetPage {
         }
     }
 
-    Component.onCompleted: manager.preselect(sheet.documentTemplateId)
+    Component.onCompleted: {
+        manager.preselect(sheet.documentTemplateId)
+        revealLater.restart()
+    }
+
+    // Once the rows of a new pick are laid out.
+    Timer {
+        id: revealLater
+
+        interval: 0
+        onTriggered: sheet.revealPicked()
+    }
+
+    // Scrolls the list just enough to show the picked template's row, so the
+    // open template is always seen in the list, also among many.
+    function revealPicked() {
+        const rows = [builtinRepeater, ownRepeater]
+        for (const repeater of rows) {
+            for (let i = 0; i < repeater.count; ++i) {
+                const row = repeater.itemAt(i) as TemplateListRow
+                if (row === null || !row.selected)
+                    continue
+                const flick = listScroll.contentItem as Flickable
+                const top = row.mapToItem(listColumn, 0, 0).y
+                if (top < flick.contentY)
+                    flick.contentY = top
+                else if (top + row.height > flick.contentY + flick.height)
+                    flick.contentY = top + row.height - flick.height
+                return
+            }
+        }
+    }
+
+    Connections {
+        target: manager
+        function onEditorChanged() {
+            revealLater.restart()
+        }
+    }
 
     Row {
         anchors.fill: parent
@@ -36,6 +74,9 @@ SheetPage {
             height: parent.height
 
             ScrollView {
+                id: listScroll
+
+                objectName: "templateList"
                 width: parent.width
                 height: parent.height - divider.height - bottom.height
                 clip: true
@@ -44,10 +85,14 @@ SheetPage {
                 // The rows are made by Repeaters in the sheet's own scope and read its ids.
                 // qmllint disable unqualified
                 Column {
+                    id: listColumn
+
                     width: templateColumn.width
 
                     TemplateListHeader { text: LangText.t("기본 양식", "Built-in templates") }
                     Repeater {
+                        id: builtinRepeater
+
                         model: LangText.follow(manager.builtinRows)
 
                         TemplateListRow {
@@ -59,6 +104,8 @@ SheetPage {
                     }
                     TemplateListHeader { text: LangText.t("내 양식", "My templates") }
                     Repeater {
+                        id: ownRepeater
+
                         model: LangText.follow(manager.myRows)
 
                         TemplateListRow {

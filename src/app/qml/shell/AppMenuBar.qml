@@ -21,7 +21,32 @@ MenuBar {
         }
     }
 
-    Menu {
+    // A title is lit while its menu is open or the pointer is on it: the bar's
+    // own highlight stays on a title whose menu was closed with Esc.
+    delegate: MenuBarItem {
+        id: title
+
+        objectName: title.menu ? title.menu.objectName + "Title" : ""
+        font: Look.body
+        leftPadding: 10
+        rightPadding: 10
+        topPadding: 5
+        bottomPadding: 5
+
+        contentItem: Text {
+            text: title.text
+            font: title.font
+            color: Look.text
+            verticalAlignment: Text.AlignVCenter
+            textFormat: Text.PlainText
+        }
+        background: Rectangle {
+            radius: 5
+            color: title.down || title.hovered || (title.menu !== null && title.menu.visible) ? Look.highlight : "transparent"
+        }
+    }
+
+    LookMenu {
         objectName: "fileMenu"
         title: LangStore.english ? "File" : "파일"
         width: 320
@@ -34,7 +59,7 @@ MenuBar {
         MenuSeparator {}
         CommandItem { commands: bar.commands; command: ShellCommands.Quit }
     }
-    Menu {
+    LookMenu {
         objectName: "recordingMenu"
         title: LangStore.english ? "Recording" : "녹음"
         width: 320
@@ -46,7 +71,7 @@ MenuBar {
         MenuSeparator {}
         CommandItem { commands: bar.commands; command: ShellCommands.RefreshList }
     }
-    Menu {
+    LookMenu {
         objectName: "noteMenu"
         title: LangStore.english ? "Note" : "노트"
         width: 360
@@ -64,7 +89,7 @@ MenuBar {
         CommandItem { commands: bar.commands; command: ShellCommands.PreviousNote }
         CommandItem { commands: bar.commands; command: ShellCommands.NextNote }
     }
-    Menu {
+    LookMenu {
         objectName: "helpMenu"
         title: LangStore.english ? "Help" : "도움말"
         width: 280

@@ -1,11 +1,10 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Ostrel
 
 // One menu command: its label, its keys at the right end (Ctrl, Shift, Alt
 // spelled out) and its enabling, all from ShellCommands. The keys themselves
 // are handled by the window's shortcuts, so they also work with the menu closed.
-MenuItem {
+LookMenuItem {
     id: item
 
     required property ShellCommands commands

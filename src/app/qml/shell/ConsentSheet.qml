@@ -14,6 +14,7 @@ Popup {
     anchors.centerIn: parent
     visible: AppModel.window.consentAsked
     modal: true
+    T.Overlay.modal: Veil {}
     focus: true
     closePolicy: Popup.CloseOnEscape
     width: 460

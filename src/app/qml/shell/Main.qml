@@ -107,6 +107,7 @@ LookWindow {
         parent: T.Overlay.overlay
         anchors.centerIn: parent
         modal: true
+        T.Overlay.modal: Veil {}
         focus: true
         closePolicy: Popup.CloseOnEscape
         padding: 0

@@ -13,6 +13,7 @@ Popup {
     anchors.centerIn: parent
     visible: AppModel.window.notice.length > 0
     modal: true
+    T.Overlay.modal: Veil {}
     focus: true
     closePolicy: Popup.CloseOnEscape
     width: 320

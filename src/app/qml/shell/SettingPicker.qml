@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Ostrel
 
@@ -23,14 +22,13 @@ RowLayout {
         color: row.enabled ? Look.text : Look.textTertiary
         textFormat: Text.PlainText
     }
-    ComboBox {
+    LookComboBox {
         id: box
         objectName: row.objectName + "Box"
         Layout.preferredWidth: 200
         model: row.choices
         textRole: "text"
         valueRole: "value"
-        font: Look.body
         currentIndex: row.choices.findIndex(choice => choice.value === row.value)
         onActivated: index => row.chosen(row.choices[index].value)
     }

@@ -28,12 +28,14 @@ RowLayout {
         id: toggle
         objectName: row.objectName + "Switch"
         hoverEnabled: true
-        ToolTip.visible: hovered && row.help.length > 0
-        ToolTip.delay: 600
-        ToolTip.text: row.help
+        HoverHelp {
+            visible: toggle.hovered && row.help.length > 0
+            text: row.help
+        }
         onToggled: row.toggledTo(toggle.checked)
 
-        // On: an accent track with the knob at the right; off: a sunken track.
+        // On: an accent track with the knob at the right; off: a sunken track
+        // edged and knobbed in the control edge colour, so it shows on the card.
         indicator: Rectangle {
             x: toggle.leftPadding
             y: (toggle.height - height) / 2
@@ -42,17 +44,15 @@ RowLayout {
             radius: height / 2
             color: toggle.checked ? Look.accent : Look.sunken
             border.width: toggle.checked ? 0 : 1
-            border.color: Look.outline
+            border.color: Look.controlEdge
 
             Rectangle {
-                x: toggle.checked ? parent.width - width - 2 : 2
-                y: 2
-                width: 16
-                height: 16
-                radius: 8
-                color: toggle.checked ? Look.onAccent : Look.bg
-                border.width: 1
-                border.color: Look.outline
+                x: toggle.checked ? parent.width - width - 3 : 3
+                y: 3
+                width: 14
+                height: 14
+                radius: 7
+                color: toggle.checked ? Look.onAccent : Look.controlEdge
             }
         }
     }

@@ -26,6 +26,14 @@ LookWindow {
     // Each showing starts from the stored values (the typed address included).
     onVisibleChanged: if (window.visible) window.rebuild()
 
+    // Esc and Ctrl+W close the window as its close button does; an open
+    // drop-down or hover help takes Esc first.
+    Shortcut {
+        sequences: ["Escape", "Ctrl+W"]
+        context: Qt.WindowShortcut
+        onActivated: window.close()
+    }
+
     content: Component {
         ScrollView {
             id: scroll

@@ -125,11 +125,7 @@ public:
             QSvgRenderer renderer(svg);
             const QSize target = requestedSize.isValid() && !requestedSize.isEmpty() ? requestedSize
                                                                                      : renderer.defaultSize();
-            image = QImage(target, QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            QPainter painter(&image);
-            painter.setOpacity(color.alphaF());
-            renderer.render(&painter);
+            image = Icons::drawCrisp(renderer, target, color.alphaF());
         }
         if (size)
             *size = image.size();
@@ -138,6 +134,26 @@ public:
 };
 
 const QString providerId = QStringLiteral("symbol");
+
+QImage drawAt(QSvgRenderer &renderer, const QSize &size, qreal opacity, qreal shift)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setOpacity(opacity);
+    renderer.render(&painter, QRectF(shift, shift, size.width(), size.height()));
+    return image;
+}
+
+int solidPixels(const QImage &image)
+{
+    int solid = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            solid += qAlpha(image.pixel(x, y)) >= 230 ? 1 : 0;
+    }
+    return solid;
+}
 
 } // namespace
 
@@ -221,4 +237,17 @@ QUrl Icons::tinted(const QString &symbol, const QColor &color) const
         return {};
     const QString paint = color.alpha() == 255 ? color.name(QColor::HexRgb).mid(1) : color.name(QColor::HexArgb).mid(1);
     return QUrl(QStringLiteral("image://%1/%2/%3").arg(providerId, symbol, paint));
+}
+
+QImage Icons::drawCrisp(QSvgRenderer &renderer, const QSize &size, qreal opacity)
+{
+    const QImage plain = drawAt(renderer, size, opacity, 0);
+    // The symbols stroke 2 of 24 units: about one pixel at small sizes, where a
+    // stroke centred on a pixel edge smears over two half-lit pixels. Of the
+    // two half-pixel alignments keep the one that leaves more pixels solid.
+    const qreal stroke = 2.0 * size.width() / 24.0;
+    if (stroke < 0.75 || stroke > 1.5)
+        return plain;
+    const QImage shifted = drawAt(renderer, size, opacity, 0.5);
+    return solidPixels(shifted) > solidPixels(plain) ? shifted : plain;
 }

@@ -6,8 +6,11 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+class QImage;
 class QJSEngine;
 class QQmlEngine;
+class QSize;
+class QSvgRenderer;
 
 // The symbols the views name (the system symbol names of the original
 // design, such as "xmark" or "folder") and the icon file that draws each.
@@ -31,6 +34,9 @@ public:
     // "symbol" image provider that tinted() urls use.
     static Icons *create(QQmlEngine *engine, QJSEngine *);
 
+    // Draws a symbol's file at `size` with `opacity`, its strokes kept on
+    // whole pixels where they are about one pixel wide.
+    static QImage drawCrisp(QSvgRenderer &renderer, const QSize &size, qreal opacity);
     // The icon file's name for a symbol ("x.svg"), empty for an unknown one.
     static QString fileName(const QString &symbol);
     // The stand-in text for a symbol whose icon file is missing; empty for an

@@ -4,10 +4,13 @@
 
 #include <QDBusConnection>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QJSEngine>
 
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -49,6 +52,76 @@ const QString &faceFamily()
         return QGuiApplication::font().family();
     }();
     return family;
+}
+
+// Scripts the theme's face may lack, by the language written in them: the Noto
+// CJK face whose glyph forms that language uses.
+QString cjkFaceFor(const QString &language)
+{
+    const QString base = language.section(QLatin1Char('-'), 0, 0).toLower();
+    if (base == u"ja")
+        return QStringLiteral("Noto Sans CJK JP");
+    if (base == u"zh") {
+        const QString rest = language.section(QLatin1Char('-'), 1).toLower();
+        const bool traditional = rest.contains(u"hant") || rest.contains(u"tw") || rest.contains(u"hk");
+        return traditional ? QStringLiteral("Noto Sans CJK TC") : QStringLiteral("Noto Sans CJK SC");
+    }
+    return {};
+}
+
+// The height of the ink of a Hangul syllable: the measure on which Korean,
+// Japanese and Chinese glyphs of two faces are matched.
+qreal hangulInk(const QString &family, int weight)
+{
+    QFont font(family);
+    font.setPixelSize(100);
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    return QFontMetricsF(font).tightBoundingRect(QStringLiteral("한")).height();
+}
+
+// The weight of `family` nearest to `weight`, the lighter on a tie: a family
+// with few weights installed would otherwise be drawn a step heavier.
+int nearestWeight(const QString &family, int weight)
+{
+    int best = -1;
+    for (const QString &style : QFontDatabase::styles(family)) {
+        if (QFontDatabase::italic(family, style))
+            continue;
+        const int w = QFontDatabase::weight(family, style);
+        if (best < 0 || std::abs(w - weight) < std::abs(best - weight)
+            || (std::abs(w - weight) == std::abs(best - weight) && w < best))
+            best = w;
+    }
+    return best < 0 ? weight : best;
+}
+
+bool digitsLineUp(const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    const qreal zero = metrics.horizontalAdvance(QLatin1Char('0'));
+    for (char digit = '1'; digit <= '9'; ++digit) {
+        if (!qFuzzyCompare(metrics.horizontalAdvance(QLatin1Char(digit)), zero))
+            return false;
+    }
+    return true;
+}
+
+QFont faceFont(const QString &family, qreal size, int weight)
+{
+    QFont font(family);
+    // Sizes are logical pixels; Qt only takes whole ones, so 11.5 draws at 12.
+    font.setPixelSize(qRound(size));
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    return font;
+}
+
+// Relative luminance of an sRGB colour.
+qreal luminance(const QColor &color)
+{
+    const auto channel = [](qreal c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
 }
 
 } // namespace
@@ -111,13 +184,64 @@ QColor Look::color(Role role) const
     return QColor::fromRgb(m_dark ? darkValue(role) : lightValue(role));
 }
 
+QColor Look::shadow() const
+{
+    return QColor(0, 0, 0, m_dark ? 140 : 36);
+}
+
+QColor Look::veil() const
+{
+    return QColor(0, 0, 0, m_dark ? 150 : 72);
+}
+
+qreal Look::contrast(const QColor &a, const QColor &b)
+{
+    const qreal la = luminance(a);
+    const qreal lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor Look::over(const QColor &top, const QColor &bottom)
+{
+    const qreal a = top.alphaF();
+    return QColor::fromRgbF(top.redF() * a + bottom.redF() * (1 - a), top.greenF() * a + bottom.greenF() * (1 - a),
+                            top.blueF() * a + bottom.blueF() * (1 - a));
+}
+
 QFont Look::font(qreal size, int weight) const
 {
-    QFont font(faceFamily());
-    // Sizes are logical pixels; Qt only takes whole ones, so 11.5 draws at 12.
-    font.setPixelSize(qRound(size));
-    font.setWeight(static_cast<QFont::Weight>(weight));
-    return font;
+    return faceFont(faceFamily(), size, weight);
+}
+
+QFont Look::textFont(const QString &language, qreal size, int weight) const
+{
+    return textFontOf(faceFamily(), language, size, weight);
+}
+
+QFont Look::textFontOf(const QString &face, const QString &language, qreal size, int weight)
+{
+    const QString cjk = cjkFaceFor(language);
+    if (cjk.isEmpty() || !QFontDatabase::families().contains(cjk))
+        return faceFont(face, size, weight);
+    // The whole text in the one face that has every glyph of it, at the size
+    // at which its Hangul is as tall as the theme face's.
+    const int cjkWeight = nearestWeight(cjk, weight);
+    const qreal cjkInk = hangulInk(cjk, cjkWeight);
+    const qreal scale = cjkInk > 0 ? hangulInk(face, weight) / cjkInk : 1.0;
+    return faceFont(cjk, size * scale, cjkWeight);
+}
+
+QFont Look::digits(qreal size, int weight) const
+{
+    return digitsOf(faceFamily(), size, weight);
+}
+
+QFont Look::digitsOf(const QString &face, qreal size, int weight)
+{
+    const QFont font = faceFont(face, size, weight);
+    if (digitsLineUp(font) || !QFontDatabase::families().contains(notoCjk))
+        return font;
+    return faceFont(notoCjk, size, nearestWeight(notoCjk, weight));
 }
 
 bool Look::hasPretendard() const

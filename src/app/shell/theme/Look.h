@@ -42,6 +42,15 @@ class Look : public QObject
     Q_PROPERTY(QColor caution READ caution NOTIFY lookChanged)
     Q_PROPERTY(QColor cautionSoft READ cautionSoft NOTIFY lookChanged)
 
+    // Derived colours of the controls the palette names no role for.
+    Q_PROPERTY(QColor popupFill READ popupFill NOTIFY lookChanged)
+    Q_PROPERTY(QColor highlight READ highlight NOTIFY lookChanged)
+    Q_PROPERTY(QColor shadow READ shadow NOTIFY lookChanged)
+    Q_PROPERTY(QColor veil READ veil NOTIFY lookChanged)
+    Q_PROPERTY(QColor controlEdge READ controlEdge NOTIFY lookChanged)
+    Q_PROPERTY(QColor readOnlyFill READ readOnlyFill NOTIFY lookChanged)
+    Q_PROPERTY(QColor readOnlyText READ readOnlyText NOTIFY lookChanged)
+
     Q_PROPERTY(QFont display READ display CONSTANT)
     Q_PROPERTY(QFont title READ title CONSTANT)
     Q_PROPERTY(QFont heading READ heading CONSTANT)
@@ -98,6 +107,29 @@ public:
     QColor caution() const { return color(Role::caution); }
     QColor cautionSoft() const { return color(Role::cautionSoft); }
 
+    // Menus, drop-downs and hover help: raised over the window in the dark
+    // look, white in the light one.
+    QColor popupFill() const { return m_dark ? surface() : bg(); }
+    // The row under the pointer or the keyboard in a menu or drop-down, and
+    // the picked row of a list.
+    QColor highlight() const { return m_dark ? outline() : sunken(); }
+    // The soft shadow under popups.
+    QColor shadow() const;
+    // The dim laid over the window behind a modal sheet or alert: always
+    // darker, never lighter, than what it covers.
+    QColor veil() const;
+    // The edge of an unticked check box and of a switched-off switch, which
+    // must stand out from the card they sit on.
+    QColor controlEdge() const { return textTertiary(); }
+    // A field that shows a value it does not let the user change.
+    QColor readOnlyFill() const { return sunken(); }
+    QColor readOnlyText() const { return textSecondary(); }
+
+    // The contrast ratio of two opaque colours (1 to 21, by relative luminance).
+    static qreal contrast(const QColor &a, const QColor &b);
+    // `top` (with its alpha) laid over the opaque `bottom`.
+    static QColor over(const QColor &top, const QColor &bottom);
+
     // The one face of the interface at a fixed size (logical pixels, the
     // macOS point) and weight.
     Q_INVOKABLE QFont font(qreal size, int weight) const;
@@ -113,6 +145,17 @@ public:
     QFont caption2() const { return font(10, QFont::Medium); }
     bool hasPretendard() const;
     QString family() const;
+
+    // A font for text written in `language` (a language code, such as a
+    // translation's): the theme's face where it draws the whole script, else a
+    // face that does, sized and weighted to sit beside the theme's Korean and
+    // English rather than a per-glyph fallback.
+    Q_INVOKABLE QFont textFont(const QString &language, qreal size, int weight) const;
+    static QFont textFontOf(const QString &face, const QString &language, qreal size, int weight);
+    // Digits of equal width (durations, clocks) in a face of the same look,
+    // with a plain zero: the theme's face when its digits already line up.
+    Q_INVOKABLE QFont digits(qreal size, int weight) const;
+    static QFont digitsOf(const QString &face, qreal size, int weight);
 
     // Pill buttons. Disabled wins over destructive; `tone` (invalid for none)
     // colours only an enabled, non-destructive quiet pill.
