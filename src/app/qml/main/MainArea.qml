@@ -140,7 +140,7 @@ Item {
         NotePanel {
             note: AppModel.note
             edits: AppModel.editing
-            folders: AppModel.library.folders
+            folders: AppModel.library.folders // qmllint disable
             compare: AppModel.compare
             names: AppModel.names
             templates: AppModel.note.templates
