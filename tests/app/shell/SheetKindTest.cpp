@@ -182,8 +182,8 @@ private Q_SLOTS:
         QVERIFY_NO_QML_WARNINGS(warnings);
     }
 
-    // Another identity builds the content afresh; the same identity keeps it
-    // and what was typed; the shortcuts list closes on Return and the template
+    // Another identity builds the content afresh; the same identity and a
+    // language change keep it and what was typed; the shortcuts list closes on Return and the template
     // manager has its fixed size.
     void hostContent()
     {
@@ -201,12 +201,14 @@ private Q_SLOTS:
         window->setProperty("sheetId", u"item-b2"_qs);
         QTRY_COMPARE(qml.find(u"name"_qs)->property("text").toString(), QString());
 
-        // A language change rebuilds it too.
+        // A language change re-labels it and keeps what was typed.
         QTRY_VERIFY(qml.find(u"name"_qs)->hasActiveFocus());
         QmlScene::type(window, u"x"_qs);
-        QCOMPARE(qml.find(u"name"_qs)->property("text").toString(), u"x"_qs);
+        QObject *field = qml.find(u"name"_qs);
         LangStore::instance()->apply(QStringLiteral("en"));
-        QTRY_COMPARE(qml.find(u"name"_qs)->property("text").toString(), QString());
+        QTest::qWait(50);
+        QCOMPARE(qml.find(u"name"_qs), field);
+        QCOMPARE(field->property("text").toString(), u"x"_qs);
 
         window->setProperty("plain", true);
         window->setProperty("kind", int(SheetKind::Shortcuts));

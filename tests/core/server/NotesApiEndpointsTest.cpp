@@ -406,7 +406,11 @@ private Q_SLOTS:
     void listSincePrevious()
     {
         const auto answer = [](const QString &title) {
-            return QJsonObject{{u"recordings"_qs, QJsonArray{QJsonObject{{u"id"_qs, u"r1"_qs}, {u"title"_qs, title}}}}};
+            return QJsonObject{{u"recordings"_qs, QJsonArray{QJsonObject{{u"id"_qs, u"r1"_qs},
+                                                                         {u"kind"_qs, u"meeting"_qs},
+                                                                         {u"status"_qs, u"done"_qs},
+                                                                         {u"progress"_qs, u"ready"_qs},
+                                                                         {u"title"_qs, title}}}}};
         };
         server->reply("GET", u"/v1/recordings"_qs, Reply::json(answer(u"one"_qs)));
         const auto first = api().recordingsSince(std::nullopt, std::nullopt, {});
