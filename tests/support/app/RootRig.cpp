@@ -1,6 +1,7 @@
 #include "support/app/RootRig.h"
 
 #include "shell/Application.h"
+#include "support/app/LayoutCheck.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,5 +52,6 @@ QString RootRig::shoot(QQuickWindow *window, const QString &name)
     QDir().mkpath(dir);
     const QString path = QDir(dir).absoluteFilePath(name + QStringLiteral(".png"));
     window->grabWindow().save(path);
+    LayoutCheck::verify(window, name);
     return path;
 }

@@ -106,6 +106,7 @@ Item {
                 }
             }
             SessionChips {
+                Layout.fillWidth: true
                 view: view
                 onSheetAsked: kind => panel.sheetAsked(kind)
             }

@@ -15,17 +15,30 @@ Row {
 
     spacing: 8
 
+    // Each chip within the row's width: the widest are cut first.
+    readonly property var shownChips: [kindChip, startChip, sourceChip, folderLabel, contextLabel]
+    readonly property var fitted: PanelKit.chipWidths(shownChips.map(c => c.naturalWidth), width, spacing)
+    function widthOf(chip: Chip): real {
+        return chips.fitted[chips.shownChips.indexOf(chip)]
+    }
+
     ChipLabel {
+        id: kindChip
+        maximumWidth: chips.widthOf(kindChip)
         objectName: "kindChip"
         symbol: chips.view.kindSymbol
         text: chips.view.kindChip
     }
     ChipLabel {
+        id: startChip
+        maximumWidth: chips.widthOf(startChip)
         objectName: "startChip"
         symbol: "calendar"
         text: chips.view.startChip
     }
     ChipLabel {
+        id: sourceChip
+        maximumWidth: chips.widthOf(sourceChip)
         objectName: "sourceChip"
         symbol: "headphones"
         text: chips.view.sourceChip
@@ -34,6 +47,8 @@ Row {
         id: folderButton
         objectName: "folderChip"
         contentItem: ChipLabel {
+            id: folderLabel
+            maximumWidth: chips.widthOf(folderLabel)
             symbol: "folder"
             text: chips.view.folderChip
             menu: true
@@ -57,6 +72,8 @@ Row {
         ToolTip.delay: 600
         ToolTip.text: RecordingKit.contextHelp()
         contentItem: ChipLabel {
+            id: contextLabel
+            maximumWidth: chips.widthOf(contextLabel)
             symbol: "text.justify.left"
             text: chips.view.contextChip
         }
