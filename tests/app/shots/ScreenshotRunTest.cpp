@@ -118,7 +118,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("topics"); // the lecture's topics were made before
         const QSize usual = ShotOptions().windowSize;
         for (const auto &[name, script] : scripts)
-            for (const QString lang : {u"ko"_qs, u"en"_qs}) {
+            for (const QString &lang : {u"ko"_qs, u"en"_qs}) {
                 QTest::addRow("%s-light-%s", qPrintable(name), qPrintable(lang))
                     << int(script) << false << lang << usual << false;
                 QTest::addRow("%s-dark-%s", qPrintable(name), qPrintable(lang))
@@ -181,7 +181,11 @@ private Q_SLOTS:
             driver.start();
             QTRY_VERIFY_WITH_TIMEOUT(driver.isFinished(), 240000);
             QVERIFY2(driver.problems().isEmpty(), qPrintable(driver.problems().join(u'\n')));
-            QVERIFY2(layoutFaults.isEmpty(), qPrintable(layoutFaults.join(u'\n')));
+            // Qt Test cuts long messages: every fault goes to the log.
+            for (const QString &f : std::as_const(layoutFaults))
+                qInfo().noquote() << f;
+            QVERIFY2(layoutFaults.isEmpty(),
+                     qPrintable(u"%1 layout faults, the first: "_qs.arg(layoutFaults.size()) + layoutFaults.value(0)));
         }
         AppModel::setQmlInstance(nullptr);
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));

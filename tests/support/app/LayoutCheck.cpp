@@ -58,14 +58,18 @@ QString shownText(const QQuickItem *item, Kind kind)
 // border, an empty or transparent text, an image without a picture draw nothing.
 bool drawsSomething(const QQuickItem *item, Kind kind, const QString &text)
 {
-    if (!(item->flags() & QQuickItem::ItemHasContents) || item->width() <= 0 || item->height() <= 0)
+    if (!(item->flags() & QQuickItem::ItemHasContents))
         return false;
+    // A text draws past a box too small for it; anything else draws inside.
+    const bool sized = item->width() > 0 && item->height() > 0;
     switch (kind) {
     case Kind::text:
     case Kind::input:
     case Kind::edit:
         return !text.trimmed().isEmpty() && item->property("color").value<QColor>().alpha() > 0;
     case Kind::rectangle: {
+        if (!sized)
+            return false;
         if (item->property("color").value<QColor>().alpha() > 0)
             return true;
         const QObject *border = item->property("border").value<QObject *>();
@@ -73,9 +77,9 @@ bool drawsSomething(const QQuickItem *item, Kind kind, const QString &text)
             && border->property("color").value<QColor>().alpha() > 0;
     }
     case Kind::image:
-        return !item->property("source").toUrl().isEmpty();
+        return sized && !item->property("source").toUrl().isEmpty();
     case Kind::other:
-        return true;
+        return sized;
     }
     return true;
 }
@@ -105,29 +109,103 @@ struct Walk
             if (path.contains(a.where))
                 return;
         QString shown = text.simplified();
-        if (shown.size() > 80)
-            shown = shown.left(79) + u'…';
+        if (shown.size() > 60)
+            shown = shown.left(59) + u'…';
         faults.append(what + u": "_qs + path + (shown.isEmpty() ? QString() : u" \""_qs + shown + u'"'));
     }
 
-    void visit(const QQuickItem *item, const QRectF &clip)
+    // A clipping item around the one visited: what crosses its edge is cut,
+    // which only a scroll area may do, along the axis it scrolls.
+    struct Frame
+    {
+        const QQuickItem *item;
+        QRectF box;
+        bool scrollsAcross; // horizontally
+        bool scrollsDown;   // vertically
+    };
+
+    static Frame frameOf(const QQuickItem *item, const QRectF &box)
+    {
+        Frame f{item, box, false, false};
+        if (!item->inherits("QQuickFlickable"))
+            return f;
+        if (item->inherits("QQuickListView")) {
+            const bool horizontal = item->property("orientation").toInt() == Qt::Horizontal;
+            f.scrollsAcross = horizontal;
+            f.scrollsDown = !horizontal;
+            return f;
+        }
+        const int direction = item->property("flickableDirection").toInt();
+        const bool explicitly = direction >= 1 && direction <= 3;
+        f.scrollsAcross = explicitly ? (direction & 1) : item->property("contentWidth").toReal() > item->width() + slack;
+        f.scrollsDown = explicitly ? (direction & 2) : item->property("contentHeight").toReal() > item->height() + slack;
+        return f;
+    }
+
+    void visit(const QQuickItem *item, QList<Frame> &frames)
     {
         if (!item->isVisible() || item->opacity() <= 0.01)
             return;
-        const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
         const Kind kind = kindOf(item);
-        const QString text = kind == Kind::text || kind == Kind::input || kind == Kind::edit ? shownText(item, kind)
-                                                                                            : QString();
-        const QRectF shown = box.intersected(clip);
+        const bool textual = kind == Kind::text || kind == Kind::input || kind == Kind::edit;
+        const QString text = textual ? shownText(item, kind) : QString();
+        // Where a text is drawn: from its box's start, as far as its lines reach.
+        const QSizeF size = textual ? QSizeF(std::max(item->width(), item->property("contentWidth").toReal()),
+                                             std::max(item->height(), item->property("contentHeight").toReal()))
+                                    : item->size();
+        const QRectF box = item->mapRectToScene(QRectF(QPointF(0, 0), size));
+        QRectF shown = box;
+        for (const Frame &f : std::as_const(frames))
+            shown = shown.intersected(f.box);
         if (!shown.isEmpty() && drawsSomething(item, kind, text)) {
             if (shown.left() < window.left() - slack || shown.top() < window.top() - slack
                 || shown.right() > window.right() + slack || shown.bottom() > window.bottom() + slack)
                 fault(item, u"outside the window"_qs, text);
+            checkCut(item, box, frames, text);
             checkText(item, kind, text);
         }
-        const QRectF inner = item->clip() ? clip.intersected(box) : clip;
+        checkPlace(item, box);
+        const bool clips = item->clip();
+        if (clips)
+            frames.append(frameOf(item, box));
         for (const QQuickItem *child : item->childItems())
-            visit(child, inner);
+            visit(child, frames);
+        if (clips)
+            frames.removeLast();
+    }
+
+    // Partly shown across the edge of a box that does not scroll that way. Each
+    // box is met with what the boxes inside it leave shown: a row cut by its
+    // list's edge is not cut again by the page around the list.
+    void checkCut(const QQuickItem *item, const QRectF &box, const QList<Frame> &frames, const QString &text)
+    {
+        QRectF shown = box;
+        for (qsizetype i = frames.size() - 1; i >= 0; --i) {
+            const Frame &f = frames.at(i);
+            const bool across = shown.left() < f.box.left() - slack || shown.right() > f.box.right() + slack;
+            const bool down = shown.top() < f.box.top() - slack || shown.bottom() > f.box.bottom() + slack;
+            if ((across && !f.scrollsAcross) || (down && !f.scrollsDown)) {
+                fault(item, u"cut by the edge of "_qs + typeName(f.item), text);
+                return;
+            }
+            shown = shown.intersected(f.box);
+        }
+    }
+
+    // Room that shows nothing, and a list that rests inside its header: the
+    // header above the rows is their start, cut only while someone scrolls.
+    void checkPlace(const QQuickItem *item, const QRectF &box)
+    {
+        if (item->inherits("QQuickLoader") && !item->property("item").value<QObject *>() && item->height() > slack)
+            fault(item, u"an empty loader keeps room"_qs, {});
+        if (!item->inherits("QQuickListView") || item->property("orientation").toInt() == Qt::Horizontal)
+            return;
+        const auto *header = item->property("headerItem").value<QQuickItem *>();
+        if (!header || !header->isVisible() || header->height() <= slack)
+            return;
+        const QRectF head = header->mapRectToScene(QRectF(0, 0, header->width(), header->height()));
+        if (head.top() < box.top() - slack && head.bottom() > box.top() + slack)
+            fault(item, u"a list rests inside its header"_qs, {});
     }
 
     void checkText(const QQuickItem *item, Kind kind, const QString &text)
@@ -154,7 +232,10 @@ struct Walk
 
 const QList<Allowed> &allowed()
 {
-    static const QList<Allowed> list{};
+    static const QList<Allowed> list{
+        {u"MainArea#mainArea/Item#panel/Rectangle"_qs,
+         u"the sliding panel's shape runs past the column's trailing edge, so the corners there are square"_qs},
+    };
     return list;
 }
 
@@ -165,18 +246,21 @@ QStringList faults(QQuickWindow *window, const QStringList &rawIds)
     Walk walk;
     walk.window = QRectF(0, 0, window->width(), window->height());
     walk.rawIds = rawIds;
-    // Only clipping items cut what is tested; the window's edge is what is
-    // tested against.
-    const QRectF everything(-1e6, -1e6, 2e6, 2e6);
-    walk.visit(window->contentItem(), everything);
+    QList<Walk::Frame> frames;
+    walk.visit(window->contentItem(), frames);
     return walk.faults;
 }
 
 void verify(QQuickWindow *window, const QString &shot)
 {
     const QStringList found = faults(window);
-    if (!found.isEmpty())
-        QTest::qFail(qPrintable(shot + u" has layout faults:\n"_qs + found.join(u'\n')), __FILE__, __LINE__);
+    if (found.isEmpty())
+        return;
+    // Qt Test cuts long messages: every fault goes to the log.
+    for (const QString &f : found)
+        qInfo().noquote() << shot << f;
+    QTest::qFail(qPrintable(shot + u" has %1 layout faults, the first: "_qs.arg(found.size()) + found.first()), __FILE__,
+                 __LINE__);
 }
 
 QString pathOf(const QQuickItem *item)
