@@ -72,9 +72,11 @@ bool drawsSomething(const QQuickItem *item, Kind kind, const QString &text)
             return false;
         if (item->property("color").value<QColor>().alpha() > 0)
             return true;
+        // The border as it stands unset (1 wide, black) is not drawn.
         const QObject *border = item->property("border").value<QObject *>();
-        return border && border->property("width").toReal() > 0
-            && border->property("color").value<QColor>().alpha() > 0;
+        const qreal width = border ? border->property("width").toReal() : 0;
+        const QColor colour = border ? border->property("color").value<QColor>() : QColor();
+        return width > 0 && colour.alpha() > 0 && !(width == 1 && colour == QColor(Qt::black));
     }
     case Kind::image:
         return sized && !item->property("source").toUrl().isEmpty();

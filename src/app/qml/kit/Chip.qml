@@ -8,7 +8,8 @@ Rectangle {
     id: chip
 
     default property alias content: row.data
-    property real maximumWidth: Number.POSITIVE_INFINITY
+    // No limit unless the row gives one.
+    property real maximumWidth: 1e9
 
     // The width that shows everything: texts at their own width.
     readonly property real naturalWidth: {

@@ -23,7 +23,7 @@ Row {
     readonly property var fitted: PanelKit.chipWidths(shownChips.map(c => c.naturalWidth), width, spacing)
     function widthOf(chip: Chip): real {
         const i = shownChips.indexOf(chip)
-        return i < 0 ? Number.POSITIVE_INFINITY : fitted[i]
+        return i < 0 ? 1e9 : fitted[i]
     }
 
     Chip {

@@ -46,14 +46,18 @@ Row {
     AbstractButton {
         id: folderButton
         objectName: "folderChip"
-        contentItem: ChipLabel {
+        implicitWidth: folderLabel.width
+        implicitHeight: folderLabel.height
+        onClicked: folderMenu.open()
+
+        // A child rather than the content item, so the row can measure it.
+        ChipLabel {
             id: folderLabel
             maximumWidth: chips.widthOf(folderLabel)
             symbol: "folder"
             text: chips.view.folderChip
             menu: true
         }
-        onClicked: folderMenu.open()
 
         ChoiceMenu {
             id: folderMenu
@@ -71,12 +75,15 @@ Row {
         ToolTip.visible: hovered
         ToolTip.delay: 600
         ToolTip.text: RecordingKit.contextHelp()
-        contentItem: ChipLabel {
+        implicitWidth: contextLabel.width
+        implicitHeight: contextLabel.height
+        onClicked: chips.sheetAsked(SheetKind.Context)
+
+        ChipLabel {
             id: contextLabel
             maximumWidth: chips.widthOf(contextLabel)
             symbol: "text.justify.left"
             text: chips.view.contextChip
         }
-        onClicked: chips.sheetAsked(SheetKind.Context)
     }
 }
