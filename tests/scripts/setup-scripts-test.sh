@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
 # Runs scripts/run, scripts/setup and scripts/test from a scratch copy with apt,
-# sudo, dpkg-query, curl, cmake, ctest and the sound server stubbed on PATH: each
+# sudo, dpkg-query, curl, npm, cmake, ctest and the sound server stubbed on PATH: each
 # stub records its call in a log and does only what the scripts need next (cmake
 # writes a build folder and an `ostrel` that records that it ran). No network, no
 # package changes, no real build.
 # Usage: setup-scripts-test.sh <source scripts folder>
 set -euo pipefail
 SOURCE_SCRIPTS="$(cd "$1" && pwd)"
-ICON_TABLE="$SOURCE_SCRIPTS/../src/app/shell/icons/Icons.cpp"
 SCRATCH="$(mktemp -d /tmp/ostrel-scripts-test.XXXXXX)"
 trap 'rm -rf "$SCRATCH"' EXIT
 STUBS="$SCRATCH/stubs"
@@ -33,17 +32,8 @@ stub id 'if [ "$1" = -u ]; then echo "${STUB_UID:-0}"; else exec /usr/bin/id "$@
 stub dpkg-query 'echo "dpkg-query $*" >> "$LOG"
 [ "${STUB_INSTALLED:-}" = all ] || exit 1
 for p in "$@"; do case "$p" in -*) ;; *) echo "ii  $p" ;; esac; done'
-# STUB_CURL=offline: no connection; STUB_CURL=junk: a download shaped like the
-# package asked for (the font or the icons), but not the pinned one.
-stub curl 'echo "curl $*" >> "$LOG"
-out=""; url=""; while [ $# -gt 0 ]; do [ "$1" = -o ] && out="$2"; url="$1"; shift; done
-case "${STUB_CURL:-offline}" in
-  junk) d="$(mktemp -d)"; mkdir -p "$d/package/dist/public/static" "$d/package/icons"
-        echo junk > "$d/package/dist/public/static/Pretendard-Regular.otf"
-        echo junk > "$d/package/icons/x.svg"; echo junk > "$d/package/LICENSE"
-        tar -czf "$out" -C "$d" package; rm -rf "$d" ;;
-  *) echo "curl: (6) Could not resolve host: registry.npmjs.org" >&2; exit 6 ;;
-esac'
+# Nothing is downloaded: a fetch would fail like one without a network.
+stub curl 'echo "curl $*" >> "$LOG"; exit 6'
 # A build holds while $STATE/hold exists (after creating $STATE/held), and notes
 # an overlap when another build is inside.
 stub cmake 'echo "cmake $*" >> "$LOG"
@@ -63,7 +53,11 @@ mkdir -p "$build/src/app"
 printf "#!/bin/sh\necho \"ostrel ran \$*\" >> \"\$LOG\"\n" > "$build/src/app/ostrel"
 chmod +x "$build/src/app/ostrel"
 rmdir "$STATE/building" 2>/dev/null || true'
-stub ctest 'echo "ctest $*" >> "$LOG"; cat "$STATE/ctest.out"'
+# The tests write a file where TMPDIR says, and with STUB_LEAK one in the folder
+# scripts/test watches.
+stub ctest 'echo "ctest $*" >> "$LOG"; cat "$STATE/ctest.out"
+echo "$TMPDIR" > "$STATE/tmpdir"; mktemp >/dev/null
+[ -z "${STUB_LEAK:-}" ] || : > "$OSTREL_TEST_WATCH_TMP/dbus-leftover"'
 stub pulseaudio 'echo "pulseaudio $*" >> "$LOG"
 mkdir -p "$XDG_RUNTIME_DIR/pulse"
 sleep 60 </dev/null >/dev/null 2>&1 & echo $! > "$XDG_RUNTIME_DIR/pulse/pid"'
@@ -75,16 +69,15 @@ fresh() {
   REPO="$SCRATCH/repo$CASE"
   mkdir -p "$REPO"
   cp -r "$SOURCE_SCRIPTS" "$REPO/scripts"
-  # The icon fetch reads the program's symbol table.
-  mkdir -p "$REPO/src/app/shell/icons"
-  cp "$ICON_TABLE" "$REPO/src/app/shell/icons/"
   export LOG="$SCRATCH/log$CASE" STATE="$SCRATCH/state$CASE"
   : > "$LOG"; mkdir -p "$STATE"
-  export STUB_UID="$(/usr/bin/id -u)" STUB_INSTALLED=all STUB_CURL=offline
+  export STUB_UID="$(/usr/bin/id -u)" STUB_INSTALLED=all
 }
-export PATH="$STUBS:/usr/local/bin:/usr/bin:/bin" DISPLAY=:0 HOME="$SCRATCH/home"
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM OSTREL_BUILD_DIR OSTREL_BUILD_TYPE SUDO_USER || true
-mkdir -p "$HOME"
+# Most cases need no display: the platform asked for is not a window system.
+export PATH="$STUBS:/usr/local/bin:/usr/bin:/bin" QT_QPA_PLATFORM=offscreen HOME="$SCRATCH/home"
+export OSTREL_TEST_WATCH_TMP="$SCRATCH/watch"
+unset WAYLAND_DISPLAY DISPLAY OSTREL_BUILD_DIR OSTREL_BUILD_TYPE SUDO_USER STUB_LEAK || true
+mkdir -p "$HOME" "$OSTREL_TEST_WATCH_TMP"
 count() { grep -c -- "$1" "$LOG" || true; }
 
 # scripts/run installs what building and running need, through sudo and apt-get
@@ -136,46 +129,10 @@ check "the second run builds only the app (a no-op for ninja)" grep -q -- '--tar
 check "both runs started the program" test "$(count '^ostrel ran')" = 2
 check "nothing installed" test "$(count '^apt-get')" = 0
 
-# Offline, the font and the icons are each tried once, with a short connect
-# timeout and no retries; each failure is remembered for the day; npm is never
-# used.
+# Nothing is fetched from a network: the font and the symbols are in the repository.
 fresh
-"$REPO/scripts/run" </dev/null 2>"$SCRATCH/err" || fail "offline run"
-check "the offline run says so in one line for the font" test "$(grep -c 'Pretendard' "$SCRATCH/err")" = 1
-check "and in one line for the icons" test "$(grep -c 'lucide' "$SCRATCH/err")" = 1
-"$REPO/scripts/run" </dev/null 2>"$SCRATCH/err2" || fail "second offline run"
-check "the font is tried once a day" test "$(count '^curl .*pretendard-')" = 1
-check "the icons are tried once a day" test "$(count '^curl .*lucide-static-')" = 1
-check "the second offline run is quiet" test ! -s "$SCRATCH/err2"
-check "the fetch has a connect timeout" test "$(count '^curl .*--connect-timeout')" = 2
-if grep -q -- '--retry' "$LOG"; then fail "the fetch retries"; fi
-echo 2000-01-01 > "$REPO/build/resources/fonts/.fetch-failed"
-echo 2000-01-01 > "$REPO/build/resources/icons/.fetch-failed"
-"$REPO/scripts/run" </dev/null 2>/dev/null || fail "offline run on a later day"
-check "a later day tries the font again" test "$(count '^curl .*pretendard-')" = 2
-check "a later day tries the icons again" test "$(count '^curl .*lucide-static-')" = 2
-check "npm is never run" test "$(count '^npm')" = 0
-check "the program still starts" test "$(count '^ostrel ran')" = 3
-
-# Icons already in place for every symbol of the table: no fetch; one that the
-# table names but is missing: a fetch.
-fresh
-mkdir -p "$REPO/build/resources/icons"
-icons="$(sed -n '/symbol table begin/,/symbol table end/s/^ *{"[^"]*", *"\([a-z0-9-]*\)".*/\1/p' "$ICON_TABLE" | sort -u)"
-check "the table names icons" test "$(wc -w <<<"$icons")" -gt 10
-for n in $icons; do : > "$REPO/build/resources/icons/$n.svg"; done
-"$REPO/scripts/run" </dev/null 2>/dev/null || fail "run with the icons in place"
-check "icons in place are not fetched" test "$(count '^curl .*lucide-static-')" = 0
-rm "$REPO/build/resources/icons/x.svg"
-"$REPO/scripts/run" </dev/null 2>/dev/null || fail "run with an icon missing"
-check "a missing icon fetches the icons" test "$(count '^curl .*lucide-static-')" = 1
-
-# A download that is not the pinned package installs nothing.
-fresh
-STUB_CURL=junk "$REPO/scripts/run" </dev/null 2>"$SCRATCH/err" || fail "run with a bad download"
-check "a bad download is reported for each package" test "$(grep -c 'checksum' "$SCRATCH/err")" = 2
-if compgen -G "$REPO/build/resources/fonts/Pretendard-*" >/dev/null; then fail "a bad download installed a font"; fi
-if compgen -G "$REPO/build/resources/icons/*.svg" >/dev/null; then fail "a bad download installed icons"; fi
+STUB_INSTALLED=none "$REPO/scripts/test" </dev/null >/dev/null 2>/dev/null || fail "test run for the fetch check"
+check "nothing is downloaded" test "$(count '^curl\|^npm')" = 0
 
 # Two launches at once: the second waits for the first's build, then starts.
 fresh
@@ -210,10 +167,62 @@ check "nothing built or installed" test "$(count '^cmake\|^apt-get')" = 0
 
 # Without a display: one line, before anything is installed or built.
 fresh
-if env -u DISPLAY "$REPO/scripts/run" </dev/null 2>"$SCRATCH/err"; then fail "run without a display"; fi
+if env -u QT_QPA_PLATFORM "$REPO/scripts/run" </dev/null 2>"$SCRATCH/err"; then fail "run without a display"; fi
 check "one line" test "$(wc -l < "$SCRATCH/err")" = 1
 check "names the graphical session" grep -q 'graphical session' "$SCRATCH/err"
 check "nothing done" test ! -s "$LOG"
+
+# A display named but not there (a closed session's WAYLAND_DISPLAY, an X server
+# that has gone): said within seconds, before anything is installed or built.
+fresh
+started=$SECONDS
+if env -u QT_QPA_PLATFORM WAYLAND_DISPLAY="$SCRATCH/no-such-socket" DISPLAY=:4711 \
+    STUB_INSTALLED=none "$REPO/scripts/run" </dev/null 2>"$SCRATCH/err"; then
+  fail "run with a stale display"
+fi
+check "said within seconds" test $((SECONDS - started)) -le 5
+check "one line" test "$(wc -l < "$SCRATCH/err")" = 1
+check "names both displays" grep -q "cannot reach the display (WAYLAND_DISPLAY=$SCRATCH/no-such-socket, DISPLAY=:4711)" "$SCRATCH/err"
+check "nothing installed or built" test ! -s "$LOG"
+# A display that answers (a socket that accepts) lets the run go on.
+perl -MIO::Socket::UNIX -e 'my $s = IO::Socket::UNIX->new(Local => $ARGV[0], Listen => 1) or exit 1; sleep 60' \
+  "$SCRATCH/wayland-live" </dev/null >/dev/null 2>&1 & display_pid=$!
+for _ in $(seq 100); do [ -S "$SCRATCH/wayland-live" ] && break; sleep 0.05; done
+env -u QT_QPA_PLATFORM WAYLAND_DISPLAY="$SCRATCH/wayland-live" DISPLAY=:4711 "$REPO/scripts/run" </dev/null 2>"$SCRATCH/err" \
+  || fail "run with a live display: $(cat "$SCRATCH/err")"
+check "the program started on the live display" test "$(count '^ostrel ran')" = 1
+kill "$display_pid"; wait "$display_pid" 2>/dev/null || true
+
+# `sudo cmake --install build` leaves root's install manifest in the user's
+# build folder: the next run builds and starts, and removes nothing. (Files of
+# another owner need root to make.)
+if [ "$(/usr/bin/id -u)" = 0 ]; then
+  fresh
+  "$REPO/scripts/run" </dev/null 2>/dev/null || fail "first run before the install"
+  echo /usr/local/bin/ostrel > "$REPO/build/install_manifest.txt"
+  chown 65534 "$REPO/build/install_manifest.txt"
+  "$REPO/scripts/run" </dev/null 2>"$SCRATCH/err" || fail "run after an install as root: $(cat "$SCRATCH/err")"
+  check "the program started after the install" test "$(count '^ostrel ran')" = 2
+  check "the manifest is kept" grep -qx /usr/local/bin/ostrel "$REPO/build/install_manifest.txt"
+  # A build file of another user still stops the run.
+  chown 65534 "$REPO/build/build.ninja"
+  if "$REPO/scripts/run" </dev/null 2>"$SCRATCH/err"; then fail "run with another user's build.ninja"; fi
+  check "names the folder" grep -q "belongs to another user" "$SCRATCH/err"
+else
+  echo "note: the install-as-root case needs root to make a file of another owner; not run" >&2
+fi
+
+# scripts/test gives the tests a temporary folder that it removes, and fails
+# when the run left anything in /tmp.
+fresh
+: > "$STATE/ctest.out"
+"$REPO/scripts/test" </dev/null >/dev/null 2>"$SCRATCH/err" || fail "test with nothing left: $(cat "$SCRATCH/err")"
+check "the tests had a temporary folder of their own" test -n "$(cat "$STATE/tmpdir")"
+check "which is removed" test ! -e "$(cat "$STATE/tmpdir")"
+check "and not the watched one" test -z "$(ls -A "$OSTREL_TEST_WATCH_TMP")"
+if STUB_LEAK=1 "$REPO/scripts/test" </dev/null >/dev/null 2>"$SCRATCH/err"; then fail "test passed with a file left in /tmp"; fi
+check "names what was left" grep -qx 'dbus-leftover' "$SCRATCH/err"
+rm -f "$OSTREL_TEST_WATCH_TMP/dbus-leftover"
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures check(s) failed" >&2

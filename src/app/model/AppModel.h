@@ -169,6 +169,8 @@ public:
     Q_INVOKABLE void makeTopics();
     // Shows the transcript line of a time and plays the audio from there.
     Q_INVOKABLE void jump(qint64 toMs);
+    // The same from a line in a sheet: the sheet closes first, so the line shows.
+    Q_INVOKABLE void jumpFromSheet(qint64 toMs);
     // The note panel's sheets by name, opened for an item id or segment number
     // (NoteWiring.cpp), and its other commands by the method's name.
     void openNoteSheet(const QString &kind, const QString &key);
@@ -191,7 +193,8 @@ public:
     Q_INVOKABLE void rename(const QString &title);
     Q_INVOKABLE void retrySelected();
     Q_INVOKABLE void deleteSelected();
-    Q_INVOKABLE void moveToFolder(const QString &name); // empty: no folder
+    Q_INVOKABLE void moveToFolder(const QString &name); // the open note; empty: no folder
+    Q_INVOKABLE void moveNoteToFolder(const QString &noteId, const QString &name);
     Q_INVOKABLE void setSessionFolder(const QString &name);
     Q_INVOKABLE void saveContext(const QString &text);
     // The context of note `noteId`, open or not; `was` is its context as the editor started.
@@ -204,7 +207,7 @@ public:
     // Each entry: id, kind, name, scope.
     Q_INVOKABLE QVariantList templatesFor(const QString &kind) const;
     Q_INVOKABLE void chooseTemplate(const QString &templateId);
-    Q_INVOKABLE void regenerate(const QString &templateId);
+    Q_INVOKABLE void regenerate(const QString &noteId, const QString &templateId);
     Q_INVOKABLE void deleteTemplate(const QString &templateId);
     QCoro::Task<bool> saveTemplate(TemplateInfo t);
     // The transcript stretch of a document item's first evidence (segment numbers,
@@ -213,15 +216,18 @@ public:
     Q_INVOKABLE void clearFocus() { m_detail->setFocus(std::nullopt); }
     // The source tab's script at an evidence's stretch.
     Q_INVOKABLE void showEvidence(int segStart, int segEnd);
-    // Edits of the open note by item id or segment number; `owner`, `due` and
-    // `cells` undefined when the sheet does not offer them.
-    Q_INVOKABLE void saveItem(const QString &itemId, const QString &text, const QVariant &owner = {},
-                              const QVariant &due = {}, const QVariant &cells = {});
-    Q_INVOKABLE void confirmItem(const QString &itemId);
-    Q_INVOKABLE void deleteItem(const QString &itemId);
-    Q_INVOKABLE void saveSegment(int idx, const QString &text);
-    Q_INVOKABLE void renameSpeaker(int idx, const QString &name, const QString &scope);
-    Q_INVOKABLE void replaceAll(const QString &find, const QString &with) { m_edits->replaceAll(find, with); }
+    // Edits by item id or segment number of note `noteId`, the note the sheet or
+    // in-place edit was opened on; nothing happens once that note's content is no
+    // longer the one shown. `owner`, `due` and `cells` undefined when the sheet
+    // does not offer them.
+    Q_INVOKABLE void saveItem(const QString &noteId, const QString &itemId, const QString &text,
+                              const QVariant &owner = {}, const QVariant &due = {}, const QVariant &cells = {});
+    void saveItemChange(const QString &noteId, const QString &itemId, const ItemDraft::Change &change);
+    Q_INVOKABLE void confirmItem(const QString &itemId); // of the open note
+    Q_INVOKABLE void deleteItem(const QString &noteId, const QString &itemId);
+    Q_INVOKABLE void saveSegment(const QString &noteId, int idx, const QString &text);
+    Q_INVOKABLE void renameSpeaker(const QString &noteId, int idx, const QString &name, const QString &scope);
+    Q_INVOKABLE void replaceAll(const QString &noteId, const QString &find, const QString &with);
     Q_INVOKABLE void undoLast() { m_edits->undoLast(); }
 
     // The library side's operations, awaitable.
@@ -269,6 +275,8 @@ private:
     void publishSession(const std::optional<Session> &session) { m_session->publish(session); }
     void publishPending();
     std::optional<QString> selectedNote() const;
+    // The detail when it shows note `noteId`, else none.
+    const DetailState *detailOf(const QString &noteId) const;
     void setConsent(const std::optional<ConsentRequest> &request);
     // Library wiring (LibraryWiring.cpp).
     void buildLibrary(const LibrarySync::Clock &clock);

@@ -5,6 +5,7 @@
 #include "shell/sheets/SheetKind.h"
 #include "shell/sheets/TemplateSheetState.h"
 
+#include "display/RecordingTexts.h"
 #include "live/TopicsCache.h"
 #include "model/library/ListRules.h"
 
@@ -50,6 +51,15 @@ void AppModel::buildLibrary(const LibrarySync::Clock &clock)
     };
     edits.closeSheet = [this] { closeSheet(); };
     edits.notice = notice;
+    edits.titleOf = [this](const QString &id) {
+        std::optional<QString> title;
+        for (const Recording &r : m_library->notes()->items())
+            if (r.id == id)
+                title = r.title;
+        if (!title && m_detail->recording() && m_detail->recording()->id == id)
+            title = m_detail->recording()->title;
+        return title && !title->isEmpty() ? *title : untitledName({});
+    };
     m_edits = new NoteEdits(m_s.api, &m_netPool, std::move(edits), this);
 
     NoteActions::Hooks actions;
@@ -136,6 +146,12 @@ void AppModel::clearLibrary()
 
 void AppModel::selectionChanged()
 {
+    // What was started on the note being left finishes there first: an open
+    // in-place edit is saved to it while its content is still shown, and a sheet
+    // bound to it closes with its typing.
+    const QString open = m_window->selection();
+    m_editing->setOpenNote(open);
+    m_sheet->setOpenNote(open);
     resetNoteState();
     const std::optional<QString> id = selectedNote();
     if (!id)
@@ -226,7 +242,12 @@ void AppModel::deleteSelected()
 
 void AppModel::moveToFolder(const QString &name)
 {
-    m_actions->moveToFolder(name.isEmpty() ? std::nullopt : std::optional(name));
+    moveNoteToFolder(m_window->selection(), name);
+}
+
+void AppModel::moveNoteToFolder(const QString &noteId, const QString &name)
+{
+    m_actions->moveToFolder(noteId, name.isEmpty() ? std::nullopt : std::optional(name));
 }
 
 void AppModel::setSessionFolder(const QString &name)
@@ -281,10 +302,10 @@ void AppModel::chooseTemplate(const QString &templateId)
         m_actions->chooseTemplate(*t);
 }
 
-void AppModel::regenerate(const QString &templateId)
+void AppModel::regenerate(const QString &noteId, const QString &templateId)
 {
     if (const std::optional<TemplateInfo> t = templateById(m_library->templates()->items(), templateId))
-        m_actions->regenerate(*t);
+        m_actions->regenerate(noteId, *t);
 }
 
 void AppModel::deleteTemplate(const QString &templateId)
@@ -329,38 +350,60 @@ std::optional<QString> optionalText(const QVariant &v)
 
 } // namespace
 
-void AppModel::saveItem(const QString &itemId, const QString &text, const QVariant &owner, const QVariant &due,
-                        const QVariant &cells)
+const DetailState *AppModel::detailOf(const QString &noteId) const
 {
-    const std::optional<DocItem> item = findItem(m_detail->document(), itemId);
+    const std::optional<Recording> &shown = m_detail->recording();
+    return !noteId.isEmpty() && shown && shown->id == noteId ? m_detail : nullptr;
+}
+
+void AppModel::saveItem(const QString &noteId, const QString &itemId, const QString &text, const QVariant &owner,
+                        const QVariant &due, const QVariant &cells)
+{
+    const DetailState *detail = detailOf(noteId);
+    const std::optional<DocItem> item = detail ? findItem(detail->document(), itemId) : std::nullopt;
     if (!item)
         return;
     std::optional<QStringList> cellList;
     if (cells.isValid() && !cells.isNull())
         cellList = cells.toStringList();
-    m_edits->saveItem(*item, text, optionalText(owner), optionalText(due), cellList);
+    m_edits->saveItem(noteId, *item, text, optionalText(owner), optionalText(due), cellList);
+}
+
+void AppModel::saveItemChange(const QString &noteId, const QString &itemId, const ItemDraft::Change &change)
+{
+    if (const DetailState *detail = detailOf(noteId))
+        if (const std::optional<DocItem> item = findItem(detail->document(), itemId))
+            m_edits->saveItem(noteId, *item, change);
 }
 
 void AppModel::confirmItem(const QString &itemId)
 {
     if (const std::optional<DocItem> item = findItem(m_detail->document(), itemId))
-        m_edits->confirmItem(*item);
+        m_edits->confirmItem(m_window->selection(), *item);
 }
 
-void AppModel::deleteItem(const QString &itemId)
+void AppModel::deleteItem(const QString &noteId, const QString &itemId)
 {
-    if (const std::optional<DocItem> item = findItem(m_detail->document(), itemId))
-        m_edits->deleteItem(*item);
+    if (const DetailState *detail = detailOf(noteId))
+        if (const std::optional<DocItem> item = findItem(detail->document(), itemId))
+            m_edits->deleteItem(noteId, *item);
 }
 
-void AppModel::saveSegment(int idx, const QString &text)
+void AppModel::saveSegment(const QString &noteId, int idx, const QString &text)
 {
-    if (const std::optional<Segment> segment = segmentByIdx(m_detail->segments(), idx))
-        m_edits->saveSegment(*segment, text);
+    if (const DetailState *detail = detailOf(noteId))
+        if (const std::optional<Segment> segment = segmentByIdx(detail->segments(), idx))
+            m_edits->saveSegment(noteId, *segment, text);
 }
 
-void AppModel::renameSpeaker(int idx, const QString &name, const QString &scope)
+void AppModel::renameSpeaker(const QString &noteId, int idx, const QString &name, const QString &scope)
 {
-    if (const std::optional<Segment> segment = segmentByIdx(m_detail->segments(), idx))
-        m_edits->renameSpeaker(*segment, name, scope);
+    if (const DetailState *detail = detailOf(noteId))
+        if (const std::optional<Segment> segment = segmentByIdx(detail->segments(), idx))
+            m_edits->renameSpeaker(noteId, *segment, name, scope);
+}
+
+void AppModel::replaceAll(const QString &noteId, const QString &find, const QString &with)
+{
+    m_edits->replaceAll(noteId, find, with);
 }

@@ -79,3 +79,9 @@ void AppModel::jump(qint64 toMs)
     }
     m_player->play(toMs);
 }
+
+void AppModel::jumpFromSheet(qint64 toMs)
+{
+    closeSheet();
+    jump(toMs);
+}

@@ -112,8 +112,9 @@ void AppModel::wireNotePanel()
     connect(note, &NotePresenter::playRequested, m_player, &AudioPlayer::play);
     connect(note, &NotePresenter::togglePlayRequested, m_player, &AudioPlayer::togglePlay);
     connect(note, &NotePresenter::jumpRequested, this, &AppModel::jump);
+    // In-place edits save to the note they were opened on (InlineEdits::noteId).
     connect(note, &NotePresenter::saveSegmentRequested, this,
-            [this](qint64 idx, const QString &text) { saveSegment(int(idx), text); });
+            [this](qint64 idx, const QString &text) { saveSegment(m_editing->noteId(), int(idx), text); });
     connect(note, &NotePresenter::sheetRequested, this, &AppModel::openNoteSheet);
     connect(note, &NotePresenter::retryRequested, this, &AppModel::retrySelected);
     connect(note, &NotePresenter::saveMemoRequested, m_actions, &NoteActions::saveMemoFor);
@@ -129,13 +130,15 @@ void AppModel::wireNotePanel()
             clearFocus();
     });
     connect(note, &NotePresenter::confirmItemRequested, this, &AppModel::confirmItem);
-    connect(note, &NotePresenter::deleteItemRequested, this, &AppModel::deleteItem);
+    connect(note, &NotePresenter::deleteItemRequested, this,
+            [this](const QString &itemId) { deleteItem(m_window->selection(), itemId); });
     connect(note, &NotePresenter::saveItemRequested, this,
             [this](const QString &itemId, const ItemDraft::Change &change) {
-                if (const std::optional<DocItem> item = findItem(m_detail->document(), itemId))
-                    m_edits->saveItem(*item, change);
+                saveItemChange(m_editing->noteId(), itemId, change);
             });
-    connect(note, &NotePresenter::editTopicRequested, m_topics, &NoteTopics::editTopic);
+    connect(note, &NotePresenter::editTopicRequested, this, [this](const QString &topicId, int position, const QString &text) {
+        m_topics->editTopic(m_editing->noteId(), topicId, position, text);
+    });
     connect(note, &NotePresenter::noticeRequested, this, [this](const QString &text) { m_window->setNotice(text); });
     connect(note, &NotePresenter::actionRequested, this, &AppModel::noteAction);
 }
@@ -152,7 +155,7 @@ void AppModel::noteAction(const QString &action, const QVariant &argument)
 {
     const QString text = argument.isValid() && !argument.isNull() ? argument.toString() : QString();
     if (action == "moveToFolder"_L1)
-        moveToFolder(text);
+        moveNoteToFolder(m_window->selection(), text);
     else if (action == "export"_L1)
         Q_EMIT exportRequested(text);
     else if (action == "emailDocument"_L1)

@@ -17,6 +17,8 @@ void SheetState::open(int kind, const QVariantMap &payload)
     m_kind = kind;
     m_id = id;
     m_payload = payload;
+    if (SheetKind::noteBound(kind))
+        m_payload.insert(QStringLiteral("noteId"), m_openNote);
     Q_EMIT changed();
 }
 
@@ -29,4 +31,13 @@ void SheetState::close()
     m_id.clear();
     m_payload.clear();
     Q_EMIT changed();
+}
+
+void SheetState::setOpenNote(const QString &id)
+{
+    m_openNote = id;
+    // A sheet opened while no note was open (the new folder of the running
+    // recording) belongs to no note and stays.
+    if (isOpen() && SheetKind::noteBound(m_kind) && !noteId().isEmpty() && noteId() != id)
+        close();
 }

@@ -32,6 +32,10 @@ public:
     Q_INVOKABLE QVariant value(const QString &key) const { return m_payload.value(key); }
     Q_INVOKABLE void open(int kind, const QVariantMap &payload = {});
     Q_INVOKABLE void close();
+    // The note now open ("" for none); closes a note-bound sheet of another note.
+    void setOpenNote(const QString &id);
+    // The note the open sheet belongs to; "" for a sheet bound to none.
+    QString noteId() const { return m_payload.value(QStringLiteral("noteId")).toString(); }
 
 Q_SIGNALS:
     void changed();
@@ -40,4 +44,5 @@ private:
     int m_kind = -1;
     QString m_id;
     QVariantMap m_payload;
+    QString m_openNote;
 };

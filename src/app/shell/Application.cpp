@@ -8,22 +8,59 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QSettings>
 #include <QSystemTrayIcon>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 QStringList fontDirectories()
 {
+    // An installed program reads its own copy first; one run from its build
+    // folder reads the source tree's.
     const QString appDir = QCoreApplication::applicationDirPath();
-    return {QStringLiteral(OSTREL_BUILD_FONT_DIR),
-            appDir + QStringLiteral("/../share/ostrel/fonts"),
-            appDir + QStringLiteral("/fonts")};
+    return {appDir + QStringLiteral("/../share/ostrel/fonts"), appDir + QStringLiteral("/fonts"),
+            QStringLiteral(OSTREL_SOURCE_FONT_DIR)};
+}
+
+// Qt ends the process with abort() when no platform plugin can connect, which
+// the display check before start-up leaves only for odd cases (a display that
+// answers but refuses this client): say it in a line and exit instead.
+QtMessageHandler otherHandler = nullptr;
+
+void sayWindowFailure(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtFatalMsg) {
+        std::fputs("ostrel: cannot open a window: the display refused it or is not running; "
+                   "start Ostrel from your desktop.\n",
+                   stderr);
+        std::_Exit(1);
+    }
+    if (otherHandler)
+        otherHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
 }
 
 } // namespace
+
+void setAppNames()
+{
+    QApplication::setOrganizationName(QStringLiteral("Wrenfold"));
+    QApplication::setApplicationName(QStringLiteral("Ostrel"));
+    QApplication::setApplicationVersion(QStringLiteral(OSTREL_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("io.ostrel.Ostrel"));
+}
+
+void setAppIcon()
+{
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/ostrel/io.ostrel.Ostrel.svg")));
+}
 
 void installAppFonts()
 {
@@ -58,10 +95,11 @@ bool loadMainWindow(QQmlApplicationEngine &engine)
 int runOstrel(int argc, char *argv[])
 {
     QQuickStyle::setStyle(QStringLiteral("Basic"));
-    QApplication::setOrganizationName(QStringLiteral("Wrenfold"));
-    QApplication::setApplicationName(QStringLiteral("Ostrel"));
-    QApplication::setDesktopFileName(QStringLiteral("io.ostrel.Ostrel"));
+    setAppNames();
+    otherHandler = qInstallMessageHandler(sayWindowFailure);
     QApplication app(argc, argv);
+    qInstallMessageHandler(otherHandler);
+    setAppIcon();
     // With a tray icon the program goes on after its windows close; the tray
     // brings the main window back.
     QApplication::setQuitOnLastWindowClosed(!QSystemTrayIcon::isSystemTrayAvailable());

@@ -1,4 +1,5 @@
 #include "shell/Application.h"
+#include "shell/CommandLine.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -7,5 +8,7 @@ Q_IMPORT_QML_PLUGIN(OstrelPlugin)
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> exitCode = answerBeforeStart(argc, argv))
+        return *exitCode;
     return runOstrel(argc, argv);
 }

@@ -151,13 +151,13 @@ private Q_SLOTS:
         else if (action == u"retry"_qs)
             rig.actions.retrySelected();
         else if (action == u"folder"_qs)
-            rig.actions.moveToFolder(u"일"_qs);
+            rig.actions.moveToFolder(*rig.selection, u"일"_qs);
         else if (action == u"context"_qs)
             rig.actions.saveContext(u"배경"_qs);
         else if (action == u"memo"_qs)
             rig.actions.saveMemo(u"새 메모"_qs);
         else if (action == u"regenerate"_qs)
-            rig.actions.regenerate(lecture);
+            rig.actions.regenerate(*rig.selection, lecture);
         else
             rig.actions.deleteSelected();
         QVERIFY(QTest::qWaitFor([&] { return held.load(); }, 5000));
@@ -316,7 +316,7 @@ private Q_SLOTS:
         QCOMPARE(rig.regenerateSheet->second.isCurrent.value_or(true), false);
 
         QVERIFY(rig.detail.hasDocument());
-        rig.actions.regenerate(all.at(1));
+        rig.actions.regenerate(*rig.selection, all.at(1));
         QCOMPARE(rig.sheetsClosed, 1);
         QVERIFY(rig.settled());
         QVERIFY(!rig.detail.hasDocument());
@@ -348,7 +348,7 @@ private Q_SLOTS:
         rig.http.enqueue("POST", u"/v1/recordings/{id}/documents"_qs, FakeServer::Reply::error(503, u"x"_qs, u"연결 실패"_qs));
         rig.library.setProgress(u"a"_qs, u"ready"_qs, true);
         rig.show(u"a"_qs);
-        rig.actions.regenerate(all.at(0));
+        rig.actions.regenerate(*rig.selection, all.at(0));
         QVERIFY(rig.settled());
         QCOMPARE(rig.notices.last(), u"연결 실패"_qs);
         QVERIFY(rig.detail.hasDocument());

@@ -33,8 +33,12 @@ struct EditRig : LibraryRig
         };
         h.closeSheet = [this] { ++sheetsClosed; };
         h.notice = [this](const QString &message) { notices.append(message); };
+        h.titleOf = [](const QString &id) { return u"Note "_qs + id; };
         return h;
     }
+
+    // The note open now, which the edits are started on.
+    QString openId() const { return selection.value_or(QString()); }
 
     Segment segment(qint64 idx) const
     {
@@ -115,9 +119,9 @@ private Q_SLOTS:
         QList<bool> working;
         connect(&rig.edits, &NoteEdits::workingChanged, [&] { working.append(rig.edits.working()); });
 
-        rig.edits.saveSegment(rig.segment(0), u"  첫째 고침 "_qs);
-        rig.edits.saveSegment(rig.segment(1), u"둘째 고침"_qs);
-        rig.edits.saveSegment(rig.segment(2), u"셋째 고침"_qs);
+        rig.edits.saveSegment(rig.openId(), rig.segment(0), u"  첫째 고침 "_qs);
+        rig.edits.saveSegment(rig.openId(), rig.segment(1), u"둘째 고침"_qs);
+        rig.edits.saveSegment(rig.openId(), rig.segment(2), u"셋째 고침"_qs);
         QVERIFY(rig.edits.working());
         queued.count_down();
         QVERIFY(rig.settle());
@@ -144,8 +148,8 @@ private Q_SLOTS:
         rig.http.enqueue("PATCH", u"/v1/recordings/{id}/segments/{idx}"_qs,
                          FakeServer::Reply::error(422, u"too_long"_qs, u"문장이 너무 깁니다."_qs));
 
-        rig.edits.saveSegment(rig.segment(0), u"거절될 고침"_qs);
-        rig.edits.saveSegment(rig.segment(1), u"받아들여질 고침"_qs);
+        rig.edits.saveSegment(rig.openId(), rig.segment(0), u"거절될 고침"_qs);
+        rig.edits.saveSegment(rig.openId(), rig.segment(1), u"받아들여질 고침"_qs);
         QVERIFY(rig.settle());
 
         QCOMPARE(rig.notices, QStringList{u"문장이 너무 깁니다."_qs});
@@ -166,7 +170,7 @@ private Q_SLOTS:
         rig.edits.undoLast(); // nothing to undo yet: nothing is sent
         QVERIFY(!rig.edits.working());
 
-        rig.edits.saveSegment(rig.segment(3), u"고친 문장"_qs);
+        rig.edits.saveSegment(rig.openId(), rig.segment(3), u"고친 문장"_qs);
         QVERIFY(rig.settle());
         QCOMPARE(rig.shownSegment(3), u"고친 문장"_qs);
         QVERIFY(rig.transcript->canUndo);
@@ -205,11 +209,11 @@ private Q_SLOTS:
         });
 
         if (operation == u"segment"_qs)
-            rig.edits.saveSegment(rig.segment(0), u"A만의 고침"_qs);
+            rig.edits.saveSegment(rig.openId(), rig.segment(0), u"A만의 고침"_qs);
         else if (operation == u"speaker"_qs)
-            rig.edits.renameSpeaker(rig.segment(0), u"김 교수"_qs, u"all"_qs);
+            rig.edits.renameSpeaker(rig.openId(), rig.segment(0), u"김 교수"_qs, u"all"_qs);
         else
-            rig.edits.replaceAll(u"회의"_qs, u"모임"_qs);
+            rig.edits.replaceAll(rig.openId(), u"회의"_qs, u"모임"_qs);
         QTRY_VERIFY(held.load());
 
         QVERIFY(rig.open(u"B"_qs));
@@ -251,21 +255,21 @@ private Q_SLOTS:
         rig.http.clearRequests();
         Segment line = rig.segment(1);
         if (operation == u"same segment"_qs)
-            rig.edits.saveSegment(line, u"\n "_qs + line.text + u"\t"_qs);
+            rig.edits.saveSegment(rig.openId(), line, u"\n "_qs + line.text + u"\t"_qs);
         else if (operation == u"blank segment"_qs)
-            rig.edits.saveSegment(line, u" \u3000\n"_qs);
+            rig.edits.saveSegment(rig.openId(), line, u" \u3000\n"_qs);
         else if (operation == u"no speaker"_qs) {
             line.speakerId.reset();
-            rig.edits.renameSpeaker(line, u"이름"_qs, u"all"_qs);
+            rig.edits.renameSpeaker(rig.openId(), line, u"이름"_qs, u"all"_qs);
         } else if (operation == u"blank name"_qs)
-            rig.edits.renameSpeaker(line, u"  "_qs, u"all"_qs);
+            rig.edits.renameSpeaker(rig.openId(), line, u"  "_qs, u"all"_qs);
         else if (operation == u"empty find"_qs)
-            rig.edits.replaceAll(QString(), u"x"_qs);
+            rig.edits.replaceAll(rig.openId(), QString(), u"x"_qs);
         else if (operation == u"empty change"_qs)
-            rig.edits.saveItem(DocItem(), ItemDraft::Change());
+            rig.edits.saveItem(rig.openId(), DocItem(), ItemDraft::Change());
         else {
             rig.selection.reset();
-            rig.edits.saveSegment(line, u"새 글"_qs);
+            rig.edits.saveSegment(rig.openId(), line, u"새 글"_qs);
             rig.edits.undoLast();
         }
         QVERIFY(!rig.edits.working());
@@ -289,7 +293,7 @@ private Q_SLOTS:
         EditRig rig;
         rig.library.add(noteA());
         QVERIFY(rig.open(u"A"_qs));
-        rig.edits.renameSpeaker(rig.segment(4), u" 박 연구원 "_qs, scope);
+        rig.edits.renameSpeaker(rig.openId(), rig.segment(4), u" 박 연구원 "_qs, scope);
         QVERIFY(rig.settle());
         const QList<FakeServer::Request> sent = rig.http.requests("POST", u"/v1/recordings/A/speakers/rename"_qs);
         QCOMPARE(sent.size(), 1);
@@ -308,8 +312,8 @@ private Q_SLOTS:
         EditRig rig;
         rig.library.add(noteA());
         QVERIFY(rig.open(u"A"_qs));
-        rig.edits.replaceAll(u"다음 달"_qs, u"이번 달"_qs);
-        rig.edits.replaceAll(u"없는 말"_qs, u"x"_qs);
+        rig.edits.replaceAll(rig.openId(), u"다음 달"_qs, u"이번 달"_qs);
+        rig.edits.replaceAll(rig.openId(), u"없는 말"_qs, u"x"_qs);
         QVERIFY(rig.settle());
         QCOMPARE(rig.notices, (QStringList{u"전사 1곳과 문서 항목 0개를 바꿨습니다."_qs, u"\"없는 말\"를 찾지 못했습니다."_qs}));
         QCOMPARE(rig.shownSegment(3), u"예산은 이번 달에 다시 봅니다"_qs);

@@ -25,8 +25,8 @@ void writeIcon(const QString &dir, const QString &file)
 
 } // namespace
 
-// The symbol table: names to files, and that a missing or unknown icon is an
-// empty url, shows nothing and logs nothing.
+// The symbol table: names to files, every file shipped, and that a missing icon
+// shows its stand-in glyph (an unknown name nothing) and logs nothing.
 class IconsTest : public QObject
 {
     Q_OBJECT
@@ -75,8 +75,8 @@ private Q_SLOTS:
         QVERIFY(icons->url(u"xmark"_qs).isEmpty());
     }
 
-    // The view draws a present icon in its tint, and nothing (with no warning)
-    // for a missing file or an unknown name; a button then shows its glyph.
+    // The view draws a present icon in its tint, the glyph for a missing file,
+    // and nothing for an unknown name, with no warning; so does a button.
     void drawnInQml()
     {
         QTemporaryDir dir;
@@ -106,6 +106,14 @@ Window {
         QTRY_COMPARE(present->property("status").toInt(), 1); // Image.Ready
         QVERIFY(qml.find(u"missing"_qs)->property("source").toUrl().isEmpty());
         QCOMPARE(qml.find(u"unknown"_qs)->property("status").toInt(), 0); // Image.Null
+        const auto glyphOf = [&](const QString &name) -> QString {
+            QQuickItem *glyph = qml.find(name)->findChild<QQuickItem *>(u"glyph"_qs);
+            return glyph && glyph->isVisible() ? glyph->property("text").toString() : QString();
+        };
+        QCOMPARE(glyphOf(u"present"_qs), QString());
+        QCOMPARE(glyphOf(u"missing"_qs), Icons::glyph(u"folder"_qs));
+        QCOMPARE(glyphOf(u"unknown"_qs), QString());
+        QCOMPARE(glyphOf(u"button"_qs), u"\u21E5"_qs);
 
         // The square's left edge, at the middle of the stroke, is red.
         const QImage shot = qml.window()->grabWindow();
@@ -113,23 +121,20 @@ Window {
         const QColor edge = shot.pixelColor(QPoint(int(2 * ratio), int(12 * ratio)));
         QVERIFY2(edge.red() > 200 && edge.green() < 60, qPrintable(edge.name()));
 
-        QQuickItem *button = qml.find(u"button"_qs);
-        const auto glyph = button->findChildren<QQuickItem *>();
-        bool glyphShown = false;
-        for (QQuickItem *item : glyph)
-            glyphShown |= item->property("text").toString() == u"\u21E5"_qs && item->isVisible();
-        QVERIFY(glyphShown);
         QVERIFY_NO_QML_WARNINGS(warnings);
     }
 
-    // What scripts/setup installed is exactly what the table names.
-    void installedFilesMatchTheTable()
+    // The repository ships exactly the files the table names, so a build without
+    // a network has every symbol, and each symbol has a glyph should its file go.
+    void shippedFilesMatchTheTable()
     {
-        const QDir built(QStringLiteral(OSTREL_BUILD_ICON_DIR));
-        if (!built.exists())
-            return; // the setup has not fetched the icons into this build
-        const QStringList present = built.entryList({u"*.svg"_qs}, QDir::Files, QDir::Name);
-        QCOMPARE(present, Icons::fileNames());
+        const QDir shipped(QStringLiteral(OSTREL_SOURCE_ICON_DIR));
+        QCOMPARE(shipped.entryList({u"*.svg"_qs}, QDir::Files, QDir::Name), Icons::fileNames());
+        QVERIFY(shipped.exists(u"LICENSE"_qs));
+        for (const QString &symbol : Icons::symbols()) {
+            QVERIFY2(Icons::instance()->has(symbol), qPrintable(symbol));
+            QVERIFY2(!Icons::glyph(symbol).isEmpty(), qPrintable(symbol));
+        }
     }
 };
 

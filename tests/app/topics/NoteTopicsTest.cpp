@@ -253,7 +253,7 @@ private Q_SLOTS:
         QFETCH(QStringList, bullets);
         QFETCH(bool, saved);
         m_topics->show(TopicSummary(u"transcript"_qs, {Topic(u"t0"_qs, 0, 1000, u"T"_qs, {u"a"_qs, u"b"_qs})}));
-        m_topics->editTopic(u"t0"_qs, position, text);
+        m_topics->editTopic(u"r1"_qs, u"t0"_qs, position, text);
         QCOMPARE(m_topics->summary()->topics[0].title, title);
         QCOMPARE(m_topics->summary()->topics[0].bullets, bullets);
         QCOMPARE(m_topics->data(m_topics->index(0), NoteTopics::TitleRole).toString(), title);

@@ -69,9 +69,13 @@ private Q_SLOTS:
     void killedRecordingIsRecovered()
     {
         QTemporaryDir root;
+        // The child is killed, so what it makes for itself (its private HOME)
+        // goes in a folder this test removes.
+        QTemporaryDir childTemp;
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(childVariable), root.path());
+        env.insert(u"TMPDIR"_qs, childTemp.path());
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::SeparateChannels);
         child.start(QCoreApplication::applicationFilePath(), {u"-class"_qs, u"CrashRecoveryTest"_qs});

@@ -4,6 +4,7 @@
 #include "text/Lang.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -146,9 +147,13 @@ private Q_SLOTS:
                 QThread::msleep(5);
         });
 
+        // The child is killed, so what it makes for itself (its private HOME)
+        // goes in a folder this test removes.
+        QTemporaryDir childTemp;
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(childStoreVariable), rig->dir.path());
+        environment.insert(u"TMPDIR"_qs, childTemp.path());
         environment.insert(QString::fromLatin1(childServerVariable), rig->server.baseURL());
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(), {u"-class"_qs, u"UploadFaultsTest"_qs});

@@ -4,8 +4,13 @@
 
 PrivateBus::PrivateBus()
 {
+    // The session configuration listens in /tmp; the bus gets a folder of its
+    // own instead, removed with it whatever becomes of the daemon.
+    if (!m_socketDir.isValid())
+        return;
     m_daemon.start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+                   {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
+                    QStringLiteral("--address=unix:dir=") + m_socketDir.path()});
     if (!m_daemon.waitForStarted(5000))
         return;
     while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(5000)) {
@@ -17,9 +22,13 @@ PrivateBus::~PrivateBus()
 {
     for (const QString &name : std::as_const(m_names))
         QDBusConnection::disconnectFromBus(name);
+    // Asked to end, the daemon closes its socket; killed, it would leave it.
     if (m_daemon.state() != QProcess::NotRunning) {
-        m_daemon.kill();
-        m_daemon.waitForFinished();
+        m_daemon.terminate();
+        if (!m_daemon.waitForFinished(5000)) {
+            m_daemon.kill();
+            m_daemon.waitForFinished();
+        }
     }
 }
 

@@ -3,12 +3,14 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <atomic>
 #include <memory>
 
-// A private D-Bus bus (its own dbus-daemon) for tests; the daemon ends with the object.
+// A private D-Bus bus (its own dbus-daemon, its socket in a temporary folder)
+// for tests; the daemon and the folder end with the object.
 class PrivateBus
 {
 public:
@@ -19,6 +21,7 @@ public:
     QDBusConnection connect(const QString &name) const;
 
 private:
+    QTemporaryDir m_socketDir;
     QProcess m_daemon;
     QString m_address;
     QStringList m_names;

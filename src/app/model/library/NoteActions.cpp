@@ -182,13 +182,12 @@ QCoro::Task<> NoteActions::preview(QString id, TemplateInfo t)
         m_hooks.showRegenerate(t, answer->value());
 }
 
-void NoteActions::regenerate(const TemplateInfo &t)
+void NoteActions::regenerate(const QString &id, const TemplateInfo &t)
 {
-    const std::optional<QString> id = m_hooks.selection();
-    if (!id)
+    if (id.isEmpty())
         return;
     m_hooks.closeSheet();
-    remake(*id, t);
+    remake(id, t);
 }
 
 QCoro::Task<> NoteActions::remake(QString id, TemplateInfo t)
@@ -240,15 +239,14 @@ QCoro::Task<> NoteActions::dropTemplate(TemplateInfo t)
     co_await side;
 }
 
-void NoteActions::moveToFolder(const std::optional<QString> &name)
+void NoteActions::moveToFolder(const QString &id, const std::optional<QString> &name)
 {
-    const std::optional<QString> id = m_hooks.selection();
-    if (!id)
+    if (id.isEmpty())
         return;
     // No length limit here: the new-folder sheet cuts the name itself.
     const std::optional<QString> folder = name ? noneIfEmpty(trimEditText(*name)) : std::nullopt;
     m_hooks.closeSheet();
-    queuePatch(*id, [this, id = *id, folder] {
+    queuePatch(id, [this, id, folder] {
         return patch(id, {{u"folder"_s, folder}},
                      [this](const Recording &r) { m_detail->setRecording(merged(r)); }, true, true);
     });

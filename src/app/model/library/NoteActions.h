@@ -64,12 +64,14 @@ public:
     // Templates.
     QList<TemplateInfo> templatesFor(const QList<TemplateInfo> &templates, const QString &kind) const;
     void chooseTemplate(const TemplateInfo &t);
-    void regenerate(const TemplateInfo &t);
+    // Remakes the document of note `id` (the note the sheet was opened on).
+    void regenerate(const QString &id, const TemplateInfo &t);
     QCoro::Task<bool> saveTemplate(TemplateInfo t);
     void deleteTemplate(const TemplateInfo &t);
 
     // Saved note: folder (none: no folder), context, memo.
-    void moveToFolder(const std::optional<QString> &name);
+    // Files note `id` (the note the menu or sheet was opened on).
+    void moveToFolder(const QString &id, const std::optional<QString> &name);
     void saveContext(const QString &text);
     // The context of note `id`, open or not: nothing is sent when `text` trims to
     // `was` (its context when the editor started).

@@ -16,68 +16,64 @@ NoteEdits::NoteEdits(std::shared_ptr<const NotesAPI> api, QThreadPool *pool, Hoo
     connect(&m_queue, &EditQueue::workingChanged, this, &NoteEdits::workingChanged);
 }
 
-void NoteEdits::saveItem(const DocItem &item, const QString &text, const std::optional<QString> &owner,
-                         const std::optional<QString> &due, const std::optional<QStringList> &cells)
+void NoteEdits::saveItem(const QString &noteId, const DocItem &item, const QString &text,
+                         const std::optional<QString> &owner, const std::optional<QString> &due,
+                         const std::optional<QStringList> &cells)
 {
-    const std::optional<QString> id = m_hooks.selection();
-    if (!id)
+    if (noteId.isEmpty())
         return;
     m_hooks.closeSheet();
     const ItemDraft::Change change = EditRules::sheetChange(item, text, owner, due, cells);
     // Sent even when nothing is left to send: the server answers with the item as it is.
-    queue(*id, [itemId = item.id, change](const NotesAPI &api, const QString &note) {
+    queue(noteId, [itemId = item.id, change](const NotesAPI &api, const QString &note) {
         return api.editItem(note, itemId, change.text, change.fields, change.cells, false);
     });
 }
 
-void NoteEdits::saveItem(const DocItem &item, const ItemDraft::Change &change)
+void NoteEdits::saveItem(const QString &noteId, const DocItem &item, const ItemDraft::Change &change)
 {
-    const std::optional<QString> id = m_hooks.selection();
-    if (!id || change.isEmpty())
+    if (noteId.isEmpty() || change.isEmpty())
         return;
-    queue(*id, [itemId = item.id, change](const NotesAPI &api, const QString &note) {
+    queue(noteId, [itemId = item.id, change](const NotesAPI &api, const QString &note) {
         return api.editItem(note, itemId, change.text, change.fields, change.cells, false);
     });
 }
 
-void NoteEdits::confirmItem(const DocItem &item)
+void NoteEdits::confirmItem(const QString &noteId, const DocItem &item)
 {
-    const std::optional<QString> id = m_hooks.selection();
-    if (!id)
+    if (noteId.isEmpty())
         return;
-    queue(*id, [itemId = item.id](const NotesAPI &api, const QString &note) {
+    queue(noteId, [itemId = item.id](const NotesAPI &api, const QString &note) {
         return api.editItem(note, itemId, std::nullopt, {}, std::nullopt, true);
     });
 }
 
-void NoteEdits::deleteItem(const DocItem &item)
+void NoteEdits::deleteItem(const QString &noteId, const DocItem &item)
 {
-    const std::optional<QString> id = m_hooks.selection();
-    if (!id)
+    if (noteId.isEmpty())
         return;
     m_hooks.closeSheet();
-    queue(*id, [itemId = item.id](const NotesAPI &api, const QString &note) { return api.deleteItem(note, itemId); });
+    queue(noteId, [itemId = item.id](const NotesAPI &api, const QString &note) { return api.deleteItem(note, itemId); });
 }
 
-void NoteEdits::saveSegment(const Segment &segment, const QString &text)
+void NoteEdits::saveSegment(const QString &noteId, const Segment &segment, const QString &text)
 {
-    const std::optional<QString> id = m_hooks.selection();
-    if (!id)
+    if (noteId.isEmpty())
         return;
     m_hooks.closeSheet();
     const QString trimmed = trimEditText(text);
     if (trimmed.isEmpty() || trimmed == segment.text)
         return;
-    queue(*id, [idx = segment.idx, trimmed](const NotesAPI &api, const QString &note) {
+    queue(noteId, [idx = segment.idx, trimmed](const NotesAPI &api, const QString &note) {
         return api.editSegment(note, idx, trimmed);
     });
 }
 
-void NoteEdits::renameSpeaker(const Segment &segment, const QString &name, const QString &scope)
+void NoteEdits::renameSpeaker(const QString &noteId, const Segment &segment, const QString &name,
+                              const QString &scope)
 {
-    const std::optional<QString> id = m_hooks.selection();
     // Without a speaker the sheet stays open.
-    if (!id || !segment.speakerId)
+    if (noteId.isEmpty() || !segment.speakerId)
         return;
     m_hooks.closeSheet();
     const QString trimmed = trimEditText(name);
@@ -85,21 +81,20 @@ void NoteEdits::renameSpeaker(const Segment &segment, const QString &name, const
         return;
     const std::optional<qint64> segmentIdx = scope == "all"_L1 ? std::nullopt : std::optional(segment.idx);
     queue(
-        *id,
+        noteId,
         [speaker = *segment.speakerId, trimmed, scope, segmentIdx](const NotesAPI &api, const QString &note) {
             return api.renameSpeaker(note, speaker, trimmed, scope, segmentIdx);
         },
         {}, true);
 }
 
-void NoteEdits::replaceAll(const QString &find, const QString &with)
+void NoteEdits::replaceAll(const QString &noteId, const QString &find, const QString &with)
 {
-    const std::optional<QString> id = m_hooks.selection();
-    if (!id || find.isEmpty())
+    if (noteId.isEmpty() || find.isEmpty())
         return;
     m_hooks.closeSheet();
     queue(
-        *id, [find, with](const NotesAPI &api, const QString &note) { return api.replace(note, find, with); },
+        noteId, [find, with](const NotesAPI &api, const QString &note) { return api.replace(note, find, with); },
         [this, find](const EditResult &result) { m_hooks.notice(EditRules::replaceNotice(find, result)); });
 }
 
@@ -133,7 +128,10 @@ QCoro::Task<> NoteEdits::run(QString id, Request request, Done done, bool refetc
     if (!self)
         co_return;
     if (!answer) {
-        m_hooks.notice(answer.error().message());
+        // Said of the note it belongs to once another note is open.
+        const bool away = m_hooks.selection() != id;
+        m_hooks.notice(EditRules::failureNotice(answer.error().message(),
+                                                away ? std::optional(m_hooks.titleOf(id)) : std::nullopt));
     } else {
         if (refetchRecording) {
             QFuture<Result<Recording, APIError>> fetch =
@@ -175,6 +173,14 @@ ItemDraft::Change sheetChange(const DocItem &item, const QString &text, const st
     if (cells && *cells != item.cells())
         change.cells = cells;
     return change;
+}
+
+QString failureNotice(const QString &message, const std::optional<QString> &awayTitle)
+{
+    if (!awayTitle)
+        return message;
+    return T(u"\u201c%1\u201d에 고친 내용을 저장하지 못했습니다: %2"_s.arg(*awayTitle, message),
+             u"Couldn't save your change to \u201c%1\u201d: %2"_s.arg(*awayTitle, message));
 }
 
 QString replaceNotice(const QString &find, const EditResult &result)

@@ -19,11 +19,12 @@ class QThreadPool;
 
 // Every change a user makes to a saved note's document or transcript: one server
 // request per change through the serial EditQueue, then the note's content and
-// the notes list are read back. Each operation takes the open note's id when it
-// is called, and the request, its reload and any answer belong to that note even
-// when another note is open by the time they arrive. A failure becomes the notice
-// (the server's message) and the note is read back all the same, so it shows what
-// the server holds. Main thread only; requests run on `pool`.
+// the notes list are read back. Each operation is told the id of the note it was
+// started on (an edit or sheet opened there), and the request, its reload and any
+// answer belong to that note even when another note is open by the time they
+// arrive. A failure becomes the notice (the server's message, after the note's
+// title when that note is no longer open) and the note is read back all the same,
+// so it shows what the server holds. Main thread only; requests run on `pool`.
 class NoteEdits : public QObject
 {
     Q_OBJECT
@@ -44,22 +45,26 @@ public:
         std::function<void(const QString &id, const Recording &recording)> recordingArrived;
         std::function<void()> closeSheet;
         std::function<void(const QString &message)> notice;
+        // The title the notes list shows for note `id` (a failure names the note).
+        std::function<QString(const QString &id)> titleOf;
     };
 
     NoteEdits(std::shared_ptr<const NotesAPI> api, QThreadPool *pool, Hooks hooks, QObject *parent = nullptr);
 
     // The item edit sheet. `owner` and `due` only for an "action" section, `cells`
     // only for a "table" section with cells (else none).
-    void saveItem(const DocItem &item, const QString &text, const std::optional<QString> &owner,
+    // Every operation acts on note `noteId` and does nothing when it is empty.
+    void saveItem(const QString &noteId, const DocItem &item, const QString &text, const std::optional<QString> &owner,
                   const std::optional<QString> &due, const std::optional<QStringList> &cells);
     // An in-place edit of an item row, already checked and computed by the row.
-    void saveItem(const DocItem &item, const ItemDraft::Change &change);
-    void confirmItem(const DocItem &item);
-    void deleteItem(const DocItem &item);
-    void saveSegment(const Segment &segment, const QString &text);
+    void saveItem(const QString &noteId, const DocItem &item, const ItemDraft::Change &change);
+    void confirmItem(const QString &noteId, const DocItem &item);
+    void deleteItem(const QString &noteId, const DocItem &item);
+    void saveSegment(const QString &noteId, const Segment &segment, const QString &text);
     // `scope`: "all", "from" or "segment".
-    void renameSpeaker(const Segment &segment, const QString &name, const QString &scope);
-    void replaceAll(const QString &find, const QString &with);
+    void renameSpeaker(const QString &noteId, const Segment &segment, const QString &name, const QString &scope);
+    void replaceAll(const QString &noteId, const QString &find, const QString &with);
+    // The open note's last edit (the menu command acts on the note it is given).
     void undoLast();
 
     bool working() const { return m_queue.working(); }
@@ -89,6 +94,10 @@ namespace EditRules {
 // clears the field); the cells only when given and different.
 ItemDraft::Change sheetChange(const DocItem &item, const QString &text, const std::optional<QString> &owner,
                               const std::optional<QString> &due, const std::optional<QStringList> &cells);
+
+// The notice of a failed edit: the server's message, preceded by the note's
+// title when the edit belongs to a note that is no longer open.
+QString failureNotice(const QString &message, const std::optional<QString> &awayTitle);
 
 // The notice after a find-and-replace.
 QString replaceNotice(const QString &find, const EditResult &result);

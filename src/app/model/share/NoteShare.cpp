@@ -19,6 +19,8 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <utility>
+
 namespace {
 
 QString saveFailed()
@@ -141,10 +143,14 @@ QVariantList NoteShare::copyFormats() const
 
 QString NoteShare::suggestedName(const QString &kind) const
 {
+    return nameFor(kind, m_hooks.material());
+}
+
+QString NoteShare::nameFor(const QString &kind, const Material &material)
+{
     const std::optional<FileKind> fileKind = FileKinds::fromRaw(kind);
     if (!fileKind)
         return {};
-    const Material material = m_hooks.material();
     if (*fileKind == FileKind::transcript) {
         if (!material.transcript)
             return {};
@@ -161,12 +167,15 @@ void NoteShare::exportFile(const QString &kind, const QString &path)
         exportTo(*fileKind, path);
 }
 
-QVariant NoteShare::saveDialog(const QString &kind) const
+QVariant NoteShare::saveDialog(const QString &kind)
 {
     const std::optional<FileKind> fileKind = FileKinds::fromRaw(kind);
-    const QString name = suggestedName(kind);
+    const Material material = m_hooks.material();
+    const QString name = nameFor(kind, material);
     if (!fileKind || name.isEmpty())
         return {};
+    // The dialog writes the note it was opened for, whatever is open when it is accepted.
+    m_offered = Offer{kind, material};
     QString folder = m_exportFolder;
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -191,13 +200,25 @@ void NoteShare::saveAs(const QString &kind, const QUrl &file)
         return;
     }
     m_exportFolder = QFileInfo(path).absolutePath();
-    exportTo(*fileKind, path);
+    const std::optional<Offer> offered = std::exchange(m_offered, std::nullopt);
+    const Material material = offered && offered->kind == kind ? offered->material : m_hooks.material();
+    if (*fileKind == FileKind::transcript ? !material.transcript : !material.document) {
+        m_hooks.notice(saveFailed()
+                       + T(QStringLiteral("내보낼 내용이 없습니다."), QStringLiteral("There's nothing to export.")));
+        return;
+    }
+    write(*fileKind, material, path);
 }
 
 QCoro::Task<bool> NoteShare::exportTo(FileKind kind, QString path)
 {
+    QCoro::Task<bool> run = write(kind, m_hooks.material(), std::move(path));
+    co_return co_await run;
+}
+
+QCoro::Task<bool> NoteShare::write(FileKind kind, Material material, QString path)
+{
     const QPointer<NoteShare> self(this);
-    const Material material = m_hooks.material();
     if (kind == FileKind::transcript ? !material.transcript : !material.document)
         co_return false;
     const QString date = dateTextOf(material.recording);

@@ -82,9 +82,12 @@ public:
     // What the save dialog offers for this kind: {title, file (the suggested name
     // in the export folder), folder, filters, suffix}; empty when there is nothing
     // of that kind to export. (A map in a QVariant: the views read it untyped.)
-    Q_INVOKABLE QVariant saveDialog(const QString &kind) const;
-    // The save dialog's answer: writes `kind` to the chosen file (the extension
-    // added when the name has none); later dialogs start in its folder.
+    // The open note's material is taken now: the dialog's answer writes it.
+    Q_INVOKABLE QVariant saveDialog(const QString &kind);
+    // The save dialog's answer: writes `kind` of the note the dialog was opened
+    // for (the open note's without a dialog) to the chosen file (the extension
+    // added when the name has none); later dialogs start in its folder. Without
+    // anything to write, the notice says so.
     Q_INVOKABLE void saveAs(const QString &kind, const QUrl &file);
     QCoro::Task<bool> exportTo(FileKind kind, QString path);
 
@@ -104,6 +107,14 @@ public:
     static QString dateTextOf(const std::optional<Recording> &recording);
 
 private:
+    struct Offer
+    {
+        QString kind;
+        Material material;
+    };
+
+    static QString nameFor(const QString &kind, const Material &material);
+    QCoro::Task<bool> write(FileKind kind, Material material, QString path);
     void putOnClipboard(const QString &text, const std::optional<QString> &html = std::nullopt);
     // Writes the mail attachment; empty when it could not be written.
     QString writeAttachment(const QString &title, const QString &text);
@@ -114,4 +125,5 @@ private:
     std::unique_ptr<QThreadPool> m_ownPool;
     std::unique_ptr<QTemporaryDir> m_mailDir; // attachments live as long as the program
     QString m_exportFolder; // where the last export went; the documents folder before
+    std::optional<Offer> m_offered; // what the open save dialog writes
 };

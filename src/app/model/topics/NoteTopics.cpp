@@ -64,6 +64,7 @@ void NoteTopics::show(const std::optional<TopicSummary> &summary)
     Q_ASSERT(QThread::currentThread() == thread());
     const bool sourceChanged = source() != (summary ? summary->source : QString());
     m_summary = summary;
+    m_summaryNote = summary ? m_hooks.selection().value_or(QString()) : QString();
     setItems(summary ? summary->topics : QList<Topic>());
     if (sourceChanged)
         Q_EMIT summaryChanged();
@@ -72,6 +73,8 @@ void NoteTopics::show(const std::optional<TopicSummary> &summary)
 void NoteTopics::showCached(const QString &id)
 {
     show(TopicsCache::load(m_root, id));
+    if (m_summary)
+        m_summaryNote = id;
 }
 
 void NoteTopics::clearForSelection()
@@ -176,20 +179,21 @@ QCoro::Task<> NoteTopics::makeTask(QString id, QList<Segment> segments, QString 
     }
 }
 
-void NoteTopics::editTopic(const QString &topicId, int position, const QString &text)
+void NoteTopics::editTopic(const QString &noteId, const QString &topicId, int position, const QString &text)
 {
-    edit(topicId, position < 0 ? std::nullopt : std::optional<qint64>(position), text);
+    edit(noteId, topicId, position < 0 ? std::nullopt : std::optional<qint64>(position), text);
 }
 
-void NoteTopics::edit(const QString &topicId, std::optional<qint64> bullet, const QString &text)
+void NoteTopics::edit(const QString &noteId, const QString &topicId, std::optional<qint64> bullet,
+                      const QString &text)
 {
-    const std::optional<QString> id = m_hooks.selection();
-    if (!id || !m_summary)
+    // Only the summary of that very note: an edit that outlived its note changes nothing.
+    if (noteId.isEmpty() || noteId != m_summaryNote || !m_summary)
         return;
     TopicSummary copy = *m_summary;
     const bool changed = bullet ? copy.setBullet(text, *bullet, topicId) : copy.setTitle(text, topicId);
     if (!changed)
         return;
     show(copy);
-    TopicsCache::save(m_root, copy, *id);
+    TopicsCache::save(m_root, copy, noteId);
 }

@@ -67,10 +67,12 @@ public:
     void make(const QString &id, const QList<Segment> &segments, const QString &kind);
     QCoro::Task<> makeTask(QString id, QList<Segment> segments, QString kind);
     // Changes a topic's title (`bullet` none) or one bullet (an empty text removes
-    // it) of the open note's summary, and caches it when something changed.
-    // `position` -1 stands for the title (as the topic block reports it).
-    Q_INVOKABLE void editTopic(const QString &topicId, int position, const QString &text);
-    void edit(const QString &topicId, std::optional<qint64> bullet, const QString &text);
+    // it) of the summary shown for note `noteId` (the note the edit was opened
+    // on), and caches it under that note when something changed; nothing when the
+    // summary shown is another note's. `position` -1 stands for the title (as the
+    // topic block reports it).
+    void editTopic(const QString &noteId, const QString &topicId, int position, const QString &text);
+    void edit(const QString &noteId, const QString &topicId, std::optional<qint64> bullet, const QString &text);
 
     // Shows what the cache holds for note `id` (none: nothing).
     void showCached(const QString &id);
@@ -103,6 +105,7 @@ private:
     Hooks m_hooks;
     QThreadPool m_pool; // maxInFlight threads: the cap on requests out, across runs
     std::optional<TopicSummary> m_summary;
+    QString m_summaryNote; // the note m_summary belongs to
     bool m_working = false;
     quint64 m_runs = 0;
     quint64 m_workingRun = 0; // the run `working` stands for; 0 after a change of note

@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Ostrel
 
-// A borderless button showing one symbol: its icon when the icon file is at
-// hand, else a stand-in glyph. `help` is the hover text.
+// A borderless button showing one symbol (its stand-in glyph when the icon
+// file is missing). `help` is the hover text.
 AbstractButton {
     id: button
 
@@ -25,14 +25,6 @@ AbstractButton {
             anchors.centerIn: parent
             name: button.symbol
             tint: button.tint
-        }
-        Text {
-            anchors.centerIn: parent
-            visible: !Icons.has(button.symbol)
-            text: PanelKit.glyph(button.symbol)
-            font: Look.font(15, Font.Normal)
-            color: button.tint
-            textFormat: Text.PlainText
         }
     }
 }

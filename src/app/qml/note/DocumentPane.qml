@@ -15,12 +15,6 @@ Item {
 
     objectName: "documentPane"
 
-    // Empty background ends the open in-place edit.
-    EndsInlineEdit {
-        edits: pane.edits
-        anchors.fill: parent
-    }
-
     ListView {
         id: list
         anchors.fill: parent
@@ -30,6 +24,19 @@ Item {
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
         topMargin: 8
         bottomMargin: 30
+
+        // The empty background ends the open in-place edit. It lies in the
+        // list's content, under the rows: the list takes every press that
+        // reaches it, so a background behind the list (or beside its content)
+        // would never see one.
+        EndsInlineEdit {
+            parent: list.contentItem
+            edits: pane.edits
+            z: -1
+            y: list.originY - list.topMargin
+            width: list.width
+            height: Math.max(list.height, list.contentHeight + list.topMargin + list.bottomMargin)
+        }
 
         delegate: Item {
             id: row

@@ -36,11 +36,6 @@ Item {
         function onScrollRequested(row) { pane.scrollToFocus(row) }
     }
 
-    EndsInlineEdit {
-        edits: pane.edits
-        anchors.fill: parent
-    }
-
     Text {
         x: 34
         y: 12
@@ -61,6 +56,19 @@ Item {
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
         topMargin: 12
         bottomMargin: 12
+
+        // The empty background ends the open in-place edit. It lies in the
+        // list's content, under the rows: the list takes every press that
+        // reaches it, so a background behind the list (or beside its content)
+        // would never see one.
+        EndsInlineEdit {
+            parent: list.contentItem
+            edits: pane.edits
+            z: -1
+            y: list.originY - list.topMargin
+            width: list.width
+            height: Math.max(list.height, list.contentHeight + list.topMargin + list.bottomMargin)
+        }
 
         // Header and footer components of a bound file cannot be made here
         // (Qt 6.4): the gaps after the last segment are a type of their own.

@@ -145,6 +145,7 @@ Item {
 
                 required property var modelData
 
+                objectName: "nameSpot"
                 width: content.width
                 hoverEnabled: true
                 ToolTip.visible: hovered

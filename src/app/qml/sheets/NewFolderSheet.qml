@@ -1,10 +1,13 @@
 import QtQuick
 import Ostrel
 
-// Files the open note, or the running recording while no note is open, into a
-// folder named here. The name is trimmed before it is cut to length.
+// Files the note it was opened for (`noteId`), or the running recording when it
+// was opened while no note was open, into a folder named here. The name is
+// trimmed before it is cut to length.
 SheetFrame {
     id: sheet
+
+    property string noteId
 
     signal moveNote(string folder)
     signal fileSession(string folder)
@@ -12,7 +15,7 @@ SheetFrame {
     primaryEnabled: SheetRules.nameEnabled(name.text)
     onPrimaryRequested: {
         const folder = SheetRules.folderName(name.text)
-        if (SheetRules.contextOnSession(AppModel.session.active, AppModel.window.selection))
+        if (SheetRules.contextOnSession(AppModel.session.active, sheet.noteId))
             sheet.fileSession(folder)
         else
             sheet.moveNote(folder)

@@ -4,7 +4,9 @@ import Ostrel
 // The main window's general sheet: AppModel.sheet's kind and payload decide the
 // page (built afresh for a new identity), and each page's requests become the
 // model's calls. Closing in any way clears AppModel.sheet. The pages are built
-// by the host's loader, so they read the payload from the model itself.
+// by the host's loader, so they read the payload from the model itself, once:
+// a page acts on the note it was opened for (the payload's noteId), which the
+// model closes it for when another note opens.
 SheetHost {
     id: router
 
@@ -34,19 +36,21 @@ SheetHost {
         id: editItem
 
         EditItemSheet {
+            readonly property string noteId: AppModel.sheet.value("noteId") || ""
             item: AppModel.sheet.value("item") || ({})
             sectionType: AppModel.sheet.value("sectionType") || ""
             columns: AppModel.sheet.value("columns") || []
-            onSaveItem: (itemId, text, owner, due, cells) => AppModel.saveItem(itemId, text, owner, due, cells)
-            onDeleteItem: itemId => AppModel.deleteItem(itemId)
+            onSaveItem: (itemId, text, owner, due, cells) => AppModel.saveItem(noteId, itemId, text, owner, due, cells)
+            onDeleteItem: itemId => AppModel.deleteItem(noteId, itemId)
         }
     }
     Component {
         id: editSegment
 
         EditSegmentSheet {
+            readonly property string noteId: AppModel.sheet.value("noteId") || ""
             segment: AppModel.sheet.payload
-            onSaveText: (idx, text) => AppModel.saveSegment(idx, text)
+            onSaveText: (idx, text) => AppModel.saveSegment(noteId, idx, text)
             onPlay: fromMs => AppModel.jump(fromMs)
         }
     }
@@ -54,25 +58,28 @@ SheetHost {
         id: renameSpeaker
 
         RenameSpeakerSheet {
+            readonly property string noteId: AppModel.sheet.value("noteId") || ""
             segment: AppModel.sheet.payload
             current: AppModel.sheet.value("name") || ""
-            onRename: (idx, name, scope) => AppModel.renameSpeaker(idx, name, scope)
+            onRename: (idx, name, scope) => AppModel.renameSpeaker(noteId, idx, name, scope)
         }
     }
     Component {
         id: regenerate
 
         RegenerateSheet {
+            readonly property string noteId: AppModel.sheet.value("noteId") || ""
             template: AppModel.sheet.value("template") || ({})
             preview: AppModel.sheet.value("preview") || ({})
-            onRemake: templateId => AppModel.regenerate(templateId)
+            onRemake: templateId => AppModel.regenerate(noteId, templateId)
         }
     }
     Component {
         id: replace
 
         ReplaceSheet {
-            onReplaceAll: (find, replacement) => AppModel.replaceAll(find, replacement)
+            readonly property string noteId: AppModel.sheet.value("noteId") || ""
+            onReplaceAll: (find, replacement) => AppModel.replaceAll(noteId, find, replacement)
         }
     }
     Component {
@@ -92,7 +99,8 @@ SheetHost {
         id: newFolder
 
         NewFolderSheet {
-            onMoveNote: folder => AppModel.moveToFolder(folder)
+            noteId: AppModel.sheet.value("noteId") || ""
+            onMoveNote: folder => AppModel.moveNoteToFolder(noteId, folder)
             onFileSession: folder => AppModel.setSessionFolder(folder)
         }
     }
@@ -114,7 +122,8 @@ SheetHost {
             onApply: picks => AppModel.names.applyNames(picks)
             onDismiss: heard => AppModel.names.dismissName(heard)
             onCheckAgain: AppModel.names.checkNames()
-            onJump: ms => AppModel.jump(ms)
+            // The sheet goes first, so the line plays in view.
+            onJump: ms => AppModel.jumpFromSheet(ms)
         }
     }
     Component {

@@ -16,65 +16,66 @@ namespace {
 struct Row
 {
     const char *symbol;
-    const char *file; // lucide-static icons/<file>.svg
+    const char *file; // lucide-static icons/<file>.svg, shipped in resources/icons
+    // Drawn as text where the icon file is missing, so that a button showing
+    // only this symbol never turns blank; the fonts scripts/setup installs
+    // cover each one.
+    const char16_t *glyph;
     bool solid = false;
 };
 
-// The one symbol table. scripts/setup reads the file names from the rows
-// between the two marker lines, so keep one row per line in this form.
+// The one symbol table; resources/icons holds exactly the files it names.
 // clang-format off
 const Row rows[] = {
-    // symbol table begin
-    {"arrow.down", "arrow-down"},
-    {"arrow.down.right.and.arrow.up.left", "minimize-2"},
-    {"arrow.right", "arrow-right"},
-    {"arrow.right.to.line", "arrow-right-to-line"},
-    {"arrow.up", "arrow-up"},
-    {"arrow.up.left.and.arrow.down.right", "maximize-2"},
-    {"bookmark", "bookmark"},
-    {"calendar", "calendar"},
-    {"captions.bubble", "captions"},
-    {"character.bubble", "languages"},
-    {"checklist", "list-checks"},
-    {"checkmark.circle", "circle-check"},
-    {"checkmark.circle.fill", "circle-check"},
-    {"chevron.down", "chevron-down"},
-    {"circle", "circle"},
-    {"circle.fill", "circle", true},
-    {"doc.on.doc", "copy"},
-    {"doc.text", "file-text"},
-    {"ellipsis", "ellipsis"},
-    {"exclamationmark.circle", "circle-alert"},
-    {"exclamationmark.triangle", "triangle-alert"},
-    {"folder", "folder"},
-    {"gearshape", "settings"},
-    {"graduationcap", "graduation-cap"},
-    {"headphones", "headphones"},
-    {"house", "house"},
-    {"magnifyingglass", "search"},
-    {"mic", "mic"},
-    {"mic.badge.plus", "mic"},
-    {"mic.slash", "mic-off"},
-    {"mic.slash.fill", "mic-off"},
-    {"minus.circle", "circle-minus"},
-    {"moon.zzz", "moon"},
-    {"note.text", "notepad-text"},
-    {"pause.fill", "pause", true},
-    {"person.2", "users"},
-    {"person.crop.circle.badge.exclamationmark", "user-round-exclamation-point"},
-    {"play.fill", "play", true},
-    {"plus", "plus"},
-    {"record.circle", "circle-dot"},
-    {"record.circle.fill", "circle-dot"},
-    {"speaker.slash", "volume-off"},
-    {"square.and.arrow.up", "share"},
-    {"square.and.pencil", "square-pen"},
-    {"text.justify.left", "text-align-start"},
-    {"trash", "trash-2"},
-    {"tray.and.arrow.up", "hard-drive-upload"},
-    {"waveform", "audio-lines"},
-    {"xmark", "x"},
-    // symbol table end
+    {"arrow.down", "arrow-down", u"\u2193"},
+    {"arrow.down.right.and.arrow.up.left", "minimize-2", u"\u2921"},
+    {"arrow.right", "arrow-right", u"\u2192"},
+    {"arrow.right.to.line", "arrow-right-to-line", u"\u21E5"},
+    {"arrow.up", "arrow-up", u"\u2191"},
+    {"arrow.up.left.and.arrow.down.right", "maximize-2", u"\u2922"},
+    {"bookmark", "bookmark", u"\u2691"},
+    {"calendar", "calendar", u"\u25A6"},
+    {"captions.bubble", "captions", u"CC"},
+    {"character.bubble", "languages", u"\u6587"},
+    {"checklist", "list-checks", u"\u2611"},
+    {"checkmark.circle", "circle-check", u"\u2713"},
+    {"checkmark.circle.fill", "circle-check", u"\u2714"},
+    {"chevron.down", "chevron-down", u"\u25BE"},
+    {"circle", "circle", u"\u25CB"},
+    {"circle.fill", "circle", u"\u25CF", true},
+    {"doc.on.doc", "copy", u"\u2750"},
+    {"doc.text", "file-text", u"\u25A4"},
+    {"ellipsis", "ellipsis", u"\u2026"},
+    {"exclamationmark.circle", "circle-alert", u"!"},
+    {"exclamationmark.triangle", "triangle-alert", u"\u26A0"},
+    {"folder", "folder", u"\u25AD"},
+    {"gearshape", "settings", u"\u2699"},
+    {"graduationcap", "graduation-cap", u"\u2302"},
+    {"headphones", "headphones", u"\u266B"},
+    {"house", "house", u"\u2302"},
+    {"magnifyingglass", "search", u"\u2315"},
+    {"mic", "mic", u"\u266A"},
+    {"mic.badge.plus", "mic", u"\u266A+"},
+    {"mic.slash", "mic-off", u"\u2298"},
+    {"mic.slash.fill", "mic-off", u"\u2298"},
+    {"minus.circle", "circle-minus", u"\u2296"},
+    {"moon.zzz", "moon", u"\u263E"},
+    {"note.text", "notepad-text", u"\u270E"},
+    {"pause.fill", "pause", u"\u275A\u275A", true},
+    {"person.2", "users", u"\u263A"},
+    {"person.crop.circle.badge.exclamationmark", "user-round-exclamation-point", u"!"},
+    {"play.fill", "play", u"\u25B6", true},
+    {"plus", "plus", u"+"},
+    {"record.circle", "circle-dot", u"\u25C9"},
+    {"record.circle.fill", "circle-dot", u"\u25C9"},
+    {"speaker.slash", "volume-off", u"\u2298"},
+    {"square.and.arrow.up", "share", u"\u21EA"},
+    {"square.and.pencil", "square-pen", u"\u270E"},
+    {"text.justify.left", "text-align-start", u"\u2261"},
+    {"trash", "trash-2", u"\u232B"},
+    {"tray.and.arrow.up", "hard-drive-upload", u"\u21E7"},
+    {"waveform", "audio-lines", u"\u223F"},
+    {"xmark", "x", u"\u2715"},
 };
 // clang-format on
 
@@ -92,8 +93,10 @@ const QHash<QString, const Row *> &table()
 QStringList searchDirectories()
 {
     const QString appDir = QCoreApplication::applicationDirPath();
-    return {QStringLiteral(OSTREL_BUILD_ICON_DIR), appDir + QStringLiteral("/../share/ostrel/icons"),
-            appDir + QStringLiteral("/icons")};
+    // An installed program reads its own copy first; one run from its build
+    // folder finds none there and reads the source tree's.
+    return {appDir + QStringLiteral("/../share/ostrel/icons"), appDir + QStringLiteral("/icons"),
+            QStringLiteral(OSTREL_SOURCE_ICON_DIR)};
 }
 
 // Draws "symbol" urls: image://symbol/<name>/<rrggbb or aarrggbb>.
@@ -169,10 +172,24 @@ QString Icons::fileName(const QString &symbol)
     return row ? QString::fromLatin1(row->file) + QStringLiteral(".svg") : QString();
 }
 
+QString Icons::glyph(const QString &symbol)
+{
+    const Row *row = table().value(symbol);
+    return row ? QString::fromUtf16(row->glyph) : QString();
+}
+
 bool Icons::solid(const QString &symbol)
 {
     const Row *row = table().value(symbol);
     return row && row->solid;
+}
+
+QStringList Icons::symbols()
+{
+    QStringList names;
+    for (const Row &row : rows)
+        names.append(QString::fromLatin1(row.symbol));
+    return names;
 }
 
 QStringList Icons::fileNames()

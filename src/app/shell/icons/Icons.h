@@ -11,9 +11,10 @@ class QQmlEngine;
 
 // The symbols the views name (the system symbol names of the original
 // design, such as "xmark" or "folder") and the icon file that draws each.
-// The files come from the lucide-static package that scripts/setup fetches;
-// they are optional: an unknown name or a missing file gives an empty url,
-// so the view shows nothing and nothing is logged.
+// The files are lucide-static's, shipped in resources/icons and installed
+// beside the program. Should one still be missing, the url is empty and views
+// draw the symbol's stand-in glyph instead; an unknown name gives an empty url
+// and an empty glyph, and nothing is logged.
 //
 // Main thread only (the image provider reads the immutable table from the
 // loader threads).
@@ -32,15 +33,20 @@ public:
 
     // The icon file's name for a symbol ("x.svg"), empty for an unknown one.
     static QString fileName(const QString &symbol);
+    // The stand-in text for a symbol whose icon file is missing; empty for an
+    // unknown one.
+    Q_INVOKABLE static QString glyph(const QString &symbol);
     // Whether the symbol is drawn filled (the ".fill" symbols whose picture
     // keeps its meaning when filled, such as play and pause).
     static bool solid(const QString &symbol);
+    // Every symbol of the table, in table order.
+    static QStringList symbols();
     // Every icon file the table names, sorted, without duplicates.
     static QStringList fileNames();
 
-    // The folder the icon files are read from: the first of the build's
-    // resources, the installed share folder and one beside the program that
-    // exists; empty when none does.
+    // The folder the icon files are read from: the first of the installed
+    // share folder, one beside the program and the source tree's that exists;
+    // empty when none does.
     QString directory() const { return m_dir; }
     // Points the table at another folder (tests).
     void setDirectory(const QString &dir) { m_dir = dir; }

@@ -2,8 +2,6 @@
 
 #include "text/Lang.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <limits>
 
@@ -53,12 +51,3 @@ QList<qreal> PanelKit::chipWidths(const QList<qreal> &natural, qreal room, qreal
     return widths;
 }
 
-QString PanelKit::glyph(const QString &symbol)
-{
-    static const QHash<QString, QString> glyphs{
-        {QStringLiteral("arrow.right.to.line"), QStringLiteral("\u21E5")},
-        {QStringLiteral("arrow.up.left.and.arrow.down.right"), QStringLiteral("\u2922")},
-        {QStringLiteral("arrow.down.right.and.arrow.up.left"), QStringLiteral("\u2921")},
-    };
-    return glyphs.value(symbol);
-}

@@ -32,8 +32,4 @@ public:
     // `floor` (or its natural width, when that is smaller).
     Q_INVOKABLE static QList<qreal> chipWidths(const QList<qreal> &natural, qreal room, qreal spacing,
                                                qreal floor = 56);
-
-    // A stand-in glyph for a symbol while no icon file is at hand; empty when
-    // there is none.
-    Q_INVOKABLE static QString glyph(const QString &symbol);
 };

@@ -10,21 +10,23 @@ struct Spec
     const char *name;   // the whole identity of a kind without payload
     int width;
     int height;
+    bool noteBound;     // acts on the note open when it opened
 };
 
 // Indexed by SheetKind::Kind.
 constexpr std::array<Spec, SheetKind::count> specs{{
-    {"item-", nullptr, 520, 0},
-    {"seg-", nullptr, 520, 0},
-    {"spk-", nullptr, 440, 0},
-    {"regen-", nullptr, 460, 0},
-    {nullptr, "replace", 440, 0},
-    {nullptr, "templates", 860, 580},
-    {nullptr, "shortcuts", 520, 0},
-    {nullptr, "folder", 380, 0},
-    {nullptr, "vocabulary", 440, 0},
-    {nullptr, "names", 620, 0},
-    {nullptr, "context", 460, 0},
+    {"item-", nullptr, 520, 0, true},
+    {"seg-", nullptr, 520, 0, true},
+    {"spk-", nullptr, 440, 0, true},
+    {"regen-", nullptr, 460, 0, true},
+    {nullptr, "replace", 440, 0, true},
+    {nullptr, "templates", 860, 580, false},
+    {nullptr, "shortcuts", 520, 0, false},
+    {nullptr, "folder", 380, 0, true},
+    {nullptr, "vocabulary", 440, 0, false},
+    {nullptr, "names", 620, 0, true},
+    // Saves to the note (or recording) it was opened for, whichever is open then.
+    {nullptr, "context", 460, 0, false},
 }};
 
 const Spec *specOf(int kind)
@@ -46,6 +48,12 @@ QString SheetKind::id(int kind, const QVariant &payloadId)
         ? QString::number(qint64(payloadId.toDouble()))
         : payloadId.toString();
     return QString::fromLatin1(spec->prefix) + payload;
+}
+
+bool SheetKind::noteBound(int kind)
+{
+    const Spec *spec = specOf(kind);
+    return spec && spec->noteBound;
 }
 
 int SheetKind::width(int kind)

@@ -50,6 +50,10 @@ public:
     // the fixed name of a kind without payload ("folder" for NewFolder); empty
     // for None. A new identity replaces the open sheet, the same one keeps it.
     Q_INVOKABLE static QString id(int kind, const QVariant &payloadId = {});
+    // Whether the sheet acts on the note that was open when it opened (item,
+    // segment, speaker, regenerate, replace, names, new folder): it closes when
+    // that note stops being the open one.
+    Q_INVOKABLE static bool noteBound(int kind);
     // The fixed width of the sheet; its height follows its content (0) except
     // for the template manager.
     Q_INVOKABLE static int width(int kind);
