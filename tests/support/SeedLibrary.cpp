@@ -1,5 +1,7 @@
 #include "support/SeedLibrary.h"
 
+#include "live/TopicsCache.h"
+
 #include <QJsonArray>
 #include <QTimeZone>
 
@@ -126,6 +128,27 @@ Note meeting(const QString &id, const QString &title, const QDateTime &start, bo
     return n;
 }
 
+// A meeting held in Japanese with English terms, listed beside the Korean and
+// English notes.
+Note japaneseMeeting(const QString &id, const QDateTime &start)
+{
+    Note n = meeting(id, u"週次定例: 新製品ローンチ計画とベータ版フィードバック (beta feedback) の確認"_qs, start, true);
+    n.speakers = {{u"s1"_qs, u"佐藤"_qs}, {u"s2"_qs, u"Dana"_qs}};
+    const QStringList lines{u"まずローンチのチェックリストから始めましょう。"_qs,
+                            u"Design review は完了しました。残りの課題は二つです。"_qs,
+                            u"ベータ版のフィードバックはほとんどがサインインについてでした。"_qs,
+                            u"リリースを14日に移せますか? Can we move it to the 14th?"_qs};
+    for (int i = 0; i < n.segments.size(); ++i)
+        n.segments[i].text = lines.at(i % lines.size());
+    n.items = {item(id + u"-1"_qs, u"bullets"_qs, u"デザインレビュー完了、課題は二つ (two open issues)"_qs),
+               item(id + u"-2"_qs, u"decision"_qs, u"リリースは14日に延期 / Release moves to the 14th"_qs),
+               withFields(item(id + u"-3"_qs, u"action"_qs, u"リリースノートを更新する"_qs),
+                          {{u"owner"_qs, u"佐藤"_qs}, {u"due_raw"_qs, u"今夜"_qs}})};
+    n.sections = {{u"bullets"_qs, u"要約"_qs, {}}, {u"decision"_qs, u"決定事項"_qs, {}}, {u"action"_qs, u"アクション"_qs, {}}};
+    settleAllBut(n.items, {});
+    return n;
+}
+
 } // namespace
 
 struct SeedLibrary::State
@@ -134,15 +157,44 @@ struct SeedLibrary::State
     QMap<QString, QString> todoStatus; // by item id: "open" or "done"
 };
 
+QString SeedLibrary::lectureTitle()
+{
+    return u"미시경제학 7강: 시장 실패와 외부 효과 — 공공재와 공유 자원, 피구세와 코즈 정리, 탄소 배출권 거래제까지 중간고사 "
+           u"전에 꼭 정리해 둘 내용"_qs;
+}
+
+QString SeedLibrary::lectureFolder()
+{
+    return u"2026학년도 2학기 경제학원론 (월·수 오전 10시 30분, 사회과학관 301호) 강의 녹음과 과제 공지, 중간고사와 "
+           u"기말고사 대비 정리 모음"_qs;
+}
+
+TopicSummary SeedLibrary::topicsOf(const QString &id)
+{
+    return TopicSummary(u"transcript"_qs,
+                        {Topic(id + u"-t1"_qs, 0, 150000, u"가격 탄력성 복습"_qs,
+                               {u"탄력성은 가격 1% 변화에 대한 수요량의 변화율"_qs,
+                                u"대체재가 적은 소금·전기는 비탄력적"_qs}),
+                         Topic(id + u"-t2"_qs, 150000, 600000, u"시장 실패: 공공재, 공유 자원, 외부 효과와 그 해법"_qs,
+                               {u"공공재는 비경합성과 비배제성을 함께 가짐 (예: 국방)"_qs,
+                                u"공유지의 비극 (共有地の悲劇, tragedy of the commons): 하딘, 1968"_qs,
+                                u"피구세와 코즈 정리: 세금으로 가격에 넣을지, 재산권과 협상으로 풀지"_qs})});
+}
+
+void SeedLibrary::storeTopics(const QString &storeRoot, const QString &id)
+{
+    TopicsCache::save(storeRoot, topicsOf(id), id);
+}
+
 Note SeedLibrary::lecture(const QDateTime &startedAt)
 {
     Note n;
     n.id = lectureId();
     n.kind = u"lecture"_qs;
-    n.title = u"미시경제학 7강: 시장 실패와 외부 효과"_qs;
+    n.title = lectureTitle();
     n.startedAt = startedAt;
     n.templateId = u"tpl_lecture"_qs;
-    n.folder = u"경제학원론"_qs;
+    n.folder = lectureFolder();
     n.context = u"경제학원론 2학기, 맨큐 교과서 11장"_qs;
     n.memo = u"중간고사: 9–12장. 탄력성 계산 문제 복습할 것.\n피구세와 코즈 정리 비교 정리하기."_qs;
     n.marks = {u"탄력성 정의"_qs, {}, u"피구세 예시 중요"_qs};
@@ -196,6 +248,10 @@ Note SeedLibrary::lecture(const QDateTime &startedAt)
              QJsonObject{{u"speaker"_qs, u"김교수"_qs}}),
         item(id + u"-e1"_qs, u"term"_qs, u"피구세: 외부 비용만큼 부과하는 세금"_qs),
         item(id + u"-e2"_qs, u"term"_qs, u"Tragedy of the commons: overuse of a shared resource"_qs),
+        // Japanese and English beside the Korean, as a glossary of a language
+        // course has them.
+        item(id + u"-e3"_qs, u"term"_qs, u"ピグー税 (Pigouvian tax): 외부 비용만큼 매기는 세금, 日本語では「ピグー税」"_qs),
+        item(id + u"-e4"_qs, u"term"_qs, u"共有地の悲劇 / Tragedy of the commons / 공유지의 비극"_qs),
     };
     n.items[4].extra.insert(u"group_title"_qs, u"시장 실패"_qs);
     n.items[5].extra.insert(u"group_title"_qs, u"시장 실패"_qs);
@@ -284,12 +340,16 @@ SeedLibrary::SeedLibrary(FakeServer &http, FakeLibrary &library, const QDateTime
     // Oldest first, so the newest ends on top.
     QList<Note> notes;
     notes.append(meeting(u"rec-kickoff"_qs, u"Q3 launch kickoff"_qs, today.addDays(-6).addSecs(10 * 3600), true));
-    Note stats = meeting(u"rec-stats-03"_qs, u"Statistics 101: sampling and bias"_qs,
+    Note stats = meeting(u"rec-stats-03"_qs,
+                         u"Statistics 101, lecture 3: sampling, bias, and why the election polls of last autumn "
+                         u"missed by so much"_qs,
                          today.addDays(-5).addSecs(13 * 3600), true);
     stats.kind = u"lecture"_qs;
     stats.templateId = u"tpl_lecture"_qs;
-    stats.folder = u"Statistics"_qs;
+    stats.folder = u"Statistics 101 (Fall 2026, Tuesday and Thursday section): lectures, problem sets and exam "
+                   u"review recordings"_qs;
     notes.append(stats);
+    notes.append(japaneseMeeting(u"rec-tokyo-sync"_qs, today.addDays(-5).addSecs(16 * 3600)));
     notes.append(meeting(u"rec-weekly-48"_qs, u"주간 팀 회의"_qs, today.addDays(-4).addSecs(9 * 3600), false));
     Note econ6 = lecture(today.addDays(-3).addSecs(14 * 3600));
     econ6.id = u"rec-econ-06"_qs;
@@ -316,6 +376,26 @@ SeedLibrary::SeedLibrary(FakeServer &http, FakeLibrary &library, const QDateTime
         library.add(n);
     library.addTemplate({u"tpl-exam"_qs, u"lecture"_qs, u"시험 대비 정리"_qs, u"user"_qs});
     library.addTemplate({u"tpl-1on1"_qs, u"meeting"_qs, u"1:1 meeting"_qs, u"user"_qs});
+    // Eighteen in all, as an account that has used the program for a term has:
+    // short and long names, Korean and English, for both kinds.
+    const QList<std::pair<QString, QString>> more{
+        {u"lecture"_qs, u"개념 정리 (정의, 예시, 반례를 나눠서)"_qs},
+        {u"lecture"_qs, u"Lab session"_qs},
+        {u"lecture"_qs, u"판례 강의: 사실관계, 쟁점, 법원의 판단, 평석을 차례로 정리하는 양식"_qs},
+        {u"lecture"_qs, u"Seminar reading notes with questions for next week's discussion"_qs},
+        {u"lecture"_qs, u"수식 위주"_qs},
+        {u"lecture"_qs, u"語学クラス (日本語・英語の対訳つき)"_qs},
+        {u"lecture"_qs, u"Guest talk"_qs},
+        {u"meeting"_qs, u"주간 회의"_qs},
+        {u"meeting"_qs, u"고객 인터뷰: 배경, 불편한 점, 요청 사항, 다음 연락 일정"_qs},
+        {u"meeting"_qs, u"Sprint retrospective"_qs},
+        {u"meeting"_qs, u"Design review with decisions, open questions and owners for each follow-up"_qs},
+        {u"meeting"_qs, u"채용 면접"_qs},
+        {u"meeting"_qs, u"Board meeting minutes"_qs},
+        {u"meeting"_qs, u"스탠드업"_qs},
+    };
+    for (int i = 0; i < more.size(); ++i)
+        library.addTemplate({u"tpl-user-%1"_qs.arg(i + 1), more.at(i).first, more.at(i).second, u"user"_qs});
 
     {
         std::lock_guard lock(m_state->mutex);

@@ -75,6 +75,31 @@ private Q_SLOTS:
         QVERIFY(PanelKit::sizeSymbol(false) != PanelKit::sizeSymbol(true));
     }
 
+    // Chips of natural widths sharing a row (spacing 10, floor 56).
+    void chipWidths_data()
+    {
+        QTest::addColumn<QList<qreal>>("natural");
+        QTest::addColumn<qreal>("room");
+        QTest::addColumn<QList<qreal>>("widths");
+        QTest::newRow("all fit") << QList<qreal>{60, 120, 80} << qreal(280) << QList<qreal>{60, 120, 80};
+        QTest::newRow("exactly fit") << QList<qreal>{60, 120} << qreal(190) << QList<qreal>{60, 120};
+        // 420 of room less 20 of spacing: 60 stays, the two long ones share 340.
+        QTest::newRow("the long ones are cut alike")
+            << QList<qreal>{60, 500, 300} << qreal(420) << QList<qreal>{60, 170, 170};
+        QTest::newRow("one long chip takes the rest")
+            << QList<qreal>{60, 90, 900, 70} << qreal(500) << QList<qreal>{60, 90, 250, 70};
+        QTest::newRow("no room: the floor, short chips whole")
+            << QList<qreal>{40, 300, 300} << qreal(100) << QList<qreal>{40, 56, 56};
+        QTest::newRow("no chips") << QList<qreal>{} << qreal(100) << QList<qreal>{};
+    }
+    void chipWidths()
+    {
+        QFETCH(QList<qreal>, natural);
+        QFETCH(qreal, room);
+        QFETCH(QList<qreal>, widths);
+        QCOMPARE(PanelKit::chipWidths(natural, room, 10), widths);
+    }
+
     void clicksReachTheOwner()
     {
         QmlWarnings warnings;

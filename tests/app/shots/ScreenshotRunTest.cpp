@@ -8,10 +8,12 @@
 #include "support/FakeLibrary.h"
 #include "support/SeedLibrary.h"
 #include "support/TestRegistry.h"
+#include "support/app/LayoutCheck.h"
 
 #include <QDir>
 #include <QImage>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <QSet>
 #include <QTest>
 
@@ -44,21 +46,36 @@ bool looksBlank(const QImage &image)
     return colours.size() < 12;
 }
 
-// The scenes each script writes with the seeded account: the lecture opened
-// first has no topics yet, so they are made (02e) rather than edited (02h).
-QStringList expectedScenes(ShotOptions::Script script)
+// The scenes each script writes with the seeded account: a lecture opened
+// first without topics has them made (02e), one with topics has its first
+// bullet edited (02h).
+QStringList expectedScenes(ShotOptions::Script script, bool topics = false)
 {
     QStringList names = ShotScripts::sceneNames(script);
-    names.removeAll(u"02h-inline-summary"_qs);
+    names.removeAll(topics ? u"02e-topics-made"_qs : u"02h-inline-summary"_qs);
     return names;
 }
 
-QSize expectedSize(ShotOptions::Script script, const QString &scene)
+QSize expectedSize(ShotOptions::Script script, const QString &scene, QSize window)
 {
     for (const ShotScene &s : ShotScripts::script(script))
         if (s.name == scene && s.capture == ShotScene::Capture::offscreen)
             return s.size;
-    return ShotScripts::windowSize;
+    return window;
+}
+
+// Every id the seeded library could show by mistake in place of its text.
+QStringList rawIds(const FakeLibrary &library)
+{
+    QStringList ids;
+    for (const FakeLibrary::Note &n : library.notes()) {
+        ids << n.id;
+        for (const FakeLibrary::Item &i : n.items)
+            ids << i.id;
+    }
+    for (const FakeLibrary::Template &t : library.templates())
+        ids << t.id;
+    return ids;
 }
 
 const QList<std::pair<QString, ShotOptions::Script>> scripts{{u"main"_qs, ShotOptions::Script::main},
@@ -72,7 +89,8 @@ const QList<std::pair<QString, ShotOptions::Script>> scripts{{u"main"_qs, ShotOp
 // Every script of the screenshot mode through the real program: the app model
 // on the fake server seeded with a library, the real main window offscreen.
 // Each run writes every scene, at the window's size, not blank, with no QML
-// warning; light and dark, Korean and English pictures of a scene differ.
+// warning and no layout fault (LayoutCheck) in the views it was made from;
+// light and dark, Korean and English pictures of a scene differ.
 class ScreenshotRunTest : public QObject
 {
     Q_OBJECT
@@ -96,17 +114,30 @@ private Q_SLOTS:
         QTest::addColumn<int>("script");
         QTest::addColumn<bool>("dark");
         QTest::addColumn<QString>("lang");
-        for (const auto &[name, script] : scripts) {
-            QTest::addRow("%s-light-ko", qPrintable(name)) << int(script) << false << u"ko"_qs;
-            QTest::addRow("%s-dark-ko", qPrintable(name)) << int(script) << true << u"ko"_qs;
-        }
-        QTest::addRow("main-light-en") << int(ShotOptions::Script::main) << false << u"en"_qs;
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("topics"); // the lecture's topics were made before
+        const QSize usual = ShotOptions().windowSize;
+        for (const auto &[name, script] : scripts)
+            for (const QString &lang : {u"ko"_qs, u"en"_qs}) {
+                QTest::addRow("%s-light-%s", qPrintable(name), qPrintable(lang))
+                    << int(script) << false << lang << usual << false;
+                QTest::addRow("%s-dark-%s", qPrintable(name), qPrintable(lang))
+                    << int(script) << true << lang << usual << false;
+            }
+        // The smallest window the program allows.
+        const QSize smallest(980, 620);
+        QTest::addRow("main-small-light-ko") << int(ShotOptions::Script::main) << false << u"ko"_qs << smallest
+                                             << true;
+        QTest::addRow("main-small-dark-en") << int(ShotOptions::Script::main) << true << u"en"_qs << smallest
+                                            << true;
     }
     void runs()
     {
         QFETCH(int, script);
         QFETCH(bool, dark);
         QFETCH(QString, lang);
+        QFETCH(QSize, size);
+        QFETCH(bool, topics);
         const auto variant = ShotOptions::Script(script);
         const QString folder = runFolder(QString::fromLatin1(QTest::currentDataTag()));
         QDir(folder).removeRecursively();
@@ -114,6 +145,9 @@ private Q_SLOTS:
         ModelRig rig;
         FakeLibrary library(rig.server.http());
         SeedLibrary seed(rig.server.http(), library, QDateTime::currentDateTime());
+        SeedLibrary::storeTopics(rig.storeRoot, u"rec-econ-06"_qs);
+        if (topics)
+            SeedLibrary::storeTopics(rig.storeRoot, SeedLibrary::lectureId());
         rig.settings()->setValue(u"appLanguage"_qs, lang);
         CompositionRoot::Options options = rig.options();
         options.env.insert(u"RADEZ_ARA_SNAPSHOT"_qs, folder); // as the mode starts: no sign-in sheet of its own
@@ -136,10 +170,22 @@ private Q_SLOTS:
             o.script = variant;
             o.pace = 0.1;
             o.quitAtEnd = false;
+            o.windowSize = size;
             ShotDriver driver(&model, o);
+            QStringList layoutFaults;
+            const QStringList ids = rawIds(library);
+            connect(&driver, &ShotDriver::pictureWritten, this, [&](const QString &scene, QQuickWindow *window) {
+                for (const QString &f : LayoutCheck::faults(window, ids))
+                    layoutFaults << scene + u": "_qs + f;
+            });
             driver.start();
             QTRY_VERIFY_WITH_TIMEOUT(driver.isFinished(), 240000);
             QVERIFY2(driver.problems().isEmpty(), qPrintable(driver.problems().join(u'\n')));
+            // Qt Test cuts long messages: every fault goes to the log.
+            for (const QString &f : std::as_const(layoutFaults))
+                qInfo().noquote() << f;
+            QVERIFY2(layoutFaults.isEmpty(),
+                     qPrintable(u"%1 layout faults, the first: "_qs.arg(layoutFaults.size()) + layoutFaults.value(0)));
         }
         AppModel::setQmlInstance(nullptr);
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
@@ -148,10 +194,10 @@ private Q_SLOTS:
         // is a step that did not reach the views.
         QImage previous;
         QString previousScene;
-        for (const QString &scene : expectedScenes(variant)) {
+        for (const QString &scene : expectedScenes(variant, topics)) {
             const QImage image(QDir(folder).filePath(scene + u".png"_qs));
             QVERIFY2(!image.isNull(), qPrintable(scene + u" was not written"_qs));
-            QCOMPARE(image.size(), expectedSize(variant, scene));
+            QCOMPARE(image.size(), expectedSize(variant, scene, size));
             QVERIFY2(!looksBlank(image), qPrintable(scene + u" is blank"_qs));
             QVERIFY2(image != previous, qPrintable(scene + u" shows the same as "_qs + previousScene));
             previous = image;

@@ -1,5 +1,6 @@
 #include "support/app/QmlScene.h"
 
+#include "support/app/LayoutCheck.h"
 #include "shell/lang/LangStore.h"
 #include "shell/theme/Look.h"
 
@@ -84,6 +85,7 @@ QString QmlScene::shoot(const QString &name) const
     QDir().mkpath(dir);
     const QString path = QDir(dir).absoluteFilePath(name + QStringLiteral(".png"));
     m_window->grabWindow().save(path);
+    LayoutCheck::verify(m_window, name);
     return path;
 }
 

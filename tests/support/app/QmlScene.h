@@ -41,8 +41,9 @@ public:
     static QPoint centre(const QQuickItem *item);
     // Types Latin-1 text into the window's focus item, key by key.
     static void type(QWindow *window, const QString &text);
-    // Writes the window to <build>/shots/<name>.png for a person to look at;
-    // returns the file path.
+    // Writes the window to <build>/shots/<name>.png for a person to look at,
+    // and fails the test on the layout faults it shows (LayoutCheck); returns
+    // the file path.
     QString shoot(const QString &name) const;
 
 private:

@@ -1,6 +1,7 @@
 #include "support/app/RootRig.h"
 
 #include "shell/Application.h"
+#include "support/app/LayoutCheck.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,6 +51,17 @@ QString RootRig::shoot(QQuickWindow *window, const QString &name)
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../shots");
     QDir().mkpath(dir);
     const QString path = QDir(dir).absoluteFilePath(name + QStringLiteral(".png"));
+    // A panel caught sliding in lies across the window's edge: the picture and
+    // the check wait until it has arrived (or left).
+    if (const auto *panel = window->findChild<QQuickItem *>(QStringLiteral("panel"))) {
+        const bool still = QTest::qWaitFor([panel] {
+            const qreal slide = panel->property("slide").toReal();
+            return slide == 0 || slide == 1;
+        });
+        if (!still)
+            QTest::qFail("the panel did not stop sliding", __FILE__, __LINE__);
+    }
     window->grabWindow().save(path);
+    LayoutCheck::verify(window, name);
     return path;
 }

@@ -50,7 +50,8 @@ public:
     static QPoint centre(const QQuickItem *item) { return QmlScene::centre(item); }
     // Clicks an item with the left button in its own window.
     static void click(const QQuickItem *item);
-    // Writes a window to <build>/shots/<name>.png; returns the path.
+    // Writes a window to <build>/shots/<name>.png and fails the test on the
+    // layout faults it shows (LayoutCheck); returns the path.
     static QString shoot(QQuickWindow *window, const QString &name);
     QString shoot(const QString &name) const { return shoot(m_window, name); }
 

@@ -41,8 +41,34 @@ Item {
     boundsBehavior: Flickable.StopAtBounds
     ScrollBar.vertical: ScrollBar {}
 
+    // The header grows and shrinks above the rows (a banner comes or goes);
+    // the list keeps the place it shows within the header, so the title stays
+    // in view at the top instead of being pushed up or leaving a gap. The
+    // list places its header lazily: the place is restored once it has.
+    property real headerSeen: 0
+    property real headerShownFrom: 0
+    property bool keepingPlace: false
+    function keepHeaderPlace() {
+        if (!view.headerItem)
+            return
+        const before = view.headerSeen
+        view.headerSeen = view.headerItem.height
+        // Deeper down, the rows already stay where they are.
+        if (before === 0 || view.headerShownFrom >= before)
+            return
+        const from = view.headerShownFrom
+        view.keepingPlace = true
+        Qt.callLater(() => {
+            view.forceLayout()
+            view.contentY = view.headerItem.y + from
+            view.keepingPlace = false
+        })
+    }
+    onContentYChanged: if (!keepingPlace && headerItem) headerShownFrom = contentY - headerItem.y
+
     header: Column {
         x: 28
+        onHeightChanged: view.keepHeaderPlace()
         width: list.columnWidth
         topPadding: 8
 

@@ -14,20 +14,39 @@ Row {
 
     spacing: 8
 
+    // Each chip within the row's width: the widest are cut first.
+    readonly property var shownChips: {
+        const list = [kindChip, dateChip, folderChip, contextChip]
+        if (chips.note.reviewChip.length > 0)
+            list.push(reviewChip)
+        return list
+    }
+    readonly property var fitted: PanelKit.chipWidths(shownChips.map(c => c.naturalWidth), width, spacing)
+    function widthOf(chip: Chip): real {
+        const i = shownChips.indexOf(chip)
+        return i < 0 ? 1e9 : fitted[i]
+    }
+
     Chip {
+        id: kindChip
+        maximumWidth: chips.widthOf(kindChip)
         objectName: "kindChip"
         Symbol { name: chips.note.kindSymbol; size: 13; anchors.verticalCenter: parent.verticalCenter }
-        ChipText { text: chips.note.kindName }
+        ChipText { text: chips.note.kindName; cut: kindChip.cut }
     }
     Chip {
+        id: dateChip
+        maximumWidth: chips.widthOf(dateChip)
         objectName: "dateChip"
         Symbol { name: "calendar"; size: 13; anchors.verticalCenter: parent.verticalCenter }
-        ChipText { text: chips.note.dateChip; visible: text.length > 0 }
+        ChipText { text: chips.note.dateChip; visible: text.length > 0; cut: dateChip.cut }
     }
     Chip {
+        id: folderChip
+        maximumWidth: chips.widthOf(folderChip)
         objectName: "folderChip"
         Symbol { name: "folder"; size: 13; anchors.verticalCenter: parent.verticalCenter }
-        ChipText { text: chips.note.folderChip }
+        ChipText { text: chips.note.folderChip; cut: folderChip.cut }
         Symbol { name: "chevron.down"; size: 8; anchors.verticalCenter: parent.verticalCenter }
         TapHandler { onTapped: folderMenu.popup() }
         LookMenu {
@@ -58,9 +77,11 @@ Row {
         }
     }
     Chip {
+        id: contextChip
+        maximumWidth: chips.widthOf(contextChip)
         objectName: "contextChip"
         Symbol { name: "text.justify.left"; size: 13; anchors.verticalCenter: parent.verticalCenter }
-        ChipText { text: chips.note.contextChip }
+        ChipText { text: chips.note.contextChip; cut: contextChip.cut }
         HoverHandler { id: contextHover }
         TapHandler { onTapped: chips.note.sheetRequested("context", "") }
         HoverHelp {
@@ -70,9 +91,11 @@ Row {
         }
     }
     Chip {
+        id: reviewChip
+        maximumWidth: chips.widthOf(reviewChip)
         objectName: "reviewChip"
         visible: chips.note.reviewChip.length > 0
         Symbol { name: "exclamationmark.circle"; size: 13; tint: Look.caution; anchors.verticalCenter: parent.verticalCenter }
-        ChipText { text: chips.note.reviewChip; color: Look.caution }
+        ChipText { text: chips.note.reviewChip; color: Look.caution; cut: reviewChip.cut }
     }
 }

@@ -105,15 +105,36 @@ Rectangle {
                 font.pixelSize: Look.display.pixelSize
                 font.weight: Look.display.weight
                 font.letterSpacing: -0.5
-                color: Look.text
+                // Out of editing the title is shown from its start and elided
+                // (below); the field's own text would be scrolled to its cursor.
+                readonly property bool showsWhole: activeFocus || text.length === 0
+                color: showsWhole ? Look.text : "transparent"
                 placeholderTextColor: Look.textTertiary
                 background: null
                 leftPadding: 0
                 onAccepted: panel.note.renameRequested(text)
+                onActiveFocusChanged: if (!activeFocus) cursorPosition = 0
+                onTextChanged: if (!activeFocus) cursorPosition = 0
+
+                Text {
+                    objectName: "titleShown"
+                    visible: !titleField.showsWhole
+                    x: titleField.leftPadding
+                    y: titleField.topPadding
+                    width: titleField.width - titleField.leftPadding - titleField.rightPadding
+                    height: titleField.height - titleField.topPadding - titleField.bottomPadding
+                    verticalAlignment: Text.AlignVCenter
+                    text: titleField.text
+                    font: titleField.font
+                    color: Look.text
+                    elide: Text.ElideRight
+                    textFormat: Text.PlainText
+                }
             }
             NoteChips {
                 note: panel.note
                 folders: panel.folders
+                Layout.fillWidth: true
             }
             NoteTabs {
                 note: panel.note

@@ -16,6 +16,8 @@ Chip {
     }
     Text {
         anchors.verticalCenter: parent.verticalCenter
+        width: Math.max(0, implicitWidth - chipLabel.cut)
+        elide: Text.ElideRight
         text: chipLabel.text
         font: Look.callout
         color: Look.text

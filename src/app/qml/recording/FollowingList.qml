@@ -10,10 +10,14 @@ ListView {
     property int jump: 0
     // True while the end is kept in view.
     property bool follow: true
+    // True while the rows change how they are drawn, not what they say (a
+    // translation turned on): the list stays where it is until the owner
+    // lets go or new text arrives.
+    property bool hold: false
     property bool moving_: false
 
     function toEnd() {
-        if (!list.follow)
+        if (!list.follow || list.hold)
             return
         // A change the move itself causes comes back on the next turn.
         if (list.moving_) {
@@ -43,7 +47,10 @@ ListView {
     // out lazily, while it moves: the origin's change follows too.
     onContentHeightChanged: list.toEnd()
     onOriginYChanged: list.toEnd()
-    onCountChanged: settle.restart()
+    onCountChanged: {
+        list.hold = false
+        settle.restart()
+    }
     onHeightChanged: settle.restart()
 
     Timer {
@@ -54,6 +61,7 @@ ListView {
 
     onJumpChanged: {
         list.follow = true
+        list.hold = false
         jumpAnimation.from = list.contentY
         jumpAnimation.to = Math.max(list.originY, list.originY + list.contentHeight - list.height)
         jumpAnimation.restart()

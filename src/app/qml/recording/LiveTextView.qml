@@ -23,8 +23,20 @@ Item {
 
     readonly property bool summary: mode === "summary"
 
+    // Turning translation on or changing its language only adds lines under
+    // the paragraphs: the script stays where the reader is. New live text
+    // brings the end back.
+    readonly property string translating: AppModel.live.translationOn ? AppModel.live.translationTarget : ""
+    onTranslatingChanged: scriptList.hold = true
+    Connections {
+        target: AppModel.live
+        function onPartialChanged() { scriptList.hold = false; scriptList.toEnd() }
+        function onOpenTextChanged() { scriptList.hold = false; scriptList.toEnd() }
+    }
+
     // One list per mode; the hidden one holds no model, so it lays out nothing.
     FollowingList {
+        id: scriptList
         objectName: "liveList"
         anchors.fill: parent
         visible: !live.summary

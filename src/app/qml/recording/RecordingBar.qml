@@ -64,11 +64,13 @@ Item {
             onClicked: bar.jump()
         }
 
+        // As wide as the bar allows, up to 620: the caption takes what the
+        // symbol and the title leave, on at most two lines.
         Rectangle {
             objectName: "lostBanner"
             visible: bar.view.showLost
             anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.min(620, lostRow.implicitWidth + 24)
+            width: Math.min(620, bar.width - 40)
             height: lostRow.implicitHeight + 14
             radius: 14
             color: Look.bg
@@ -81,19 +83,25 @@ Item {
                 spacing: 8
 
                 Symbol {
+                    anchors.verticalCenter: lostTitle.verticalCenter
                     name: "mic.slash.fill"
                     tint: Look.danger
                     size: 14
                 }
                 Text {
                     id: lostTitle
+                    objectName: "lostTitle"
+                    width: Math.min(implicitWidth, lostRow.width / 2)
                     text: AppModel.session.lostTitle
                     font: Look.font(13, Font.DemiBold)
                     color: Look.danger
+                    elide: Text.ElideRight
                     textFormat: Text.PlainText
                 }
                 Text {
-                    width: Math.min(implicitWidth, lostRow.width - lostTitle.width - 30)
+                    objectName: "lostCaption"
+                    anchors.baseline: lostTitle.baseline
+                    width: Math.max(0, lostRow.width - 14 - lostTitle.width - 2 * lostRow.spacing)
                     text: bar.view.lostLine
                     font: Look.caption
                     color: Look.danger

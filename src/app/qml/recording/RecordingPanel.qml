@@ -108,6 +108,7 @@ Item {
                 }
             }
             SessionChips {
+                Layout.fillWidth: true
                 view: view
                 onSheetAsked: kind => panel.sheetAsked(kind)
             }

@@ -15,17 +15,30 @@ Row {
 
     spacing: 8
 
+    // Each chip within the row's width: the widest are cut first.
+    readonly property var shownChips: [kindChip, startChip, sourceChip, folderLabel, contextLabel]
+    readonly property var fitted: PanelKit.chipWidths(shownChips.map(c => c.naturalWidth), width, spacing)
+    function widthOf(chip: Chip): real {
+        return chips.fitted[chips.shownChips.indexOf(chip)]
+    }
+
     ChipLabel {
+        id: kindChip
+        maximumWidth: chips.widthOf(kindChip)
         objectName: "kindChip"
         symbol: chips.view.kindSymbol
         text: chips.view.kindChip
     }
     ChipLabel {
+        id: startChip
+        maximumWidth: chips.widthOf(startChip)
         objectName: "startChip"
         symbol: "calendar"
         text: chips.view.startChip
     }
     ChipLabel {
+        id: sourceChip
+        maximumWidth: chips.widthOf(sourceChip)
         objectName: "sourceChip"
         symbol: "headphones"
         text: chips.view.sourceChip
@@ -33,12 +46,18 @@ Row {
     AbstractButton {
         id: folderButton
         objectName: "folderChip"
-        contentItem: ChipLabel {
+        implicitWidth: folderLabel.width
+        implicitHeight: folderLabel.height
+        onClicked: folderMenu.open()
+
+        // A child rather than the content item, so the row can measure it.
+        ChipLabel {
+            id: folderLabel
+            maximumWidth: chips.widthOf(folderLabel)
             symbol: "folder"
             text: chips.view.folderChip
             menu: true
         }
-        onClicked: folderMenu.open()
 
         ChoiceMenu {
             id: folderMenu
@@ -57,10 +76,15 @@ Row {
             visible: contextButton.hovered
             text: RecordingKit.contextHelp()
         }
-        contentItem: ChipLabel {
+        implicitWidth: contextLabel.width
+        implicitHeight: contextLabel.height
+        onClicked: chips.sheetAsked(SheetKind.Context)
+
+        ChipLabel {
+            id: contextLabel
+            maximumWidth: chips.widthOf(contextLabel)
             symbol: "text.justify.left"
             text: chips.view.contextChip
         }
-        onClicked: chips.sheetAsked(SheetKind.Context)
     }
 }

@@ -46,7 +46,9 @@ Popup {
     closePolicy: Popup.NoAutoClose
     padding: 0
     width: SheetKind.width(host.kind)
-    height: SheetKind.height(host.kind) > 0 ? SheetKind.height(host.kind) : implicitHeight
+    // Never taller than the window: a long sheet scrolls inside.
+    height: Math.min(SheetKind.height(host.kind) > 0 ? SheetKind.height(host.kind) : implicitHeight,
+                     parent ? parent.height - 24 : implicitHeight)
 
     // The style's own controls in the sheets (radio buttons, pickers, scroll
     // bars, spinners) draw with the theme's colours, also where the sheet is

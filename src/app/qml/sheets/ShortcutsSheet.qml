@@ -12,7 +12,7 @@ SheetPage {
     readonly property var rows: LangText.follow(Shortcuts.list())
     readonly property font keysFont: Qt.font({ family: "monospace", pixelSize: 13 })
 
-    implicitHeight: column.implicitHeight + 44
+    implicitHeight: titleText.implicitHeight + grid.implicitHeight + closeRow.height + column.spacing * 2 + 44
 
     Column {
         id: column
@@ -23,43 +23,59 @@ SheetPage {
         spacing: 12
 
         Text {
+            id: titleText
             text: LangText.follow(Shortcuts.title())
             font: Look.title
             color: Look.text
             textFormat: Text.PlainText
         }
 
-        // Keys and texts alternate: even cells are keys, odd ones what they do.
-        GridLayout {
-            objectName: "shortcutRows"
+        // In a window too low for every row, the rows scroll between the
+        // title and Close.
+        Flickable {
+            id: rowsView
+            objectName: "shortcutsScroll"
             width: column.width
-            columns: 2
-            columnSpacing: 20
-            rowSpacing: 7
+            height: Math.max(0, Math.min(grid.implicitHeight, page.height - 44 - column.spacing * 2
+                                         - titleText.implicitHeight - closeRow.height))
+            contentHeight: grid.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
 
-            Repeater {
-                model: page.rows.length * 2
+            // Keys and texts alternate: even cells are keys, odd ones what they do.
+            GridLayout {
+                id: grid
+                objectName: "shortcutRows"
+                width: rowsView.width
+                columns: 2
+                columnSpacing: 20
+                rowSpacing: 7
 
-                Text {
-                    id: cell
+                Repeater {
+                    model: page.rows.length * 2
 
-                    required property int index
+                    Text {
+                        id: cell
 
-                    readonly property bool isKeys: cell.index % 2 === 0
-                    readonly property var row: page.rows[Math.floor(cell.index / 2)]
+                        required property int index
 
-                    Layout.fillWidth: !cell.isKeys
-                    Layout.alignment: Qt.AlignLeft | Qt.AlignBaseline
-                    text: cell.isKeys ? cell.row.keys : cell.row.text
-                    font: cell.isKeys ? page.keysFont : Look.body
-                    color: cell.isKeys ? Look.textSecondary : Look.text
-                    wrapMode: cell.isKeys ? Text.NoWrap : Text.Wrap
-                    textFormat: Text.PlainText
+                        readonly property bool isKeys: cell.index % 2 === 0
+                        readonly property var row: page.rows[Math.floor(cell.index / 2)]
+
+                        Layout.fillWidth: !cell.isKeys
+                        Layout.alignment: Qt.AlignLeft | Qt.AlignBaseline
+                        text: cell.isKeys ? cell.row.keys : cell.row.text
+                        font: cell.isKeys ? page.keysFont : Look.body
+                        color: cell.isKeys ? Look.textSecondary : Look.text
+                        wrapMode: cell.isKeys ? Text.NoWrap : Text.Wrap
+                        textFormat: Text.PlainText
+                    }
                 }
             }
         }
 
         Item {
+            id: closeRow
             width: column.width
             height: close.implicitHeight
 

@@ -2,6 +2,9 @@
 
 #include "text/Lang.h"
 
+#include <algorithm>
+#include <limits>
+
 QString PanelKit::sizeSymbol(bool expanded)
 {
     return expanded ? QStringLiteral("arrow.down.right.and.arrow.up.left")
@@ -24,3 +27,27 @@ QString PanelKit::modeTitle(const QString &mode)
         return T(u"스크립트"_qs, u"Transcript"_qs);
     return T(u"요약"_qs, u"Summary"_qs);
 }
+
+QList<qreal> PanelKit::chipWidths(const QList<qreal> &natural, qreal room, qreal spacing, qreal floor)
+{
+    qreal left = room - spacing * std::max<qsizetype>(natural.size() - 1, 0);
+    QList<qreal> sorted = natural;
+    std::sort(sorted.begin(), sorted.end());
+    // The common width: the narrow chips keep theirs and the rest share what
+    // is left equally.
+    qreal cap = std::numeric_limits<qreal>::infinity();
+    for (qsizetype i = 0; i < sorted.size(); ++i) {
+        const qreal share = left / qreal(sorted.size() - i);
+        if (sorted.at(i) > share) {
+            cap = std::max(share, floor);
+            break;
+        }
+        left -= sorted.at(i);
+    }
+    QList<qreal> widths;
+    widths.reserve(natural.size());
+    for (const qreal w : natural)
+        widths.append(std::min(w, cap));
+    return widths;
+}
+

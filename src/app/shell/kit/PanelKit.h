@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -24,4 +25,11 @@ public:
     Q_INVOKABLE static QString closeHelp();
 
     Q_INVOKABLE static QString modeTitle(const QString &mode);
+
+    // The widths of a row of chips sharing `room` with `spacing` between them:
+    // each its natural width while all fit; else the widest are cut to one
+    // common width, so short chips stay whole and long ones elide, none below
+    // `floor` (or its natural width, when that is smaller).
+    Q_INVOKABLE static QList<qreal> chipWidths(const QList<qreal> &natural, qreal room, qreal spacing,
+                                               qreal floor = 56);
 };

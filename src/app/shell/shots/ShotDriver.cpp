@@ -71,7 +71,7 @@ QCoro::Task<> ShotDriver::run()
     m_window = mainWindow();
     if (m_window) {
         m_stage->setWindow(m_window);
-        m_window->resize(ShotScripts::windowSize);
+        m_window->resize(m_options.windowSize);
         m_engine = qmlEngine(m_window);
         if (!m_engine && m_window->contentItem())
             m_engine = qmlEngine(m_window->contentItem()->childItems().value(0));
@@ -187,9 +187,10 @@ void ShotDriver::shot(const QString &name, QQuickWindow *window)
         return;
     }
     const QString path = QDir(m_options.folder).filePath(name + QStringLiteral(".png"));
-    if (window->grabWindow().save(path, "PNG"))
+    if (window->grabWindow().save(path, "PNG")) {
         m_written.append(name);
-    else
+        Q_EMIT pictureWritten(name, window);
+    } else
         problem(name, QStringLiteral("could not write ") + path);
 }
 

@@ -41,6 +41,9 @@ public:
 
 Q_SIGNALS:
     void finished();
+    // A scene's picture was written; `window` still shows it (a test looks at
+    // the views it was made from).
+    void pictureWritten(const QString &scene, QQuickWindow *window);
 
 private:
     QCoro::Task<> run();

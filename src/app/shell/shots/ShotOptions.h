@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcessEnvironment>
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -20,6 +21,9 @@ struct ShotOptions
     double pace = 1.0;
     // Ask the application to quit when the script ends (the real program does).
     bool quitAtEnd = true;
+    // The main window's size for every picture; tests also take the smallest
+    // window the program allows.
+    QSize windowSize{1180, 760};
 
     // None when RADEZ_ARA_SNAPSHOT is missing or empty. A variant counts only
     // when its variable is exactly "1"; sign-in wins over translation, which wins

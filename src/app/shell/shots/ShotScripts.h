@@ -35,8 +35,6 @@ struct ShotScene
 };
 
 namespace ShotScripts {
-// The main window's size for every picture.
-inline constexpr QSize windowSize{1180, 760};
 // The whole run of one variant: the opening (the first picture and the first note
 // opened, where the variant has them) followed by the variant's own scenes.
 QList<ShotScene> script(ShotOptions::Script variant);
