@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "../sheets/FindItem.h"
 
 #include "model/AppModel.h"
@@ -65,9 +66,12 @@ struct Root
     // The text of a chip button's label.
     QString chip(const QString &name) const
     {
+        // The chip's label is a child of its button, so the row can measure it.
         const QQuickItem *button = item(name);
-        const QObject *label = button ? button->property("contentItem").value<QObject *>() : nullptr;
-        return label ? label->property("text").toString() : u"<no "_s + name + u'>';
+        const QList<QQuickItem *> children = button ? button->childItems() : QList<QQuickItem *>{};
+        const auto label = std::find_if(children.begin(), children.end(),
+                                        [](const QQuickItem *c) { return c->property("text").isValid(); });
+        return label != children.end() ? (*label)->property("text").toString() : u"<no "_s + name + u'>';
     }
     QString text(const QString &name) const
     {
