@@ -342,15 +342,8 @@ private Q_SLOTS:
             QQuickItem *label = row->childItems().value(0);
             const QRectF labelRect = rect(label);
             const QRectF switchRect = rect(toggle);
-            const bool known = name == u"followTiro" && language == u"en";
-            if (known)
-                QEXPECT_FAIL("en", "the follow-mode row is shorter than its label: not mended yet", Continue);
             QVERIFY2(labelRect.bottom() <= row->height() + 0.5, qPrintable(name));
-            if (known)
-                QEXPECT_FAIL("en", "the follow-mode switch sits below its row: not mended yet", Continue);
             QVERIFY2(switchRect.bottom() <= row->height() + 0.5, qPrintable(name));
-            if (known)
-                QEXPECT_FAIL("en", "the follow-mode switch sits a line below its label: not mended yet", Continue);
             QVERIFY2(switchRect.top() < labelRect.top() + label->property("implicitHeight").toReal()
                          && switchRect.bottom() > labelRect.top(), qPrintable(name));
         }

@@ -4,7 +4,10 @@ import QtQuick.Layouts
 import Ostrel
 
 // A labelled on/off setting; `toggledTo` reports the user's flip.
-RowLayout {
+// Anchored rather than a row layout: a layout keeps the height of a label
+// measured on one line, so a label that wraps ran out of the row and pushed
+// the switch under it.
+Item {
     id: row
 
     property alias text: label.text
@@ -14,11 +17,15 @@ RowLayout {
     signal toggledTo(bool on)
 
     Layout.fillWidth: true
-    spacing: 8
+    implicitWidth: label.implicitWidth + 8 + toggle.implicitWidth
+    implicitHeight: Math.max(label.height, toggle.implicitHeight)
 
     Text {
         id: label
-        Layout.fillWidth: true
+        anchors.left: parent.left
+        anchors.right: toggle.left
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
         wrapMode: Text.WordWrap
         font: Look.body
         color: Look.text
@@ -27,6 +34,8 @@ RowLayout {
     Switch {
         id: toggle
         objectName: row.objectName + "Switch"
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
         hoverEnabled: true
         HoverHelp {
             visible: toggle.hovered && row.help.length > 0
