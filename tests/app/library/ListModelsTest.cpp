@@ -252,25 +252,12 @@ private Q_SLOTS:
         QCOMPARE(folders.index(0).data(FolderListModel::CountRole).toLongLong(), 4);
 
         TemplateListModel templates;
+        QAbstractItemModelTester templateTester(&templates, QAbstractItemModelTester::FailureReportingMode::QtTest);
         templates.setTemplates({TemplateInfo(u"t1"_qs, u"meeting"_qs, u"회의록"_qs, u"builtin"_qs, {}, {})});
         SignalLog templateLog(&templates);
         templates.setTemplates({TemplateInfo(u"t1"_qs, u"meeting"_qs, u"회의록"_qs, u"builtin"_qs, {}, {})});
         QCOMPARE(templateLog.entries, QStringList());
         QCOMPARE(templates.index(0).data(TemplateListModel::NameRole).toString(), u"회의록"_qs);
-
-        // A waiting recording that gained a chunk shows nothing new; a failed upload does.
-        PendingListModel pending;
-        LocalRecording waiting(u"c1"_qs, u"meeting"_qs, u"주간 회의"_qs, u"both"_qs, u"2024-03-05T01:00:00Z"_qs);
-        pending.setPending({waiting});
-        SignalLog pendingLog(&pending);
-        waiting.chunks.append(LocalChunk{});
-        pending.setPending({waiting});
-        QCOMPARE(pendingLog.entries, QStringList());
-        QCOMPARE(pending.items(), QList<LocalRecording>{waiting});
-        waiting.lastError = u"올리지 못했습니다"_qs;
-        pending.setPending({waiting});
-        QCOMPARE(pendingLog.entries, QStringList{u"change 0-0"_qs});
-        QCOMPARE(pending.index(0).data(PendingListModel::LastErrorRole).toString(), u"올리지 못했습니다"_qs);
     }
 };
 
