@@ -5,6 +5,7 @@
 #include "support/TestRegistry.h"
 #include "text/Lang.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -64,6 +65,7 @@ private Q_SLOTS:
     void rows()
     {
         DocumentListModel m;
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
         m.setDocument(document());
         m.setSegments(segments(5));
         // table head, row, empty head, grouped head, g1, g2
@@ -89,6 +91,7 @@ private Q_SLOTS:
     void evidenceFollows()
     {
         DocumentListModel m;
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
         m.setDocument(document());
         m.setSegments(segments(5));
         const auto lines = [&] { return cell(m, 4, DocumentListModel::EvidenceLinesRole).toList(); };
@@ -111,6 +114,7 @@ private Q_SLOTS:
     void pending()
     {
         DocumentListModel m;
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
         m.setDocument(document());
         QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
         m.setPending(u"g1"_s, ItemDraft(u"saved"_s, {}, {}, {}, {}));
@@ -129,6 +133,7 @@ private Q_SLOTS:
     void reloadByRow()
     {
         DocumentListModel m;
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
         m.setDocument(document());
         QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
         QSignalSpy reset(&m, &QAbstractItemModel::modelReset);
