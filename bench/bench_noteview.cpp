@@ -17,6 +17,7 @@
 //   bench_noteview [runs]     default 5 opens
 //
 // See bench/README.md.
+#include "../tests/app/note/NoteLists.h"
 #include "../tests/app/note/NoteShape.h"
 
 #include "model/note/NotePresenter.h"
@@ -167,7 +168,8 @@ int main(int argc, char **argv)
             app.processEvents(QEventLoop::AllEvents, 10);
 
         const long before = residentKb();
-        NotePresenter note;
+        NoteLists lists;
+        NotePresenter note(&lists.asks, &lists.topics);
         clock.restart();
         lastFrame = 0;
         gap = 0;

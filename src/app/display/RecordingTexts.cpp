@@ -51,3 +51,21 @@ QList<DocLanguage> docLanguages()
         {QStringLiteral("ja"), T(QStringLiteral("일본어"), QStringLiteral("Japanese"))},
     };
 }
+
+RowState rowState(const QString &progress, qint64 reviewCount)
+{
+    const QString label = progressLabels().value(progress);
+    if (!label.isEmpty()) {
+        const bool failed = progress == QLatin1String("failed");
+        return {label, failed ? RowState::DangerTone : RowState::AccentTone, !failed};
+    }
+    if (reviewCount >= 1)
+        return {T(QStringLiteral("확인 필요 "), QStringLiteral("Needs review ")) + QString::number(reviewCount),
+                RowState::CautionTone, false};
+    return {};
+}
+
+QString shownTitle(const QString &title, const QString &kind)
+{
+    return title.isEmpty() ? untitledName(kind) : title;
+}

@@ -26,6 +26,24 @@ QString untitledName(const QString &kind);
 // the empty text). A value not in the map has no entry.
 QMap<QString, QString> progressLabels();
 
+// What a note row shows of the note's state: its text (empty: no state part),
+// how it is drawn and whether a spinner stands before it. Processing (a
+// spinner unless failed) wins over the review count.
+struct RowState
+{
+    enum Tone { NoTone, AccentTone, DangerTone, CautionTone };
+
+    QString text;
+    Tone tone = NoTone;
+    bool busy = false;
+
+    friend bool operator==(const RowState &, const RowState &) = default;
+};
+RowState rowState(const QString &progress, qint64 reviewCount);
+
+// The server's title, else the untitled name of the kind.
+QString shownTitle(const QString &title, const QString &kind);
+
 struct DocLanguage
 {
     QString code; // sent to the server

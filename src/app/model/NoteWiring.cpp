@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 void AppModel::wireNotePanel()
 {
-    m_note = new NotePresenter(this);
+    m_note = new NotePresenter(m_asks, m_topics, this);
     m_editing = new InlineEdits(this);
     NotePresenter *note = m_note;
 
@@ -68,21 +68,6 @@ void AppModel::wireNotePanel()
     connect(m_player, &AudioPlayer::positionMsChanged, this, player);
     connect(m_player, &AudioPlayer::errorChanged, this, player);
 
-    const auto asks = [this] {
-        QList<NotePresenter::Ask> list;
-        for (const AskEntry &e : m_asks->items())
-            list.append({e.id.toString(QUuid::WithoutBraces), e.question, e.answer, e.evidence, e.failed});
-        m_note->setAsks(list, m_asks->asking());
-    };
-    connect(m_asks, &AskList::askingChanged, this, asks);
-    connect(m_asks, &QAbstractItemModel::modelReset, this, asks);
-    connect(m_asks, &QAbstractItemModel::rowsInserted, this, asks);
-    connect(m_asks, &QAbstractItemModel::rowsRemoved, this, asks);
-    connect(m_asks, &QAbstractItemModel::dataChanged, this, asks);
-
-    const auto topics = [this] { m_note->setTopics(m_topics->summary(), m_topics->working()); };
-    connect(m_topics, &NoteTopics::summaryChanged, this, topics);
-    connect(m_topics, &NoteTopics::workingChanged, this, topics);
     connect(m_names, &NameChecks::resultChanged, this, [this] { m_note->document()->setNames(m_names->result()); });
     const auto working = [this] {
         m_note->setWorking(m_edits->working());
@@ -103,8 +88,6 @@ void AppModel::wireNotePanel()
     connect(m_detail, &DetailState::recordingChanged, this, templates);
     templates();
     player();
-    asks();
-    topics();
     working();
 
     // What the panel asks for.

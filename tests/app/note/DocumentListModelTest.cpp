@@ -1,4 +1,5 @@
 #include "NoteFixtures.h"
+#include "NoteLists.h"
 
 #include "model/note/DocumentListModel.h"
 #include "model/note/NotePresenter.h"
@@ -149,7 +150,8 @@ private Q_SLOTS:
     // follow the UI language are announced again on a switch, heads and items.
     void namesAndLanguage()
     {
-        NotePresenter note;
+        NoteLists lists;
+        NotePresenter note(&lists.asks, &lists.topics);
         DocumentListModel &m = *note.document();
         NoteDocument doc = document();
         (*doc.sections)[1].title = u"b"_s;

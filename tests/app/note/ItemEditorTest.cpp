@@ -1,4 +1,5 @@
 #include "NoteFixtures.h"
+#include "NoteLists.h"
 
 #include "model/note/ItemEditor.h"
 #include "model/note/NotePresenter.h"
@@ -17,7 +18,8 @@ namespace {
 struct Rig
 {
     InlineEdits edits;
-    NotePresenter note;
+    NoteLists lists;
+    NotePresenter note{&lists.asks, &lists.topics};
     ItemEditor editor;
     QSignalSpy saves{&note, &NotePresenter::saveItemRequested};
     QSignalSpy notices{&note, &NotePresenter::noticeRequested};
