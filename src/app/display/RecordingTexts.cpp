@@ -1,6 +1,10 @@
 #include "display/RecordingTexts.h"
 
+#include "display/TimeTexts.h"
+
 #include "text/Lang.h"
+
+#include <QStringList>
 
 std::optional<std::pair<QString, QString>> kindWords(const QString &kind)
 {
@@ -68,4 +72,18 @@ RowState rowState(const QString &progress, qint64 reviewCount)
 QString shownTitle(const QString &title, const QString &kind)
 {
     return title.isEmpty() ? untitledName(kind) : title;
+}
+
+QString searchMeta(const std::optional<QString> &startedAt, std::optional<qint64> durationMs, const QString &folder)
+{
+    QStringList parts{dateText(startedAt), durationText(durationMs), folder};
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(" · "));
+}
+
+QString snippetLine(const QString &snippet, std::optional<qint64> snippetMs)
+{
+    if (snippet.isEmpty())
+        return {};
+    return snippetMs ? clock(*snippetMs) + QStringLiteral("  ") + snippet : snippet;
 }

@@ -44,6 +44,12 @@ RowState rowState(const QString &progress, qint64 reviewCount);
 // The server's title, else the untitled name of the kind.
 QString shownTitle(const QString &title, const QString &kind);
 
+// A search result's date, duration and folder, the present ones joined by " · ".
+QString searchMeta(const std::optional<QString> &startedAt, std::optional<qint64> durationMs, const QString &folder);
+// "1:02:05  snippet" when the match's time is known, else the snippet; empty
+// without a snippet.
+QString snippetLine(const QString &snippet, std::optional<qint64> snippetMs);
+
 struct DocLanguage
 {
     QString code; // sent to the server

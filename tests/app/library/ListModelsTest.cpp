@@ -1,6 +1,7 @@
 #include "model/library/DayGroups.h"
 #include "model/library/RecordingListModel.h"
 #include "model/library/SideListModels.h"
+#include "display/RecordingTexts.h"
 #include "support/SignalLog.h"
 #include "support/TestRegistry.h"
 #include "text/Lang.h"
@@ -237,6 +238,37 @@ private Q_SLOTS:
         results.setRecordings(recordings(u"a@0 b@0"_qs));
         QCOMPARE(results.index(1).data(RecordingListModel::DayStartRole).toBool(), false);
         QCOMPARE(results.index(0).data(RecordingListModel::DayLabelRole).toString(), QString());
+    }
+
+    // A row's texts are roles; a language switch announces them again over every
+    // row, and the rows then read in the new language.
+    void rowTextsFollowTheLanguage()
+    {
+        RecordingListModel model(true, nullptr, fixedNow, QTimeZone("Asia/Seoul"));
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QList<Recording> list = recordings(u"a@0 b@1"_qs);
+        list[0].title.reset();
+        list[0].kind = u"lecture"_qs;
+        list[1].progress = u"failed"_qs;
+        model.setRecordings(list);
+        const auto text = [&](int row, int role) { return model.index(row).data(role).toString(); };
+        QCOMPARE(text(0, RecordingListModel::ShownTitleRole), u"제목 없는 강의"_qs);
+        QCOMPARE(model.index(1).data(RecordingListModel::StateToneRole).toInt(), int(RowState::DangerTone));
+        QVERIFY(!model.index(1).data(RecordingListModel::StateBusyRole).toBool());
+
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        Lang::setCurrent(UILang::en);
+        model.retranslate();
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed[0][0].toModelIndex().row(), 0);
+        QCOMPARE(changed[0][1].toModelIndex().row(), 1);
+        const auto roles = changed[0][2].value<QList<int>>();
+        QVERIFY(roles.contains(RecordingListModel::ShownTitleRole) && roles.contains(RecordingListModel::StateTextRole)
+                && roles.contains(RecordingListModel::DayLabelRole));
+        QCOMPARE(text(0, RecordingListModel::ShownTitleRole), u"Untitled lecture"_qs);
+        QCOMPARE(text(0, RecordingListModel::KindTextRole), u"Lecture"_qs);
+        QCOMPARE(text(0, RecordingListModel::TimeTextRole), u"10:00 AM"_qs);
+        QCOMPARE(text(1, RecordingListModel::StateTextRole), progressLabels().value(u"failed"_qs));
     }
 
     void sideLists()
