@@ -14,6 +14,9 @@ class PendingList : public KeyedListModel<LocalRecording>
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by AppModel")
+    // The base's row count, declared again: QML tooling does not see through the
+    // class template between.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
     // The store has been read: until then the list is empty for want of reading,
     // not for want of recordings (the start-up read runs on a worker).
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
