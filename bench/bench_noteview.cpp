@@ -17,6 +17,7 @@
 //   bench_noteview [runs]     default 5 opens
 //
 // See bench/README.md.
+#include "support/app/NoteLists.h"
 #include "support/app/NoteShape.h"
 
 #include "views/note/NotePresenter.h"
@@ -168,7 +169,8 @@ int main(int argc, char **argv)
             app.processEvents(QEventLoop::AllEvents, 10);
 
         const long before = residentKb();
-        NotePresenter note;
+        NoteLists lists;
+        NotePresenter note(&lists.asks, &lists.topics);
         clock.restart();
         lastFrame = 0;
         gap = 0;

@@ -1,20 +1,21 @@
 #pragma once
 
+#include "model/lists/KeyedListModel.h"
 #include "store/LocalRecording.h"
 
-#include <QAbstractListModel>
 #include <QList>
 #include <QtQml/qqmlregistration.h>
 
-// The local recordings that still wait for upload, oldest first, as the views list
-// them. Updated by row against the previous list (matched by client id), so an
-// unchanged list emits nothing and a changed record emits only its dataChanged.
-// Main thread only.
-class PendingList : public QAbstractListModel
+// The local recordings that still wait for upload, oldest first (the store's
+// order), as the views list them, keyed by client id: an unchanged list emits
+// nothing and a changed record emits only its dataChanged. Main thread only.
+class PendingList : public KeyedListModel<LocalRecording>
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by AppModel")
+    // The base's row count, declared again: QML tooling does not see through the
+    // class template between.
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     // The store has been read: until then the list is empty for want of reading,
     // not for want of recordings (the start-up read runs on a worker).
@@ -33,28 +34,24 @@ public:
         LastErrorRole,
     };
 
-    explicit PendingList(QObject *parent = nullptr) : QAbstractListModel(parent) {}
+    using KeyedListModel::KeyedListModel;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int count() const { return int(m_rows.size()); }
     bool loaded() const { return m_loaded; }
-    const QList<LocalRecording> &records() const { return m_rows; }
-    bool contains(const QString &clientId) const { return indexOf(clientId) >= 0; }
+    const QList<LocalRecording> &records() const { return items(); }
+    bool contains(const QString &clientId) const { return rowOf(clientId) >= 0; }
 
-    // Makes the rows equal to `records` with row inserts, moves, removals and
-    // changes, and marks the list loaded.
+    // Makes the rows follow `records` and marks the list loaded.
     void set(const QList<LocalRecording> &records);
 
 Q_SIGNALS:
-    void countChanged();
     void loadedChanged();
 
-private:
-    int indexOf(const QString &clientId, int from = 0) const;
+protected:
+    QString keyOf(const LocalRecording &r) const override { return r.clientId; }
 
-    QList<LocalRecording> m_rows;
+private:
     bool m_loaded = false;
 };

@@ -1,6 +1,10 @@
 #include "texts/RecordingTexts.h"
 
+#include "texts/TimeTexts.h"
+
 #include "text/Lang.h"
+
+#include <QStringList>
 
 std::optional<std::pair<QString, QString>> kindWords(const QString &kind)
 {
@@ -50,4 +54,36 @@ QList<DocLanguage> docLanguages()
         {QStringLiteral("en"), T(QStringLiteral("영어"), QStringLiteral("English"))},
         {QStringLiteral("ja"), T(QStringLiteral("일본어"), QStringLiteral("Japanese"))},
     };
+}
+
+RowState rowState(const QString &progress, qint64 reviewCount)
+{
+    const QString label = progressLabels().value(progress);
+    if (!label.isEmpty()) {
+        const bool failed = progress == QLatin1String("failed");
+        return {label, failed ? RowState::DangerTone : RowState::AccentTone, !failed};
+    }
+    if (reviewCount >= 1)
+        return {T(QStringLiteral("확인 필요 "), QStringLiteral("Needs review ")) + QString::number(reviewCount),
+                RowState::CautionTone, false};
+    return {};
+}
+
+QString shownTitle(const QString &title, const QString &kind)
+{
+    return title.isEmpty() ? untitledName(kind) : title;
+}
+
+QString searchMeta(const std::optional<QString> &startedAt, std::optional<qint64> durationMs, const QString &folder)
+{
+    QStringList parts{dateText(startedAt), durationText(durationMs), folder};
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(" · "));
+}
+
+QString snippetLine(const QString &snippet, std::optional<qint64> snippetMs)
+{
+    if (snippet.isEmpty())
+        return {};
+    return snippetMs ? clock(*snippetMs) + QStringLiteral("  ") + snippet : snippet;
 }

@@ -26,6 +26,30 @@ QString untitledName(const QString &kind);
 // the empty text). A value not in the map has no entry.
 QMap<QString, QString> progressLabels();
 
+// What a note row shows of the note's state: its text (empty: no state part),
+// how it is drawn and whether a spinner stands before it. Processing (a
+// spinner unless failed) wins over the review count.
+struct RowState
+{
+    enum Tone { NoTone, AccentTone, DangerTone, CautionTone };
+
+    QString text;
+    Tone tone = NoTone;
+    bool busy = false;
+
+    friend bool operator==(const RowState &, const RowState &) = default;
+};
+RowState rowState(const QString &progress, qint64 reviewCount);
+
+// The server's title, else the untitled name of the kind.
+QString shownTitle(const QString &title, const QString &kind);
+
+// A search result's date, duration and folder, the present ones joined by " · ".
+QString searchMeta(const std::optional<QString> &startedAt, std::optional<qint64> durationMs, const QString &folder);
+// "1:02:05  snippet" when the match's time is known, else the snippet; empty
+// without a snippet.
+QString snippetLine(const QString &snippet, std::optional<qint64> snippetMs);
+
 struct DocLanguage
 {
     QString code; // sent to the server

@@ -16,6 +16,16 @@ QString dateText(const std::optional<QString> &iso, bool korean, const QTimeZone
     return QLocale(QStringLiteral("ko_KR")).toString(local, QStringLiteral("M'월' d'일' AP h:mm"));
 }
 
+QString timeOfDay(const std::optional<QString> &iso, const QTimeZone &zone)
+{
+    const std::optional<QDateTime> instant = parseISO(iso);
+    if (!instant)
+        return {};
+    // Korean puts the day period first.
+    return Lang::locale().toString(instant->toTimeZone(zone),
+                                   Lang::isEnglish() ? QStringLiteral("h:mm AP") : QStringLiteral("AP h:mm"));
+}
+
 QString durationText(std::optional<qint64> ms)
 {
     if (!ms || *ms < 1)

@@ -16,6 +16,10 @@ QString dateText(const std::optional<QString> &iso, bool korean = false,
 
 // Whole units, rounded down: "1 hr 0 min", "1 min", "0 sec" / "1시간 0분",
 // "1분", "0초". Absent or below 1 ms gives the empty text.
+// "3:07 PM" / "오후 3:07" in `zone`; the empty text for an absent or
+// unreadable ISO-8601 time.
+QString timeOfDay(const std::optional<QString> &iso, const QTimeZone &zone);
+
 QString durationText(std::optional<qint64> ms);
 
 // A measured time: "12.3 sec" / "12.3초" below a minute, else "1 min 5 sec" /

@@ -2,6 +2,7 @@
 // and its loading, history and search, and the operations on a saved note.
 #include "AppModel.h"
 
+#include "model/LangStore.h"
 #include "model/SheetKind.h"
 
 #include "texts/RecordingTexts.h"
@@ -26,6 +27,10 @@ void AppModel::buildLibrary(const LibrarySync::Clock &clock)
     sync.watchApps = [this] { watchTiro(); };
     sync.listFetched = [this](QList<Recording> list) { return listFetched(std::move(list)); };
     m_library = new LibraryState(m_s.api, &m_netPool, std::move(sync), clock, this);
+    // The lists' rows carry texts in the UI language.
+    connect(LangStore::instance(), &LangStore::langChanged, m_library->notes(), &RecordingListModel::retranslate);
+    connect(LangStore::instance(), &LangStore::langChanged, m_library->searchResults(),
+            &RecordingListModel::retranslate);
 
     const auto selection = [this] { return selectedNote(); };
     const auto notice = [this](const QString &text) { m_window->setNotice(text); };

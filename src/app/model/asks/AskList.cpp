@@ -2,6 +2,7 @@
 
 #include "server/NotesAPI.h"
 #include "text/Graphemes.h"
+#include "text/Lang.h"
 #include "text/TextTrim.h"
 
 #include <QCoroFuture>
@@ -45,7 +46,8 @@ QVariant AskList::data(const QModelIndex &index, int role) const
                                     {u"segEnd"_qs, ev.segEnd},
                                     {u"startMs"_qs, ev.startMs},
                                     {u"endMs"_qs, ev.endMs},
-                                    {u"quote"_qs, ev.quote.value_or(QString())}});
+                                    {u"quote"_qs, ev.quote.value_or(QString())},
+                                    {u"label"_qs, clock(ev.startMs)}});
         return list;
     }
     case FailedRole:

@@ -51,7 +51,7 @@ public:
         QuestionRole,
         AnswerRole,   // empty while none
         AnsweredRole,
-        EvidenceRole, // list of {segStart, segEnd, startMs, endMs, quote}
+        EvidenceRole, // list of {segStart, segEnd, startMs, endMs, quote, label (the start as "mm:ss")}
         FailedRole,
         PendingRole,
     };

@@ -1,6 +1,8 @@
 #include "model/library/RecordingListModel.h"
 
 #include "texts/DayLabel.h"
+#include "texts/RecordingTexts.h"
+#include "texts/TimeTexts.h"
 #include "model/library/DayGroups.h"
 
 RecordingListModel::RecordingListModel(bool groupByDay, QObject *parent, Clock now, QTimeZone zone)
@@ -64,6 +66,14 @@ void RecordingListModel::relabelDays()
             Q_EMIT dataChanged(index(int(row)), index(int(row)), {DayLabelRole});
 }
 
+void RecordingListModel::retranslate()
+{
+    if (m_items.isEmpty())
+        return;
+    Q_EMIT dataChanged(index(0), index(int(m_items.size() - 1)),
+                       {DayLabelRole, ShownTitleRole, StateTextRole, TimeTextRole, KindTextRole, MetaTextRole});
+}
+
 QVariant RecordingListModel::data(const QModelIndex &index, int role) const
 {
     const Recording *r = at(index.row());
@@ -99,6 +109,22 @@ QVariant RecordingListModel::data(const QModelIndex &index, int role) const
         return m_grouped && startsAt(index.row());
     case DurationMsRole:
         return r->durationMs.value_or(-1);
+    case ShownTitleRole:
+        return shownTitle(r->title.value_or(QString()), r->kind);
+    case StateTextRole:
+        return rowState(r->progress, r->reviewCount.value_or(0)).text;
+    case StateToneRole:
+        return int(rowState(r->progress, r->reviewCount.value_or(0)).tone);
+    case StateBusyRole:
+        return rowState(r->progress, r->reviewCount.value_or(0)).busy;
+    case TimeTextRole:
+        return timeOfDay(r->startedAt, m_zone);
+    case KindTextRole:
+        return kindLabel(r->kind);
+    case MetaTextRole:
+        return searchMeta(r->startedAt, r->durationMs, r->folder.value_or(QString()));
+    case SnippetTextRole:
+        return snippetLine(r->snippet.value_or(QString()), r->snippetMs);
     default:
         return {};
     }
@@ -112,5 +138,8 @@ QHash<int, QByteArray> RecordingListModel::roleNames() const
         {StartedAtRole, "startedAt"}, {DurationRole, "duration"}, {ReviewCountRole, "reviewCount"},
         {FolderRole, "folder"},    {SnippetRole, "snippet"},   {SnippetMsRole, "snippetMs"},
         {DayLabelRole, "dayLabel"}, {DayStartRole, "dayStart"}, {DurationMsRole, "durationMs"},
+        {ShownTitleRole, "shownTitle"}, {StateTextRole, "stateText"}, {StateToneRole, "stateTone"},
+        {StateBusyRole, "stateBusy"}, {TimeTextRole, "timeText"}, {KindTextRole, "kindText"},
+        {MetaTextRole, "metaText"}, {SnippetTextRole, "snippetText"},
     };
 }

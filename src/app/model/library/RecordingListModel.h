@@ -32,6 +32,15 @@ public:
         DayLabelRole,   // the header of the row's day group
         DayStartRole,   // whether the row opens a day group (always false when not grouped)
         DurationMsRole, // -1 when unknown
+        // What a row shows, in the UI language (see retranslate()).
+        ShownTitleRole, // the title, else the kind's untitled name
+        StateTextRole,  // processing or review; empty: no state part
+        StateToneRole,  // RowState::Tone
+        StateBusyRole,  // a spinner before the state
+        TimeTextRole,   // the start's time of day
+        KindTextRole,   // the kind's word; empty for another kind
+        MetaTextRole,   // date, duration and folder (a search result's line)
+        SnippetTextRole, // the match's time and snippet
     };
     Q_ENUM(Role)
 
@@ -48,6 +57,8 @@ public:
     // The day labels say "today" and "yesterday": call when the date may have
     // changed (the labels are re-read, the groups stay as they are).
     void relabelDays();
+    // The UI language changed: the rows' texts are announced again.
+    void retranslate();
 
 protected:
     QString keyOf(const Recording &r) const override { return r.id; }

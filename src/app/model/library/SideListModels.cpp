@@ -48,31 +48,3 @@ QHash<int, QByteArray> TemplateListModel::roleNames() const
     return {{IdRole, "templateId"}, {KindRole, "kind"}, {NameRole, "name"}, {DisplayNameRole, "displayName"},
             {ScopeRole, "scope"}};
 }
-
-QVariant PendingListModel::data(const QModelIndex &index, int role) const
-{
-    const LocalRecording *r = at(index.row());
-    if (!r || index.parent().isValid())
-        return {};
-    switch (role) {
-    case ClientIdRole:
-        return r->clientId;
-    case KindRole:
-        return r->kind;
-    case Qt::DisplayRole:
-    case TitleRole:
-        return r->title.value_or(QString());
-    case StartedAtRole:
-        return r->startedAt;
-    case LastErrorRole:
-        return r->lastError.value_or(QString());
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> PendingListModel::roleNames() const
-{
-    return {{ClientIdRole, "clientId"}, {KindRole, "kind"}, {TitleRole, "title"}, {StartedAtRole, "startedAt"},
-            {LastErrorRole, "lastError"}};
-}

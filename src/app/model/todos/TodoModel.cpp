@@ -9,7 +9,7 @@
 #include <QtConcurrent>
 
 TodoModel::TodoModel(std::shared_ptr<const NotesAPI> api, Hooks hooks, QThreadPool *pool, QObject *parent)
-    : QAbstractListModel(parent), m_api(std::move(api)), m_hooks(std::move(hooks)), m_pool(pool)
+    : KeyedListModel(parent), m_api(std::move(api)), m_hooks(std::move(hooks)), m_pool(pool)
 {
     Q_ASSERT(m_api && m_hooks.notice);
     if (!m_pool) {
@@ -25,16 +25,11 @@ TodoModel::~TodoModel()
         m_ownPool->waitForDone();
 }
 
-int TodoModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_todos.size());
-}
-
 QVariant TodoModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const Todo &todo = m_todos.at(index.row());
+    const Todo &todo = m_items.at(index.row());
     switch (role) {
     case IdRole:
         return todo.id;
@@ -103,7 +98,7 @@ QCoro::Task<> TodoModel::load()
     if (!self || ticket != m_loads)
         co_return; // a later load (or another filter) owns the list now
     if (answer)
-        replace(answer.value());
+        setItems(answer.value());
     else
         m_hooks.notice(answer.error().message());
     Q_EMIT loaded();
@@ -112,7 +107,7 @@ QCoro::Task<> TodoModel::load()
 void TodoModel::clear()
 {
     ++m_loads;
-    replace({});
+    setItems({});
 }
 
 void TodoModel::toggle(const QString &id)
@@ -135,8 +130,8 @@ QCoro::Task<> TodoModel::runTicks()
         m_ticks.pop_front();
         QString current = m_expected.value(id);
         if (current.isEmpty()) {
-            const auto found = std::find_if(m_todos.cbegin(), m_todos.cend(), [&](const Todo &t) { return t.id == id; });
-            if (found == m_todos.cend())
+            const auto found = std::find_if(m_items.cbegin(), m_items.cend(), [&](const Todo &t) { return t.id == id; });
+            if (found == m_items.cend())
                 continue; // no longer listed: nothing to flip from
             current = found->status;
         }
@@ -161,25 +156,4 @@ QCoro::Task<> TodoModel::runTicks()
     m_ticking = !m_ticks.empty();
     if (m_ticking)
         runTicks(); // ticked while the list reloaded
-}
-
-void TodoModel::replace(const QList<Todo> &todos)
-{
-    const bool sameRows = todos.size() == m_todos.size()
-        && std::equal(todos.cbegin(), todos.cend(), m_todos.cbegin(),
-                      [](const Todo &a, const Todo &b) { return a.id == b.id; });
-    if (!sameRows) {
-        beginResetModel();
-        m_todos = todos;
-        endResetModel();
-        return;
-    }
-    // Same entries in the same order: only the rows that changed say so.
-    for (qsizetype row = 0; row < todos.size(); ++row) {
-        if (m_todos[row] == todos[row])
-            continue;
-        m_todos[row] = todos[row];
-        const QModelIndex at = index(int(row));
-        Q_EMIT dataChanged(at, at);
-    }
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "model/lists/KeyedListModel.h"
 #include "records/LibraryRecords.h"
 
-#include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
 #include <QList>
@@ -17,7 +17,7 @@ class NotesAPI;
 class QThreadPool;
 
 // The to-do list gathered by the server from every document, for one status
-// filter ("open", "done" or "all"), in the server's order.
+// filter ("open", "done" or "all"), in the server's order, keyed by id.
 //
 // Ticks run one after another: each one starts when the one before has been
 // answered and takes the entry's status as the ticks before it left it, so a
@@ -26,7 +26,7 @@ class QThreadPool;
 // older filter, or older than a later load, is dropped.
 //
 // Main thread only; the server calls run on the given pool.
-class TodoModel : public QAbstractListModel
+class TodoModel : public KeyedListModel<Todo>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -60,11 +60,10 @@ public:
               QObject *parent = nullptr);
     ~TodoModel() override;
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    const QList<Todo> &todos() const { return m_todos; }
+    const QList<Todo> &todos() const { return items(); }
     QString status() const { return m_status; }
     // Changing the filter reloads the list.
     void setStatus(const QString &status);
@@ -84,16 +83,17 @@ Q_SIGNALS:
     // After every load that answered, also when nothing changed.
     void loaded();
 
+protected:
+    QString keyOf(const Todo &todo) const override { return todo.id; }
+
 private:
     QCoro::Task<> runTicks();
-    void replace(const QList<Todo> &todos);
 
     std::shared_ptr<const NotesAPI> m_api;
     Hooks m_hooks;
     QThreadPool *m_pool = nullptr;
     std::unique_ptr<QThreadPool> m_ownPool;
 
-    QList<Todo> m_todos;
     QString m_status = QStringLiteral("open");
     quint64 m_loads = 0; // the newest load; older answers are dropped
 

@@ -7,20 +7,20 @@ import Ostrel
 AbstractButton {
     id: row
 
+    // The list model's texts of the note.
     required property string recordingId
-    required property string kind
-    required property string title
-    required property string progress
-    required property string startedAt
+    required property string shownTitle
+    required property string stateText
+    required property int stateTone
+    required property bool stateBusy
+    required property string timeText
+    required property string kindText
     required property string duration
-    required property int reviewCount
     required property string folder
 
     // The list's folder filter (empty: all notes) and whether this note is open.
     property string folderFilter
     property bool selected: false
-
-    readonly property int tone: NoteRows.stateTone(progress, reviewCount)
 
     hoverEnabled: true
     leftPadding: 6
@@ -65,7 +65,7 @@ AbstractButton {
             Text {
                 objectName: "title"
                 width: parent.width
-                text: NoteRows.title(row.title, row.kind)
+                text: row.shownTitle
                 font: Look.font(14, Font.DemiBold)
                 color: Look.text
                 elide: Text.ElideRight
@@ -75,7 +75,7 @@ AbstractButton {
             Row {
                 spacing: 6
                 Spinner {
-                    visible: NoteRows.stateBusy(row.progress, row.reviewCount)
+                    visible: row.stateBusy
                     width: 12
                     height: 12
                     anchors.verticalCenter: parent.verticalCenter
@@ -83,10 +83,10 @@ AbstractButton {
                 Text {
                     objectName: "state"
                     visible: text.length > 0
-                    text: NoteRows.stateText(row.progress, row.reviewCount)
+                    text: row.stateText
                     font: Look.caption
-                    color: row.tone === NoteRows.DangerTone ? Look.danger
-                         : row.tone === NoteRows.CautionTone ? Look.caution : Look.accent
+                    color: row.stateTone === NoteRows.DangerTone ? Look.danger
+                         : row.stateTone === NoteRows.CautionTone ? Look.caution : Look.accent
                     textFormat: Text.PlainText
                 }
                 Row {
@@ -114,7 +114,7 @@ AbstractButton {
             Text {
                 objectName: "time"
                 anchors.right: parent.right
-                text: NoteRows.timeOfDay(row.startedAt)
+                text: row.timeText
                 font: Look.font(12, Font.Medium)
                 color: Look.text
                 textFormat: Text.PlainText
@@ -122,7 +122,7 @@ AbstractButton {
             Text {
                 objectName: "kind"
                 anchors.right: parent.right
-                text: NoteRows.kindLabel(row.kind)
+                text: row.kindText
                 font: Look.caption
                 color: Look.textSecondary
                 textFormat: Text.PlainText

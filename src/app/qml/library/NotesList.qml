@@ -176,12 +176,13 @@ Item {
         id: entry
 
         required property string recordingId
-        required property string kind
-        required property string title
-        required property string progress
-        required property string startedAt
+        required property string shownTitle
+        required property string stateText
+        required property int stateTone
+        required property bool stateBusy
+        required property string timeText
+        required property string kindText
         required property string duration
-        required property int reviewCount
         required property string folder
         required property string dayLabel
         required property bool dayStart
@@ -198,12 +199,13 @@ Item {
         NoteRow {
             width: parent.width
             recordingId: entry.recordingId
-            kind: entry.kind
-            title: entry.title
-            progress: entry.progress
-            startedAt: entry.startedAt
+            shownTitle: entry.shownTitle
+            stateText: entry.stateText
+            stateTone: entry.stateTone
+            stateBusy: entry.stateBusy
+            timeText: entry.timeText
+            kindText: entry.kindText
             duration: entry.duration
-            reviewCount: entry.reviewCount
             folder: entry.folder
             folderFilter: list.folderFilter
             selected: list.selection === entry.recordingId

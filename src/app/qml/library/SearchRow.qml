@@ -6,15 +6,12 @@ import Ostrel
 AbstractButton {
     id: row
 
+    // The list model's texts of the result.
     required property int index
     required property string recordingId
-    required property string kind
-    required property string title
-    required property string startedAt
-    required property real durationMs
-    required property string folder
-    required property string snippet
-    required property real snippetMs
+    required property string shownTitle
+    required property string metaText
+    required property string snippetText
 
     hoverEnabled: true
     leftPadding: 14
@@ -31,7 +28,7 @@ AbstractButton {
         Text {
             objectName: "title"
             width: parent.width
-            text: LangText.follow(NoteRows.title(row.title, row.kind))
+            text: row.shownTitle
             font: Look.subheading
             color: Look.text
             elide: Text.ElideRight
@@ -40,7 +37,7 @@ AbstractButton {
         Text {
             objectName: "meta"
             width: parent.width
-            text: LangText.follow(SearchRows.meta(row.startedAt, row.durationMs, row.folder))
+            text: row.metaText
             font: Look.caption
             color: Look.textSecondary
             elide: Text.ElideRight
@@ -50,7 +47,7 @@ AbstractButton {
             objectName: "snippet"
             width: parent.width
             visible: text.length > 0
-            text: LangText.follow(SearchRows.snippetLine(row.snippet, row.snippetMs))
+            text: row.snippetText
             font: Look.callout
             color: Look.textSecondary
             wrapMode: Text.Wrap

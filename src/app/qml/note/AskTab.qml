@@ -14,7 +14,7 @@ Item {
 
     function send() {
         // Decided on the state before the question goes out: asking turns true at once.
-        const asking = tab.note.asking
+        const asking = tab.note.asks.asking
         if (!asking)
             tab.note.askRequested(tab.question)
         tab.question = NoteRules.askAfterSend(tab.question, asking)
@@ -56,7 +56,7 @@ Item {
                 spacing: 18
 
                 Text {
-                    visible: tab.note.asks.length === 0
+                    visible: asked.count === 0
                     width: parent.width
                     text: LangStore.t("이 녹음의 내용을 물어보세요. 답은 전사에 있는 내용만으로 만들고, 근거가 된 줄을 함께 보여 줍니다.",
                                       "Ask about this recording. Answers use only the transcript and show the lines they're based on.")
@@ -66,7 +66,7 @@ Item {
                     textFormat: Text.PlainText
                 }
                 Column {
-                    visible: tab.note.asks.length === 0
+                    visible: asked.count === 0
                     spacing: 8
                     Repeater {
                         model: NoteRules.askSuggestions()
@@ -81,16 +81,22 @@ Item {
                     }
                 }
                 Repeater {
+                    id: asked
                     model: tab.note.asks
                     delegate: Column {
                         id: entry
-                        required property var modelData
-                        objectName: "ask-" + modelData.id
+                        required property string askId
+                        required property string question
+                        required property string answer
+                        required property bool answered
+                        required property bool failed
+                        required property var evidence
+                        objectName: "ask-" + askId
                         width: column.width
                         spacing: 6
                         Text {
                             width: parent.width
-                            text: entry.modelData.question
+                            text: entry.question
                             font: Look.subheading
                             color: Look.text
                             wrapMode: Text.Wrap
@@ -99,9 +105,9 @@ Item {
                         TextEdit {
                             id: answer
                             objectName: "answer"
-                            visible: entry.modelData.hasAnswer
+                            visible: entry.answered
                             width: parent.width
-                            text: entry.modelData.answer
+                            text: entry.answer
                             readOnly: true
                             selectByMouse: true
                             textFormat: TextEdit.PlainText
@@ -116,7 +122,7 @@ Item {
                             }
                         }
                         Row {
-                            visible: entry.modelData.hasAnswer && entry.modelData.evidence.length > 0
+                            visible: entry.answered && entry.evidence.length > 0
                             spacing: 6
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
@@ -126,7 +132,7 @@ Item {
                                 textFormat: Text.PlainText
                             }
                             Repeater {
-                                model: entry.modelData.evidence
+                                model: entry.evidence
                                 delegate: PillButton {
                                     id: evidenceButton
                                     required property var modelData
@@ -144,7 +150,7 @@ Item {
                             }
                         }
                         Text {
-                            visible: !entry.modelData.hasAnswer && entry.modelData.failed
+                            visible: !entry.answered && entry.failed
                             width: parent.width
                             text: LangStore.t("답을 받지 못했습니다. 서버 연결과 동의를 확인해 주세요.",
                                               "Couldn't get an answer. Check the server connection and consent.")
@@ -154,7 +160,7 @@ Item {
                             textFormat: Text.PlainText
                         }
                         BusyIndicator {
-                            visible: !entry.modelData.hasAnswer && !entry.modelData.failed
+                            visible: !entry.answered && !entry.failed
                             running: visible
                             padding: 0
                             width: 18
@@ -187,7 +193,7 @@ Item {
             PillButton {
                 objectName: "askButton"
                 text: LangStore.t("묻기", "Ask")
-                enabled: NoteRules.askCanSend(tab.question, tab.note.asking)
+                enabled: NoteRules.askCanSend(tab.question, tab.note.asks.asking)
                 onClicked: tab.send()
             }
         }

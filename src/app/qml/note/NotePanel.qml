@@ -170,8 +170,6 @@ Rectangle {
                     anchors.fill: parent
                     note: panel.note
                     edits: panel.edits
-                    topics: panel.note.topics
-                    topicsWorking: panel.note.topicsWorking
                 }
             }
             Repeater {

@@ -10,9 +10,8 @@ Item {
 
     required property NotePresenter note
     required property InlineEdits edits
-    // The topic summary: {source, topics}, or none.
-    property var topics: null
-    property bool topicsWorking: false
+    readonly property NoteTopics topics: note.topics
+    readonly property bool hasSummary: topics.source.length > 0
 
     ColumnLayout {
         anchors.fill: parent
@@ -65,8 +64,8 @@ Item {
                 onClicked: tab.note.actionRequested("copyTranscript", undefined)
             }
             Text {
-                visible: tab.note.originalMode === "summary" && tab.topics !== null
-                text: tab.topics && tab.topics.source === "live"
+                visible: tab.note.originalMode === "summary" && tab.hasSummary
+                text: tab.topics.source === "live"
                       ? LangStore.t("녹음하면서 실시간 글로 만든 요약", "Summary made from live text while recording")
                       : LangStore.t("전사로 만든 요약", "Summary made from the transcript")
                 font: Look.font(12, Font.Normal)
@@ -74,10 +73,10 @@ Item {
                 textFormat: Text.PlainText
             }
             PillButton {
-                visible: tab.note.originalMode === "summary" && tab.topics !== null && tab.note.hasTranscript
-                enabled: !tab.topicsWorking
+                visible: tab.note.originalMode === "summary" && tab.hasSummary && tab.note.hasTranscript
+                enabled: !tab.topics.working
                 kind: Look.Quiet
-                text: tab.topicsWorking ? LangStore.t("만드는 중…", "Making…")
+                text: tab.topics.working ? LangStore.t("만드는 중…", "Making…")
                                         : LangStore.t("전사로 다시 만들기", "Remake from transcript")
                 onClicked: tab.note.actionRequested("makeTopics", undefined)
             }
@@ -95,8 +94,6 @@ Item {
                     anchors.fill: parent
                     note: tab.note
                     edits: tab.edits
-                    topics: tab.topics
-                    working: tab.topicsWorking
                     onEditTopic: (topicId, bullet, text) => tab.note.editTopicRequested(topicId, bullet, text)
                 }
             }

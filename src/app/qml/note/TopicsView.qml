@@ -9,8 +9,9 @@ Flickable {
 
     required property NotePresenter note
     required property InlineEdits edits
-    property var topics: null
-    property bool working: false
+    readonly property NoteTopics topics: note.topics
+    readonly property bool hasSummary: topics.source.length > 0
+    readonly property bool working: topics.working
 
     signal editTopic(string topicId, int bullet, string text)
 
@@ -33,24 +34,25 @@ Flickable {
         spacing: 26
 
         Repeater {
-            model: view.topics ? view.topics.topics : []
+            model: view.topics
             delegate: TopicBlock {
-                required property var modelData
+                id: topic
+                required property string topicId
+                required title
+                required startMs
+                required endMs
+                required bullets
                 width: column.width
-                title: modelData.title
-                startMs: modelData.startMs
-                endMs: modelData.endMs
-                bullets: modelData.bullets
                 playable: true
-                onPlay: view.note.jumpRequested(modelData.startMs)
+                onPlay: view.note.jumpRequested(topic.startMs)
                 edits: view.edits
-                editKey: "topic:" + modelData.id
+                editKey: "topic:" + topicId
                 savesEdits: true
-                onEdited: (position, text) => view.editTopic(modelData.id, position, text)
+                onEdited: (position, text) => view.editTopic(topic.topicId, position, text)
             }
         }
         Text {
-            visible: view.topics === null && !view.note.hasTranscript
+            visible: !view.hasSummary && !view.note.hasTranscript
             width: parent.width
             text: LangStore.t("글로 옮기는 중입니다. 끝나면 몇 분 단위로 요약할 수 있습니다.",
                               "Transcribing. When it's done, you can summarize every few minutes.")
@@ -61,7 +63,7 @@ Flickable {
         }
         Column {
             objectName: "topicsEmpty"
-            visible: view.topics === null && view.note.hasTranscript
+            visible: !view.hasSummary && view.note.hasTranscript
             width: parent.width
             spacing: 10
             Text {

@@ -1,6 +1,7 @@
 #include "views/library/NoteRows.h"
 
 #include "texts/RecordingTexts.h"
+#include "texts/TimeTexts.h"
 #include "text/IsoTime.h"
 #include "text/Lang.h"
 
@@ -15,12 +16,7 @@ qreal NoteRows::panelWidth(qreal columnWidth, bool expanded)
 
 QString NoteRows::timeOfDay(const std::optional<QString> &iso, const QTimeZone &zone)
 {
-    const std::optional<QDateTime> instant = parseISO(iso);
-    if (!instant)
-        return {};
-    // Korean puts the day period first.
-    return Lang::locale().toString(instant->toTimeZone(zone),
-                                   Lang::isEnglish() ? QStringLiteral("h:mm AP") : QStringLiteral("AP h:mm"));
+    return ::timeOfDay(iso, zone);
 }
 
 QString NoteRows::timeOfDay(const QString &iso)
@@ -30,19 +26,13 @@ QString NoteRows::timeOfDay(const QString &iso)
 
 NoteRows::State NoteRows::state(const QString &progress, qint64 reviewCount)
 {
-    const QString label = progressLabels().value(progress);
-    if (!label.isEmpty()) {
-        const bool failed = progress == QLatin1String("failed");
-        return {label, failed ? DangerTone : AccentTone, !failed};
-    }
-    if (reviewCount >= 1)
-        return {T(u"확인 필요 "_qs, u"Needs review "_qs) + QString::number(reviewCount), CautionTone, false};
-    return {};
+    const RowState row = rowState(progress, reviewCount);
+    return {row.text, Tone(row.tone), row.busy};
 }
 
 QString NoteRows::title(const QString &title, const QString &kind)
 {
-    return title.isEmpty() ? untitledName(kind) : title;
+    return shownTitle(title, kind);
 }
 
 QString NoteRows::kindLabel(const QString &kind)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "texts/RecordingTexts.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimeZone>
@@ -19,7 +21,7 @@ class NoteRows : public QObject
     Q_PROPERTY(qreal columnMax MEMBER columnMax CONSTANT)
 
 public:
-    // How a row's state part is drawn.
+    // How a row's state part is drawn (the note list's stateTone role).
     enum Tone { NoTone, AccentTone, DangerTone, CautionTone };
     Q_ENUM(Tone)
 
@@ -83,3 +85,8 @@ public:
     Q_INVOKABLE static QString waitingTitle(const QString &title, const QString &kind);
     Q_INVOKABLE static QString waitingStatus(bool signedOut, const QString &lastError, bool canUpload);
 };
+
+static_assert(int(NoteRows::NoTone) == RowState::NoTone && int(NoteRows::AccentTone) == RowState::AccentTone
+                  && int(NoteRows::DangerTone) == RowState::DangerTone
+                  && int(NoteRows::CautionTone) == RowState::CautionTone,
+              "the views compare the list's tones with these");

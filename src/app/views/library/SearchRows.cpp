@@ -1,5 +1,6 @@
 #include "views/library/SearchRows.h"
 
+#include "texts/RecordingTexts.h"
 #include "texts/TimeTexts.h"
 #include "text/Lang.h"
 
@@ -36,18 +37,11 @@ QString SearchRows::bodyText(int body)
 
 QString SearchRows::meta(const QString &startedAt, qint64 durationMs, const QString &folder)
 {
-    QStringList parts{
-        dateText(startedAt.isEmpty() ? std::nullopt : std::optional(startedAt)),
-        durationText(durationMs < 0 ? std::nullopt : std::optional(durationMs)),
-        folder,
-    };
-    parts.removeAll(QString());
-    return parts.join(QStringLiteral(" · "));
+    return searchMeta(startedAt.isEmpty() ? std::nullopt : std::optional(startedAt),
+                      durationMs < 0 ? std::nullopt : std::optional(durationMs), folder);
 }
 
 QString SearchRows::snippetLine(const QString &snippet, qint64 snippetMs)
 {
-    if (snippet.isEmpty())
-        return {};
-    return snippetMs >= 0 ? clock(snippetMs) + QStringLiteral("  ") + snippet : snippet;
+    return ::snippetLine(snippet, snippetMs < 0 ? std::nullopt : std::optional(snippetMs));
 }

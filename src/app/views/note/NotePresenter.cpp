@@ -9,8 +9,10 @@
 
 using namespace Qt::StringLiterals;
 
-NotePresenter::NotePresenter(QObject *parent)
+NotePresenter::NotePresenter(AskList *asks, NoteTopics *topics, QObject *parent)
     : QObject(parent)
+    , m_asks(asks)
+    , m_topics(topics)
     , m_documentRows(new DocumentListModel(this))
     , m_transcriptRows(new TranscriptListModel(this))
 {
@@ -94,9 +96,6 @@ void NotePresenter::clear()
     setMarks({});
     setFocus(std::nullopt);
     setPlayer({});
-    // A question in flight belongs to the note that was open: it ends here.
-    setAsks({}, false);
-    setTopics(std::nullopt, false);
     m_documentRows->clearPending();
 }
 
@@ -116,9 +115,7 @@ void NotePresenter::retranslate()
     Q_EMIT transcriptChanged();
     Q_EMIT gapsChanged();
     Q_EMIT marksChanged();
-    Q_EMIT asksChanged();
     Q_EMIT playerChanged();
-    Q_EMIT topicsChanged();
     Q_EMIT templatesChanged();
 }
 
@@ -192,13 +189,6 @@ void NotePresenter::setPlayer(const Player &player)
     Q_EMIT playerChanged();
 }
 
-void NotePresenter::setAsks(const QList<Ask> &asks, bool asking)
-{
-    m_asks = asks;
-    m_asking = asking;
-    Q_EMIT asksChanged();
-}
-
 void NotePresenter::setWorking(bool working)
 {
     if (working == m_working)
@@ -224,51 +214,6 @@ void NotePresenter::setOriginalMode(const QString &mode)
         return;
     m_originalMode = mode;
     Q_EMIT originalModeChanged();
-}
-
-QVariantList NotePresenter::asks() const
-{
-    QVariantList list;
-    for (const Ask &a : m_asks) {
-        QVariantList evidence;
-        for (const Evidence &e : a.evidence) {
-            evidence.append(QVariantMap{{u"label"_s, clock(e.startMs)},
-                                        {u"quote"_s, e.quote.value_or(QString())},
-                                        {u"segStart"_s, e.segStart},
-                                        {u"segEnd"_s, e.segEnd}});
-        }
-        list.append(QVariantMap{{u"id"_s, a.id},
-                                {u"question"_s, a.question},
-                                {u"answer"_s, a.answer.value_or(QString())},
-                                {u"hasAnswer"_s, a.answer.has_value()},
-                                {u"failed"_s, a.failed},
-                                {u"evidence"_s, evidence}});
-    }
-    return list;
-}
-
-void NotePresenter::setTopics(const std::optional<TopicSummary> &summary, bool working)
-{
-    if (summary == m_topics && working == m_topicsWorking)
-        return;
-    m_topics = summary;
-    m_topicsWorking = working;
-    Q_EMIT topicsChanged();
-}
-
-QVariant NotePresenter::topics() const
-{
-    // The views test for null: an invalid QVariant would reach them as undefined.
-    if (!m_topics)
-        return QVariant::fromValue(nullptr);
-    QVariantList topics;
-    for (const Topic &t : m_topics->topics)
-        topics.append(QVariantMap{{u"id"_s, t.id},
-                                  {u"title"_s, t.title},
-                                  {u"startMs"_s, t.startMs},
-                                  {u"endMs"_s, t.endMs},
-                                  {u"bullets"_s, t.bullets}});
-    return QVariantMap{{u"source"_s, m_topics->source}, {u"topics"_s, topics}};
 }
 
 void NotePresenter::setTemplates(const QList<TemplateInfo> &templates)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "model/app/AppModel.h"
+#include "model/asks/AskList.h"
 #include "model/note/DocumentListModel.h"
 #include "model/note/TranscriptListModel.h"
+#include "model/topics/NoteTopics.h"
 
 #include "audio/gaps/InputGap.h"
 #include "live/TopicRecords.h"
@@ -64,13 +66,11 @@ class NotePresenter : public QObject
     Q_PROPERTY(double positionMs READ positionMs NOTIFY playerChanged)
     Q_PROPERTY(double playerDurationMs READ playerDurationMs NOTIFY playerChanged)
     Q_PROPERTY(QString playerError READ playerError NOTIFY playerChanged)
-    // The questions of this visit: {id, question, answer, hasAnswer, failed, evidence: [{label, quote, segStart, segEnd}]}.
-    Q_PROPERTY(QVariantList asks READ asks NOTIFY asksChanged)
-    Q_PROPERTY(bool asking READ asking NOTIFY asksChanged)
+    // The questions of this visit, and the topic summary (empty without one):
+    // the model's own lists.
+    Q_PROPERTY(AskList *asks READ asks NOTIFY modelChanged)
+    Q_PROPERTY(NoteTopics *topics READ topics NOTIFY modelChanged)
     Q_PROPERTY(bool working READ working NOTIFY workingChanged)
-    // The topic summary: null, or {source, topics: [{id, title, startMs, endMs, bullets}]}.
-    Q_PROPERTY(QVariant topics READ topics NOTIFY topicsChanged)
-    Q_PROPERTY(bool topicsWorking READ topicsWorking NOTIFY topicsChanged)
     // The templates of the note's kind for the template menu: [{id, name, item}].
     Q_PROPERTY(QVariantList templates READ templates NOTIFY templatesChanged)
     Q_PROPERTY(DocumentListModel *document READ document CONSTANT)
@@ -79,7 +79,10 @@ class NotePresenter : public QObject
     Q_PROPERTY(TranscriptListModel *transcript READ transcript CONSTANT)
 
 public:
-    explicit NotePresenter(QObject *parent = nullptr);
+    // `asks` and `topics` are the model's lists of the open note, shown as they
+    // are; a presenter the view makes takes them from the model it is handed.
+    explicit NotePresenter(QObject *parent = nullptr) : NotePresenter(nullptr, nullptr, parent) {}
+    NotePresenter(AskList *asks, NoteTopics *topics, QObject *parent = nullptr);
 
     AppModel *model() const { return m_model; }
     // Follows the model's open note and runs the panel's requests on it (once).
@@ -105,19 +108,7 @@ public:
         QString error;
     };
     void setPlayer(const Player &player);
-    struct Ask
-    {
-        QString id;
-        QString question;
-        std::optional<QString> answer;
-        QList<Evidence> evidence;
-        bool failed = false;
-    };
-    void setAsks(const QList<Ask> &asks, bool asking);
     void setWorking(bool working);
-    void setTopics(const std::optional<TopicSummary> &summary, bool working);
-    QVariant topics() const;
-    bool topicsWorking() const { return m_topicsWorking; }
     void setTemplates(const QList<TemplateInfo> &templates);
     QVariantList templates() const;
 
@@ -129,8 +120,8 @@ public:
     qint64 positionMs() const { return m_player.positionMs; }
     qint64 playerDurationMs() const { return m_player.durationMs; }
     QString playerError() const { return m_player.error; }
-    QVariantList asks() const;
-    bool asking() const { return m_asking; }
+    AskList *asks() const { return m_asks; }
+    NoteTopics *topics() const { return m_topics; }
     bool working() const { return m_working; }
 
     const std::optional<Recording> &recording() const { return m_recording; }
@@ -206,7 +197,6 @@ Q_SIGNALS:
     void detailTabChanged();
     void originalModeChanged();
     void playerChanged();
-    void asksChanged();
     void workingChanged();
     void recordingChanged();
     void errorChanged();
@@ -214,7 +204,6 @@ Q_SIGNALS:
     void transcriptChanged();
     void gapsChanged();
     void marksChanged();
-    void topicsChanged();
     void templatesChanged();
     void modelChanged();
 
@@ -231,11 +220,9 @@ private:
     QString m_detailTab = QStringLiteral("document");
     QString m_originalMode = QStringLiteral("summary");
     Player m_player;
-    QList<Ask> m_asks;
-    bool m_asking = false;
+    AskList *m_asks;
+    NoteTopics *m_topics;
     bool m_working = false;
-    std::optional<TopicSummary> m_topics;
-    bool m_topicsWorking = false;
     QList<TemplateInfo> m_templates;
     DocumentListModel *m_documentRows;
     TranscriptListModel *m_transcriptRows;

@@ -15,6 +15,8 @@ void NotePresenter::setModel(AppModel *model)
     if (m_model || !model)
         return;
     m_model = model;
+    m_asks = model->asks();
+    m_topics = model->topics();
     Q_EMIT modelChanged();
     DetailState *detail = model->detail();
     AudioPlayer *player = model->player();
@@ -74,21 +76,6 @@ void NotePresenter::setModel(AppModel *model)
     connect(player, &AudioPlayer::positionMsChanged, this, showPlayer);
     connect(player, &AudioPlayer::errorChanged, this, showPlayer);
 
-    const auto showAsks = [=, this] {
-        QList<NotePresenter::Ask> list;
-        for (const AskEntry &e : asks->items())
-            list.append({e.id.toString(QUuid::WithoutBraces), e.question, e.answer, e.evidence, e.failed});
-        setAsks(list, asks->asking());
-    };
-    connect(asks, &AskList::askingChanged, this, showAsks);
-    connect(asks, &QAbstractItemModel::modelReset, this, showAsks);
-    connect(asks, &QAbstractItemModel::rowsInserted, this, showAsks);
-    connect(asks, &QAbstractItemModel::rowsRemoved, this, showAsks);
-    connect(asks, &QAbstractItemModel::dataChanged, this, showAsks);
-
-    const auto showTopics = [=, this] { setTopics(topics->summary(), topics->working()); };
-    connect(topics, &NoteTopics::summaryChanged, this, showTopics);
-    connect(topics, &NoteTopics::workingChanged, this, showTopics);
     connect(names, &NameChecks::resultChanged, this, [=, this] { document()->setNames(names->result()); });
     const auto showWorking = [=, this] { setWorking(edits->working()); };
     connect(edits, &NoteEdits::workingChanged, this, showWorking);
@@ -106,8 +93,6 @@ void NotePresenter::setModel(AppModel *model)
     connect(detail, &DetailState::recordingChanged, this, showTemplates);
     showTemplates();
     showPlayer();
-    showAsks();
-    showTopics();
     showWorking();
 
     // What the panel asks for.

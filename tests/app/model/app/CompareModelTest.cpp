@@ -3,6 +3,7 @@
 #include "support/TestRegistry.h"
 #include "text/Lang.h"
 
+#include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -47,6 +48,7 @@ class CompareModelTest : public QObject
     std::unique_ptr<QTemporaryDir> dir;
     std::shared_ptr<LocalStore> store;
     std::unique_ptr<CompareModel> model;
+    std::unique_ptr<QAbstractItemModelTester> rowsTester;
     std::optional<QString> selection;
     std::optional<QList<Segment>> segments;
 
@@ -57,6 +59,7 @@ class CompareModelTest : public QObject
         hooks.segments = [this] { return segments; };
         hooks.note = [] { return CompareModel::NoteInfo{u"meeting"_qs, u"2024-03-05T07:08:09Z"_qs}; };
         model = std::make_unique<CompareModel>(store, hooks);
+        rowsTester = std::make_unique<QAbstractItemModelTester>(model->rows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     }
 
     std::optional<LocalRecording> stub() const { return store->byServerId(u"srv-9"_qs); }
@@ -75,6 +78,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        rowsTester.reset();
         model.reset();
         store.reset();
         dir.reset();
@@ -189,6 +193,7 @@ private Q_SLOTS:
         selection.reset();
         model->setTiroText(u"hello"_qs); // kept nowhere without a note
         QTRY_VERIFY(!model->working());
+        rowsTester.reset();
         model.reset(); // waits for the store writes
         QCOMPARE(store->all().size(), 0);
     }

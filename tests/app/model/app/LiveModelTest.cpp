@@ -60,6 +60,7 @@ class LiveModelTest : public QObject
     std::shared_ptr<LiveTranslator> translator;
     std::unique_ptr<LiveModel> model;
     std::unique_ptr<QAbstractItemModelTester> paragraphsTester;
+    std::unique_ptr<QAbstractItemModelTester> sectionsTester;
     bool refineAllowed = true;
     QList<std::optional<QString>> choices;
     QList<TopicSummary> shown;
@@ -81,6 +82,7 @@ class LiveModelTest : public QObject
         model = std::make_unique<LiveModel>(transcriber, translator, paragraphs, store, hooks);
         paragraphsTester = std::make_unique<QAbstractItemModelTester>(
             model->paragraphs(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        sectionsTester = std::make_unique<QAbstractItemModelTester>(model->sections(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     }
 
     void pushSeconds(int seconds)
@@ -165,6 +167,7 @@ private Q_SLOTS:
     void cleanup()
     {
         paragraphsTester.reset();
+        sectionsTester.reset();
         model.reset();
         translator.reset();
         transcriber.reset();

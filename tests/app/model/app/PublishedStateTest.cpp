@@ -5,6 +5,7 @@
 #include "support/TestRegistry.h"
 #include "text/Lang.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,7 +61,7 @@ private Q_SLOTS:
                                                       << QStringList{u"a"_qs, u"b*"_qs} << u"+0 -0 ~0 *1 reset 0"_qs;
         QTest::newRow("order changed") << QStringList{u"a"_qs, u"b"_qs} << QStringList{u"b"_qs, u"a"_qs}
                                        << u"+0 -0 ~1 *0 reset 0"_qs;
-        QTest::newRow("emptied") << QStringList{u"a"_qs, u"b"_qs} << QStringList{} << u"+0 -2 ~0 *0 reset 0"_qs;
+        QTest::newRow("emptied") << QStringList{u"a"_qs, u"b"_qs} << QStringList{} << u"+0 -1 ~0 *0 reset 0"_qs; // one run
     }
 
     void pendingListUpdatesByRow()
@@ -79,6 +80,7 @@ private Q_SLOTS:
             return list;
         };
         PendingList list;
+        QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
         list.set(build(before));
         ListSpy spy(&list);
         list.set(build(after));

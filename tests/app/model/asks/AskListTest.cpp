@@ -4,6 +4,7 @@
 #include "support/FakeNoteTools.h"
 #include "support/TestRegistry.h"
 
+#include <QAbstractItemModelTester>
 #include <QJsonArray>
 #include <QCoreApplication>
 #include <QSemaphore>
@@ -22,6 +23,7 @@ class AskListTest : public QObject
     std::unique_ptr<FakeNoteTools> m_tools;
     std::optional<QString> m_selection;
     std::unique_ptr<AskList> m_asks;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
 
     QStringList sentQuestions(const QString &id) const
     {
@@ -42,10 +44,12 @@ private Q_SLOTS:
         const QString base = m_http->baseURL();
         auto api = std::make_shared<NotesAPI>([base] { return base; }, [] { return u"tok"_qs; });
         m_asks = std::make_unique<AskList>(api, [this] { return m_selection; });
+        m_tester = std::make_unique<QAbstractItemModelTester>(m_asks.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     }
 
     void cleanup()
     {
+        m_tester.reset();
         m_asks.reset();
         m_tools.reset();
         m_http.reset();

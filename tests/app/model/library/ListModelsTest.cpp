@@ -1,6 +1,7 @@
 #include "model/library/DayGroups.h"
 #include "model/library/RecordingListModel.h"
 #include "model/library/SideListModels.h"
+#include "texts/RecordingTexts.h"
 #include "support/SignalLog.h"
 #include "support/TestRegistry.h"
 #include "text/Lang.h"
@@ -239,6 +240,37 @@ private Q_SLOTS:
         QCOMPARE(results.index(0).data(RecordingListModel::DayLabelRole).toString(), QString());
     }
 
+    // A row's texts are roles; a language switch announces them again over every
+    // row, and the rows then read in the new language.
+    void rowTextsFollowTheLanguage()
+    {
+        RecordingListModel model(true, nullptr, fixedNow, QTimeZone("Asia/Seoul"));
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QList<Recording> list = recordings(u"a@0 b@1"_qs);
+        list[0].title.reset();
+        list[0].kind = u"lecture"_qs;
+        list[1].progress = u"failed"_qs;
+        model.setRecordings(list);
+        const auto text = [&](int row, int role) { return model.index(row).data(role).toString(); };
+        QCOMPARE(text(0, RecordingListModel::ShownTitleRole), u"제목 없는 강의"_qs);
+        QCOMPARE(model.index(1).data(RecordingListModel::StateToneRole).toInt(), int(RowState::DangerTone));
+        QVERIFY(!model.index(1).data(RecordingListModel::StateBusyRole).toBool());
+
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        Lang::setCurrent(UILang::en);
+        model.retranslate();
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed[0][0].toModelIndex().row(), 0);
+        QCOMPARE(changed[0][1].toModelIndex().row(), 1);
+        const auto roles = changed[0][2].value<QList<int>>();
+        QVERIFY(roles.contains(RecordingListModel::ShownTitleRole) && roles.contains(RecordingListModel::StateTextRole)
+                && roles.contains(RecordingListModel::DayLabelRole));
+        QCOMPARE(text(0, RecordingListModel::ShownTitleRole), u"Untitled lecture"_qs);
+        QCOMPARE(text(0, RecordingListModel::KindTextRole), u"Lecture"_qs);
+        QCOMPARE(text(0, RecordingListModel::TimeTextRole), u"10:00 AM"_qs);
+        QCOMPARE(text(1, RecordingListModel::StateTextRole), progressLabels().value(u"failed"_qs));
+    }
+
     void sideLists()
     {
         FolderListModel folders;
@@ -252,25 +284,12 @@ private Q_SLOTS:
         QCOMPARE(folders.index(0).data(FolderListModel::CountRole).toLongLong(), 4);
 
         TemplateListModel templates;
+        QAbstractItemModelTester templateTester(&templates, QAbstractItemModelTester::FailureReportingMode::QtTest);
         templates.setTemplates({TemplateInfo(u"t1"_qs, u"meeting"_qs, u"회의록"_qs, u"builtin"_qs, {}, {})});
         SignalLog templateLog(&templates);
         templates.setTemplates({TemplateInfo(u"t1"_qs, u"meeting"_qs, u"회의록"_qs, u"builtin"_qs, {}, {})});
         QCOMPARE(templateLog.entries, QStringList());
         QCOMPARE(templates.index(0).data(TemplateListModel::NameRole).toString(), u"회의록"_qs);
-
-        // A waiting recording that gained a chunk shows nothing new; a failed upload does.
-        PendingListModel pending;
-        LocalRecording waiting(u"c1"_qs, u"meeting"_qs, u"주간 회의"_qs, u"both"_qs, u"2024-03-05T01:00:00Z"_qs);
-        pending.setPending({waiting});
-        SignalLog pendingLog(&pending);
-        waiting.chunks.append(LocalChunk{});
-        pending.setPending({waiting});
-        QCOMPARE(pendingLog.entries, QStringList());
-        QCOMPARE(pending.items(), QList<LocalRecording>{waiting});
-        waiting.lastError = u"올리지 못했습니다"_qs;
-        pending.setPending({waiting});
-        QCOMPARE(pendingLog.entries, QStringList{u"change 0-0"_qs});
-        QCOMPARE(pending.index(0).data(PendingListModel::LastErrorRole).toString(), u"올리지 못했습니다"_qs);
     }
 };
 

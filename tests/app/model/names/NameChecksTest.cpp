@@ -10,6 +10,7 @@
 #include "support/TestRegistry.h"
 #include "text/Lang.h"
 
+#include <QAbstractItemModelTester>
 #include <QJsonArray>
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -64,6 +65,7 @@ class NameChecksTest : public QObject
     QStringList m_reloads;
     int m_refreshes = 0;
     std::unique_ptr<NameChecks> m_names;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
 
     void checkNow()
     {
@@ -128,10 +130,12 @@ private Q_SLOTS:
             co_return;
         };
         m_names = std::make_unique<NameChecks>(api, m_store, hooks);
+        m_tester = std::make_unique<QAbstractItemModelTester>(m_names.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     }
 
     void cleanup()
     {
+        m_tester.reset();
         m_names.reset();
         m_profile.reset();
         m_edits.reset();

@@ -1,10 +1,12 @@
 #include "support/app/NoteFixtures.h"
+#include "support/app/NoteLists.h"
 
 #include "model/note/DocumentListModel.h"
 #include "views/note/NotePresenter.h"
 #include "support/TestRegistry.h"
 #include "text/Lang.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -64,6 +66,7 @@ private Q_SLOTS:
     void rows()
     {
         DocumentListModel m;
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
         m.setDocument(document());
         m.setSegments(segments(5));
         // table head, row, empty head, grouped head, g1, g2
@@ -89,6 +92,7 @@ private Q_SLOTS:
     void evidenceFollows()
     {
         DocumentListModel m;
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
         m.setDocument(document());
         m.setSegments(segments(5));
         const auto lines = [&] { return cell(m, 4, DocumentListModel::EvidenceLinesRole).toList(); };
@@ -111,6 +115,7 @@ private Q_SLOTS:
     void pending()
     {
         DocumentListModel m;
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
         m.setDocument(document());
         QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
         m.setPending(u"g1"_s, ItemDraft(u"saved"_s, {}, {}, {}, {}));
@@ -129,6 +134,7 @@ private Q_SLOTS:
     void reloadByRow()
     {
         DocumentListModel m;
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
         m.setDocument(document());
         QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
         QSignalSpy reset(&m, &QAbstractItemModel::modelReset);
@@ -144,7 +150,8 @@ private Q_SLOTS:
     // follow the UI language are announced again on a switch, heads and items.
     void namesAndLanguage()
     {
-        NotePresenter note;
+        NoteLists lists;
+        NotePresenter note(&lists.asks, &lists.topics);
         DocumentListModel &m = *note.document();
         NoteDocument doc = document();
         (*doc.sections)[1].title = u"b"_s;

@@ -4,6 +4,7 @@
 #include "support/TestRegistry.h"
 #include "text/Lang.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -74,6 +75,7 @@ private Q_SLOTS:
         segs[3].speakerId = u"ghost"_s;
         segs[3].original = u"teh"_s;
         TranscriptListModel m;
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
         m.setTimeZone(QTimeZone("Asia/Seoul"));
         // Gaps at 0 (as the first segment starts: shown above the next one), at
         // 15 s and after the last start.
@@ -107,6 +109,7 @@ private Q_SLOTS:
         QList<Segment> segs = segments(2);
         segs[0].speakerId = u"a"_s;
         TranscriptListModel m;
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
         m.setContent(transcript(segs, {speaker(u"a"_s, u"Minji"_s)}), {}, std::nullopt);
         QCOMPARE(role(m, 0, TranscriptListModel::SpeakerNameRole).toString(), u"Minji"_s);
         QCOMPARE(role(m, 0, TranscriptListModel::ShowSpeakerRole).toBool(), false);
@@ -116,6 +119,7 @@ private Q_SLOTS:
     void notLoadedShowsNoGaps()
     {
         TranscriptListModel m;
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
         m.setContent(std::nullopt, {gap(0)}, std::nullopt);
         QVERIFY(!m.hasTranscript());
         QVERIFY(m.gapsAfter().isEmpty());
@@ -150,6 +154,7 @@ private Q_SLOTS:
     void positionTouchesTwoRows()
     {
         TranscriptListModel m;
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
         m.setContent(transcript(segments(10'000)), {}, std::nullopt);
         QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
         m.setPosition(5'500);
@@ -179,6 +184,7 @@ private Q_SLOTS:
     void focus()
     {
         TranscriptListModel m;
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
         m.setContent(transcript(segments(10)), {}, std::nullopt);
         QSignalSpy scroll(&m, &TranscriptListModel::scrollRequested);
         m.setFocus(std::pair<qint64, qint64>(5, 3));
@@ -200,6 +206,7 @@ private Q_SLOTS:
     void reloadMovesHighlight()
     {
         TranscriptListModel m;
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QList<Segment> segs = segments(5);
         m.setContent(transcript(segs), {}, std::nullopt);
         m.setPosition(3'500);

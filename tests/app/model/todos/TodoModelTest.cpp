@@ -5,6 +5,7 @@
 #include "support/TestRegistry.h"
 #include "text/Lang.h"
 
+#include <QAbstractItemModelTester>
 #include <QJsonArray>
 #include <QSemaphore>
 #include <QThreadPool>
@@ -89,6 +90,7 @@ class TodoModelTest : public QObject
     std::unique_ptr<Todos> m_todos;
     QStringList m_notices;
     std::unique_ptr<TodoModel> m_model;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
 
     QStringList sentStatuses() const
     {
@@ -134,6 +136,8 @@ private Q_SLOTS:
         const QString base = m_server->baseURL();
         auto api = std::make_shared<NotesAPI>([base] { return base; }, [] { return u"tok"_qs; });
         m_model = std::make_unique<TodoModel>(api, TodoModel::Hooks{[this](const QString &t) { m_notices.append(t); }});
+        m_tester = std::make_unique<QAbstractItemModelTester>(m_model.get(),
+                                                              QAbstractItemModelTester::FailureReportingMode::QtTest);
     }
 
     void cleanup()
@@ -142,6 +146,7 @@ private Q_SLOTS:
             m_todos->listGate->release(100);
         if (m_todos->setGate)
             m_todos->setGate->release(100);
+        m_tester.reset();
         m_model.reset();
         m_server.reset();
     }
@@ -217,6 +222,22 @@ private Q_SLOTS:
         QCOMPARE(m_notices, notices);
     }
 
+    // Another filter changes the list by rows: an entry listed under both stays
+    // the same row (a view keeps its place and current item), nothing is reset.
+    void filterChangeKeepsRows()
+    {
+        show(u"open"_qs);
+        const QPersistentModelIndex first = m_model->index(0);
+        QSignalSpy reset(m_model.get(), &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(m_model.get(), &QAbstractItemModel::rowsInserted);
+        show(u"all"_qs);
+        QCOMPARE(ids(*m_model), (QStringList{u"t1"_qs, u"t2"_qs, u"t3"_qs}));
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(inserted.size(), 1);
+        QVERIFY(first.isValid());
+        QCOMPARE(first.data(TodoModel::IdRole).toString(), u"t1"_qs);
+    }
+
     // A second tick before the first is answered turns the entry back: the server
     // ends where the user left it.
     void quickTicksLoseNothing()
@@ -247,6 +268,7 @@ private Q_SLOTS:
         const QString base = m_server->baseURL();
         auto api = std::make_shared<NotesAPI>([base] { return base; }, [] { return u"tok"_qs; });
         TodoModel model(api, TodoModel::Hooks{[this](const QString &t) { m_notices.append(t); }}, &one);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSemaphore gate;
         m_todos->listGate = &gate;
         QSignalSpy loaded(&model, &TodoModel::loaded);

@@ -6,6 +6,7 @@
 #include "support/TestRegistry.h"
 #include "text/Lang.h"
 
+#include <QAbstractItemModelTester>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,6 +61,7 @@ class NoteTopicsTest : public QObject
     std::optional<QString> m_selection;
     QStringList m_notices;
     std::unique_ptr<NoteTopics> m_topics;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
 
     // Fails the summary of the blocks whose text starts with one of these.
     void failBlocks(const QList<int> &blocks)
@@ -96,10 +98,12 @@ private Q_SLOTS:
         m_topics = std::make_unique<NoteTopics>(
             api, m_dir->path(),
             NoteTopics::Hooks{[this] { return m_selection; }, [this](const QString &t) { m_notices.append(t); }});
+        m_tester = std::make_unique<QAbstractItemModelTester>(m_topics.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     }
 
     void cleanup()
     {
+        m_tester.reset();
         m_topics.reset();
         m_tools.reset();
         m_http.reset();

@@ -253,9 +253,10 @@ private:
     static QString NoteRowsTime(const std::optional<QString> &iso);
 };
 
+// The list shows a row's time in the zone it groups the days by.
 QString ListViewsTest::NoteRowsTime(const std::optional<QString> &iso)
 {
-    return NoteRows::timeOfDay(iso, QTimeZone::systemTimeZone());
+    return NoteRows::timeOfDay(iso, seoul);
 }
 
 OSTREL_TEST(ListViewsTest)

@@ -156,11 +156,18 @@ class MainWindowPagesTest : public QObject
     }
 
     QQuickItem *noteRow(int row) const { return delegateAt(item(u"notesView"_qs), row); }
-    // A to-do row once the list has made it (the list shows only when not empty).
+    // A to-do row once the list has made it and the page has given the list its
+    // height (the list shows only when not empty: a row inserted into the empty
+    // list exists a moment before the page is laid out again).
     QQuickItem *todoRow(int row) const
     {
         QQuickItem *found = nullptr;
-        (void)QTest::qWaitFor([&] { return (found = delegateAt(item(u"todoList"_qs), row)) != nullptr; }, 5000);
+        (void)QTest::qWaitFor(
+            [&] {
+                QQuickItem *list = item(u"todoList"_qs);
+                return list && list->height() > 0 && (found = delegateAt(list, row)) != nullptr;
+            },
+            5000);
         return found;
     }
     int todoCount() const { return item(u"todoList"_qs)->property("count").toInt(); }

@@ -1,4 +1,5 @@
 #include "support/app/NoteFixtures.h"
+#include "support/app/NoteLists.h"
 
 #include "views/note/ItemEditor.h"
 #include "views/note/NotePresenter.h"
@@ -17,7 +18,8 @@ namespace {
 struct Rig
 {
     InlineEdits edits;
-    NotePresenter note;
+    NoteLists lists;
+    NotePresenter note{&lists.asks, &lists.topics};
     ItemEditor editor;
     QSignalSpy saves{&note, &NotePresenter::saveItemRequested};
     QSignalSpy notices{&note, &NotePresenter::noticeRequested};

@@ -183,7 +183,7 @@ private Q_SLOTS:
         QTest::keyClick(m_rig->window(), Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(shown(u"answer"_qs) ? shown(u"answer"_qs)->property("text").toString() : QString(),
                                   u"On Friday"_qs, 5000);
-        QVERIFY(!m_rig->note()->asking());
+        QVERIFY(!m_rig->note()->asks()->asking());
         m_rig->shoot(u"note-window-ask"_qs);
         QTRY_VERIFY(shown(u"evidence0"_qs));
         click(shown(u"evidence0"_qs));

@@ -1,3 +1,4 @@
+#include "support/app/NoteLists.h"
 #include "support/app/NoteShape.h"
 
 #include "support/app/QmlScene.h"
@@ -5,9 +6,14 @@
 #include "model/note/InlineEdits.h"
 #include "model/LangStore.h"
 #include "shell/theme/Look.h"
+#include "support/FakeNoteTools.h"
+#include "support/FakeNotesServer.h"
 #include "support/TestRegistry.h"
 
+#include <QJsonArray>
 #include <QQuickTextDocument>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -65,7 +71,10 @@ QQuickItem *part(QQuickItem *root, const QString &name, bool shown = false)
 
 struct Rig
 {
-    NotePresenter note;
+    FakeNotesServer server;
+    FakeNoteTools tools{server.http()};
+    NoteLists lists{server.baseURL()};
+    NotePresenter note{&lists.asks, &lists.topics};
     QmlWarnings warnings;
     QmlScene qml{scene};
     InlineEdits *edits = nullptr;
@@ -362,9 +371,14 @@ private Q_SLOTS:
         rig.note.setDetailTab(u"ask"_s);
         QTest::qWait(30);
         QSignalSpy asks(&rig.note, &NotePresenter::askRequested);
-        QObject::connect(&rig.note, &NotePresenter::askRequested, &rig.note, [&](const QString &q) {
-            rig.note.setAsks({{u"a1"_s, q, std::nullopt, {}, false}}, true);
-        });
+        QObject::connect(&rig.note, &NotePresenter::askRequested, &rig.lists.asks, &AskList::ask);
+        // The answer waits until the test lets it through.
+        QSemaphore gate;
+        const auto opened = qScopeGuard([&gate] { gate.release(100); });
+        rig.tools.setGate([&gate](const FakeServer::Request &) { gate.acquire(); });
+        const QJsonArray evidence{QJsonObject{{u"seg_start"_s, 9}, {u"seg_end"_s, 7}, {u"start_ms"_s, 65'000},
+                                              {u"end_ms"_s, 70'000}, {u"quote"_s, u"by Friday"_s}}};
+        rig.tools.setAnswer(u"When?"_s, QJsonObject{{u"answer"_s, u"<b>Friday</b>"_s}, {u"evidence"_s, evidence}});
         QQuickItem *field = rig.visible(u"questionField"_s);
         rig.click(field);
         QmlScene::type(rig.qml.window(), u"When?"_s);
@@ -376,8 +390,8 @@ private Q_SLOTS:
         QCOMPARE(asks.size(), 1);
         QCOMPARE(field->property("text").toString(), u"Next"_s);
 
-        rig.note.setAsks({{u"a1"_s, u"When?"_s, u"<b>Friday</b>"_s,
-                           {NoteFixtures::evidence(9, 7, 65'000, u"by Friday"_s)}, false}}, false);
+        gate.release();
+        QTRY_VERIFY(!rig.lists.asks.asking());
         QTest::qWait(20);
         QQuickItem *answer = rig.visible(u"answer"_s);
         QCOMPARE(answer->property("text").toString(), u"<b>Friday</b>"_s);
@@ -433,8 +447,7 @@ private Q_SLOTS:
         rig.note.setOriginalMode(u"summary"_s);
         QTest::qWait(30);
         QVERIFY(rig.visible(u"topicsEmpty"_s));
-        rig.note.setTopics(TopicSummary(u"transcript"_s, {Topic(u"t1"_s, 0, 60'000, u"탄력성"_s, {u"복습"_s})}),
-                           false);
+        rig.lists.topics.show(TopicSummary(u"transcript"_s, {Topic(u"t1"_s, 0, 60'000, u"탄력성"_s, {u"복습"_s})}));
         QTRY_VERIFY(!rig.visible(u"topicsEmpty"_s));
         QVERIFY_NO_QML_WARNINGS(rig.warnings);
     }
