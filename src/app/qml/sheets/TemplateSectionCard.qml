@@ -14,7 +14,7 @@ Rectangle {
     readonly property string type: section.type || ""
 
     implicitHeight: column.implicitHeight + 20
-    radius: 14
+    radius: Look.radius14
     color: Look.surface
     border.width: 1
     border.color: Look.outline
@@ -25,11 +25,11 @@ Rectangle {
         x: 10
         y: 10
         width: card.width - 20
-        spacing: 6
+        spacing: Look.space6
 
         Row {
             width: parent.width
-            spacing: 6
+            spacing: Look.space6
 
             TemplateLineField {
                 id: titleField
@@ -52,7 +52,7 @@ Rectangle {
                 displayText: currentIndex >= 0 ? currentText : ""
                 // As tall as the title beside it.
                 height: titleField.height
-                leftPadding: 8
+                leftPadding: Look.space8
                 onActivated: index => card.manager.setType(card.index, typePicker.model[index].type)
             }
             SymbolButton {
@@ -120,7 +120,7 @@ Rectangle {
             implicitHeight: contentItem.implicitHeight + 4
 
             contentItem: Row {
-                spacing: 4
+                spacing: Look.space4
 
                 Symbol {
                     anchors.verticalCenter: parent.verticalCenter
