@@ -106,8 +106,9 @@ Rectangle {
             visible: card.type === "qa"
             minLines: 2
             maxLines: 8
-            placeholderText: LangText.t("준비한 질문을 한 줄에 하나씩(선택, 20개까지). 대화에서 답을 찾아 적습니다",
-                                         "Prepared questions, one per line (optional, up to 20). Answers are found in the conversation")
+            placeholderText: LangText.t("준비한 질문을 한 줄에 하나씩(선택, %1개까지). 대화에서 답을 찾아 적습니다",
+                                         "Prepared questions, one per line (optional, up to %1). Answers are found in the conversation")
+                             .arg(SheetRules.maxQuestions)
             shown: card.section.questionsText || ""
             onEdited: text => card.manager.setQuestions(card.index, text)
         }
