@@ -25,7 +25,7 @@
 //
 // See bench/README.md.
 
-#include "../tests/app/main/ItemFind.h"
+#include "support/app/ItemFind.h"
 
 #include "support/FakeLibrary.h"
 #include "support/app/RootRig.h"

@@ -19,8 +19,8 @@
 //       The fake notes and live servers; prints their addresses (used by the above).
 //
 // See bench/README.md.
-#include "model/AppModel.h"
-#include "model/CompositionRoot.h"
+#include "model/app/AppModel.h"
+#include "model/app/CompositionRoot.h"
 #include "store/LocalStore.h"
 #include "support/FakeLiveServer.h"
 #include "support/LiveSocketTo.h"

@@ -17,10 +17,10 @@
 //   bench_noteview [runs]     default 5 opens
 //
 // See bench/README.md.
-#include "../tests/app/note/NoteShape.h"
+#include "support/app/NoteShape.h"
 
-#include "model/note/NotePresenter.h"
-#include "shell/kit/InlineEdits.h"
+#include "views/note/NotePresenter.h"
+#include "model/note/InlineEdits.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -36,6 +36,7 @@
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(OstrelPlugin)
+Q_IMPORT_QML_PLUGIN(OstrelModelPlugin)
 
 namespace {
 

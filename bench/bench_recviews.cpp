@@ -14,7 +14,7 @@
 
 #include "../tests/app/recording/PanelRig.h"
 
-#include "display/recording/CaptionPanel.h"
+#include "views/recording/CaptionPanel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,8 +4,8 @@
 // `bare` starts a plain QML ApplicationWindow the same way (same binary, style,
 // application object), so a whole-process comparison of the two shows what the
 // program's own start-up adds. Run through bench/shell.sh.
-#include "model/AppModel.h"
-#include "model/CompositionRoot.h"
+#include "model/app/AppModel.h"
+#include "model/app/CompositionRoot.h"
 #include "shell/Application.h"
 
 #include <QApplication>
@@ -23,6 +23,7 @@
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(OstrelPlugin)
+Q_IMPORT_QML_PLUGIN(OstrelModelPlugin)
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "SheetState.h"
 
-#include "shell/sheets/SheetKind.h"
+#include "model/SheetKind.h"
 
 #include <QThread>
 

@@ -1,13 +1,15 @@
 #include "shell/Application.h"
 
-#include "model/AppModel.h"
-#include "model/CompositionRoot.h"
-#include "model/StartSettings.h"
+#include "model/app/AppModel.h"
+#include "model/app/CompositionRoot.h"
+#include "model/settings/StartSettings.h"
 #include "shell/SingleInstance.h"
+#include "shell/shots/ShotDriver.h"
 #include "text/Lang.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QProcessEnvironment>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QIcon>
@@ -147,6 +149,7 @@ int runOstrel(int argc, char *argv[])
             window->requestActivate();
         }
     });
-    model->runSnapshotsIfAsked();
+    if (const std::optional<ShotOptions> shots = ShotOptions::fromEnvironment(QProcessEnvironment::systemEnvironment()))
+        (new ShotDriver(model.get(), *shots, model.get()))->start();
     return app.exec();
 }

@@ -5,6 +5,7 @@
 
 // The QML module lives in a static library; its plugin must be pulled in by hand.
 Q_IMPORT_QML_PLUGIN(OstrelPlugin)
+Q_IMPORT_QML_PLUGIN(OstrelModelPlugin)
 
 int main(int argc, char *argv[])
 {

@@ -1,4 +1,4 @@
-#include "../model/ModelRig.h"
+#include "support/app/ModelRig.h"
 
 #include "support/TestRegistry.h"
 #include "support/audio/AudioFiles.h"

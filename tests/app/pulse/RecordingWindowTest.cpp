@@ -1,7 +1,7 @@
-#include "../recording/PanelRig.h"
+#include "app/views/recording/PanelRig.h"
 
-#include "display/recording/CaptionPanel.h"
-#include "shell/lang/LangStore.h"
+#include "views/recording/CaptionPanel.h"
+#include "model/LangStore.h"
 #include "support/TestRegistry.h"
 #include "support/audio/AudioFiles.h"
 #include "support/audio/PulseTestEnv.h"

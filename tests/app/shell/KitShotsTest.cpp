@@ -1,5 +1,5 @@
 #include "support/app/QmlScene.h"
-#include "shell/lang/LangStore.h"
+#include "model/LangStore.h"
 #include "shell/theme/Look.h"
 #include "support/TestRegistry.h"
 

@@ -1,9 +1,9 @@
-#include "../sheets/FindItem.h"
+#include "support/app/FindItem.h"
 
-#include "display/recording/CaptionPanel.h"
+#include "views/recording/CaptionPanel.h"
 #include "server/AuthConfig.h"
-#include "shell/lang/LangStore.h"
-#include "shell/sheets/SheetKind.h"
+#include "model/LangStore.h"
+#include "model/SheetKind.h"
 #include "support/TestRegistry.h"
 #include "support/app/RootRig.h"
 

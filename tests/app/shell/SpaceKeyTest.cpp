@@ -1,8 +1,8 @@
-#include "../sheets/FindItem.h"
+#include "support/app/FindItem.h"
 
 #include "server/AuthConfig.h"
-#include "shell/lang/LangStore.h"
-#include "shell/sheets/SheetKind.h"
+#include "model/LangStore.h"
+#include "model/SheetKind.h"
 #include "support/FakeLibrary.h"
 #include "support/TestRegistry.h"
 #include "support/app/RootRig.h"

@@ -1,4 +1,5 @@
 #include <QtQml/qqmlextensionplugin.h>
 
-// The QML module lives in a static library; its plugin must be pulled in by hand.
+// The QML modules live in static libraries; their plugins must be pulled in by hand.
 Q_IMPORT_QML_PLUGIN(OstrelPlugin)
+Q_IMPORT_QML_PLUGIN(OstrelModelPlugin)

@@ -1,7 +1,7 @@
 #include "support/app/QmlScene.h"
 
 #include "support/app/LayoutCheck.h"
-#include "shell/lang/LangStore.h"
+#include "model/LangStore.h"
 #include "shell/theme/Look.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "app/model/ModelRig.h"
+#include "support/app/ModelRig.h"
 #include "support/app/QmlScene.h"
+#include "views/note/NotePresenter.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -38,6 +39,8 @@ public:
 
     AppModel &model() const { return *models.model; }
     QQuickWindow *window() const { return m_window; }
+    // The note panel's presenter the window made.
+    NotePresenter *note() const { return m_window->findChild<NotePresenter *>(QStringLiteral("openNote")); }
     QQmlApplicationEngine &engine() const { return *m_engine; }
     template <typename T = QQuickItem>
     T *find(const QString &name) const

@@ -1,6 +1,6 @@
 #include "model/library/DayGroups.h"
 
-#include "display/DayLabel.h"
+#include "texts/DayLabel.h"
 #include "text/IsoTime.h"
 #include "text/Lang.h"
 

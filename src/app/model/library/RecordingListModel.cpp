@@ -1,6 +1,6 @@
 #include "model/library/RecordingListModel.h"
 
-#include "display/DayLabel.h"
+#include "texts/DayLabel.h"
 #include "model/library/DayGroups.h"
 
 RecordingListModel::RecordingListModel(bool groupByDay, QObject *parent, Clock now, QTimeZone zone)

@@ -1,7 +1,7 @@
 #include "model/note/DocumentListModel.h"
 
-#include "display/note/ItemTexts.h"
-#include "display/note/PanelTexts.h"
+#include "texts/ItemTexts.h"
+#include "texts/PanelTexts.h"
 
 #include "documents/DocExport.h"
 #include "text/Lang.h"

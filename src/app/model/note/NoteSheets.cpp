@@ -1,6 +1,6 @@
 #include "model/note/NoteSheets.h"
 
-#include "shell/sheets/SheetKind.h"
+#include "model/SheetKind.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #include "model/note/TranscriptListModel.h"
 
-#include "display/note/TranscriptTexts.h"
+#include "texts/TranscriptTexts.h"
 
 #include "audio/gaps/GapRules.h"
 #include "live/TopicRules.h"

@@ -1,6 +1,6 @@
 #include "model/share/NoteShare.h"
 
-#include "display/TimeTexts.h"
+#include "texts/TimeTexts.h"
 #include "documents/DocFiles.h"
 #include "text/Lang.h"
 

@@ -17,6 +17,7 @@ SheetPage {
 
     TemplateSheetState {
         id: manager
+        model: AppModel
 
         Component.onCompleted: {
             if (sheet.templates !== null)

@@ -1,7 +1,7 @@
 #include "shell/shots/ShotDriver.h"
 
-#include "model/AppModel.h"
-#include "shell/sheets/SheetKind.h"
+#include "model/app/AppModel.h"
+#include "model/SheetKind.h"
 #include "shell/shots/ShotStage.h"
 #include "shell/theme/Look.h"
 

@@ -63,7 +63,7 @@ QList<ShotScene> mainScript()
         // The transcript still shows the pick's passage: the third segment is
         // brought into view (without a focus of its own) before its edit opens.
         scene(u"02g-inline-script"_qs,
-              {run(u"app.note.transcript.scrollRequested(2);"
+              {run(u"stage.note().transcript.scrollRequested(2);"
                    u" app.editing.key = 'seg:' + stage.segmentPayload(2).idx"_qs),
                pause(1)},
               u"stage.segmentCount() > 2"_qs),
@@ -77,12 +77,12 @@ QList<ShotScene> mainScript()
         scene(u"02d-expanded"_qs, endEdit + QList{run(u"app.window.panelExpanded = true"_qs), pause(0.8)}),
         scene(u"03-edit-item"_qs,
               {run(u"app.window.panelExpanded = false; app.detail.detailTab = 'document'"_qs),
-               run(u"app.note.sheetRequested('editItem', stage.editedItemId())"_qs), pause(1.2)},
+               run(u"stage.note().sheetRequested('editItem', stage.editedItemId())"_qs), pause(1.2)},
               u"stage.editedItemId() !== ''"_qs),
         // Without an item to edit, 03's first line still ends the expanded panel.
         end({run(u"app.window.panelExpanded = false; app.detail.detailTab = 'document'"_qs)}),
         scene(u"04-edit-segment"_qs,
-              closeSheet + QList{run(u"app.note.sheetRequested('editSegment', String(stage.segmentPayload(0).idx))"_qs),
+              closeSheet + QList{run(u"stage.note().sheetRequested('editSegment', String(stage.segmentPayload(0).idx))"_qs),
                                  pause(1.2)},
               u"stage.segmentCount() > 0"_qs),
         scene(u"05-rename-speaker"_qs,

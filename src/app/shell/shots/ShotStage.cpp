@@ -1,7 +1,8 @@
 #include "shell/shots/ShotStage.h"
 
-#include "model/AppModel.h"
-#include "shell/sheets/SheetKind.h"
+#include "model/app/AppModel.h"
+#include "views/note/NotePresenter.h"
+#include "model/SheetKind.h"
 #include "shell/shots/ShotPicks.h"
 #include "text/Lang.h"
 
@@ -11,6 +12,11 @@
 #include <QQuickWindow>
 
 ShotStage::ShotStage(AppModel *model, QObject *parent) : QObject(parent), m_model(model) {}
+
+QObject *ShotStage::note() const
+{
+    return m_window ? m_window->findChild<NotePresenter *>(QStringLiteral("openNote")) : nullptr;
+}
 
 InputGap ShotStage::lostGap()
 {

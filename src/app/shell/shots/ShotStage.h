@@ -25,6 +25,8 @@ public:
 
     // The demo recordings: "main", "translate" or "lost"; anything else ends it.
     Q_INVOKABLE void session(const QString &which);
+    // The note panel's presenter of the window (null before there is a window).
+    Q_INVOKABLE QObject *note() const;
     // The lost input of the "lost" recording and the gap staged into the open note.
     static InputGap lostGap();
     static InputGap documentGap(const std::optional<qint64> &thirdSegmentStartMs);

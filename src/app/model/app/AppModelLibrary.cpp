@@ -1,0 +1,395 @@
+// The library side of AppModel: the notes list and its polling, the open note
+// and its loading, history and search, and the operations on a saved note.
+#include "AppModel.h"
+
+#include "model/SheetKind.h"
+
+#include "texts/RecordingTexts.h"
+#include "live/TopicsCache.h"
+#include "model/library/ListRules.h"
+
+#include <QDateTime>
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+void AppModel::buildLibrary(const LibrarySync::Clock &clock)
+{
+    m_detail = new DetailState(this);
+
+    LibrarySync::Hooks sync;
+    sync.localRecords = [this] { return m_s.store->all(); };
+    sync.activeClientId = [this]() -> std::optional<QString> {
+        return m_session->value() ? std::optional(m_session->value()->clientId) : std::nullopt;
+    };
+    sync.sync = [this] { return uploadSync(); };
+    sync.watchApps = [this] { watchTiro(); };
+    sync.listFetched = [this](QList<Recording> list) { return listFetched(std::move(list)); };
+    m_library = new LibraryState(m_s.api, &m_netPool, std::move(sync), clock, this);
+
+    const auto selection = [this] { return selectedNote(); };
+    const auto notice = [this](const QString &text) { m_window->setNotice(text); };
+
+    m_loader = new NoteLoader(m_s.api, &m_netPool, m_detail,
+                              {selection,
+                               [this](const QString &) {
+                                   if (!m_compare->text().isEmpty())
+                                       m_compare->runCompare();
+                               },
+                               [this](const QString &id, bool hasDocument) { noteLoaded(id, hasDocument); }},
+                              this);
+
+    NoteEdits::Hooks edits;
+    edits.selection = selection;
+    edits.transcript = [this] { return m_detail->transcript(); };
+    edits.reloadContent = [this](QString id) { return m_loader->reloadContent(std::move(id)); };
+    edits.refreshList = [this] { return refreshList(); };
+    edits.recordingArrived = [this](const QString &id, const Recording &recording) {
+        if (selectedNote() == id)
+            m_detail->setRecording(recording);
+    };
+    edits.closeSheet = [this] { closeSheet(); };
+    edits.notice = notice;
+    edits.titleOf = [this](const QString &id) {
+        std::optional<QString> title;
+        for (const Recording &r : m_library->notes()->items())
+            if (r.id == id)
+                title = r.title;
+        if (!title && m_detail->recording() && m_detail->recording()->id == id)
+            title = m_detail->recording()->title;
+        return title && !title->isEmpty() ? *title : untitledName({});
+    };
+    m_edits = new NoteEdits(m_s.api, &m_netPool, std::move(edits), this);
+
+    NoteActions::Hooks actions;
+    actions.selection = selection;
+    actions.clearSelection = [this] { m_window->setSelection({}); };
+    actions.activeClientId = [this]() -> std::optional<QString> {
+        return m_session->value() ? std::optional(m_session->value()->clientId) : std::nullopt;
+    };
+    actions.refreshList = [this] { return refreshList(); };
+    actions.loadSideData = [this] { return loadSideData(); };
+    actions.closeSheet = [this] { closeSheet(); };
+    actions.showRegenerate = [this](const TemplateInfo &t, const TemplatePreview &preview) {
+        m_library->setRegenerate(t, preview);
+        QVariantMap shown{{u"isCurrent"_qs, preview.isCurrent.value_or(false)}};
+        if (preview.keptEditedItems)
+            shown.insert(u"kept"_qs, *preview.keptEditedItems);
+        if (preview.droppedEditedItems)
+            shown.insert(u"dropped"_qs, *preview.droppedEditedItems);
+        m_sheet->open(SheetKind::Regenerate,
+                      {{u"key"_qs, t.id},
+                       {u"template"_qs, QVariantMap{{u"id"_qs, t.id}, {u"displayName"_qs, t.displayName()}}},
+                       {u"preview"_qs, shown}});
+    };
+    actions.notice = notice;
+    // The session chips show the running recording's folder and context through the draft fields.
+    actions.sessionRecordChanged = [this] {
+        if (!m_session->value())
+            return;
+        if (const std::optional<LocalRecording> record = m_s.store->get(m_session->value()->clientId)) {
+            m_window->setDraftFolder(record->folder.value_or(QString()));
+            m_window->setDraftContext(record->context.value_or(QString()));
+        }
+        Q_EMIT m_session->recordChanged();
+    };
+    m_actions = new NoteActions(m_s.api, m_s.store, &m_netPool, m_detail, std::move(actions), this);
+
+    connect(m_window, &WindowState::selectionChanged, this, &AppModel::selectionChanged);
+}
+
+void AppModel::resetNoteState()
+{
+    m_detail->clear();
+    m_compare->resetFrom(std::nullopt);
+    m_player->stop();
+    m_topics->clearForSelection();
+    m_names->clearForSelection();
+    m_asks->clearForSelection();
+}
+
+// The per-note tools (cached topics, the names check) continue the opening here.
+void AppModel::noteLoaded(const QString &id, bool hasDocument)
+{
+    if (selectedNote() != id)
+        return;
+    if (!m_topics->summary())
+        m_topics->showCached(id);
+    if (hasDocument && !m_names->loaded())
+        m_names->noteLoaded(id, m_settings->autoCheckNames());
+}
+
+void AppModel::closeSheet()
+{
+    m_sheet->close();
+}
+
+void AppModel::clearLibrary()
+{
+    m_library->notes()->setRecordings({});
+    m_library->folders()->setFolders({});
+}
+
+void AppModel::selectionChanged()
+{
+    // What was started on the note being left finishes there first: an open
+    // in-place edit is saved to it while its content is still shown, and a sheet
+    // bound to it closes with its typing.
+    const QString open = m_window->selection();
+    m_editing->setOpenNote(open);
+    m_sheet->setOpenNote(open);
+    resetNoteState();
+    const std::optional<QString> id = selectedNote();
+    if (!id)
+        return;
+    m_library->setShowTodos(false);
+    m_library->noted(*id);
+    if (const std::optional<LocalRecording> local = m_s.store->byServerId(*id)) {
+        m_detail->setGaps(local->gaps.value_or(QList<InputGap>()));
+        m_compare->resetFrom(local);
+    }
+    // Not kept: a load that is overtaken drops its own stages.
+    m_loader->loadDetail(*id);
+}
+
+QCoro::Task<> AppModel::listFetched(QList<Recording> list)
+{
+    noteTimings(list);
+    // A topic summary made while recording moves to the server id once the server has the recording.
+    const QString root = m_s.store->root();
+    for (const LocalRecording &record : m_s.store->all())
+        if (record.serverId)
+            TopicsCache::move(root, record.clientId, *record.serverId);
+
+    if (ListRules::reloadsOpenNote(list, selectedNote(), m_detail->recording())) {
+        QCoro::Task<> load = m_loader->loadDetail(*selectedNote());
+        co_await load;
+    }
+}
+
+void AppModel::noteTimings(const QList<Recording> &list)
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (const ListRules::TimingUpdate &timing : ListRules::timingUpdates(m_s.store->all(), list, now)) {
+        const std::optional<LocalRecording> updated =
+            m_s.store->update(timing.clientId, [&](LocalRecording &r) { r.timings = timing.timings; });
+        if (updated && updated->serverId && selectedNote() == updated->serverId)
+            m_compare->setTimings(updated->timings);
+    }
+}
+
+void AppModel::go(int delta)
+{
+    if (const std::optional<QString> target = m_library->go(delta, selectedNote()))
+        m_window->setSelection(*target);
+}
+
+void AppModel::openSearchResult(const QString &id)
+{
+    const QList<Recording> &results = m_library->search().resultList();
+    const auto found = std::find_if(results.begin(), results.end(), [&](const Recording &r) { return r.id == id; });
+    if (found == results.end())
+        return;
+    const Recording result = *found;
+    m_library->setSearchOpen(false);
+    if (SearchJump::leavesFilter(m_library->folderFilter(), result.folder))
+        m_library->setFolderFilter(std::nullopt);
+    m_window->setSelection(result.id);
+    if (!result.snippetMs)
+        return;
+    SearchJump::markWhenLoaded(
+        this, result.id, *result.snippetMs,
+        [this](const QString &note) -> std::optional<QList<Segment>> {
+            if (selectedNote() != note)
+                return std::nullopt;
+            return m_detail->segments();
+        },
+        [this](qint64 idx) {
+            m_detail->setDetailTab(u"original"_s);
+            m_detail->setOriginalMode(u"script"_s);
+            m_detail->setFocus(DetailState::Range{idx, idx});
+        });
+}
+
+void AppModel::rename(const QString &title)
+{
+    m_actions->rename(title);
+}
+
+void AppModel::retrySelected()
+{
+    m_actions->retrySelected();
+}
+
+void AppModel::deleteSelected()
+{
+    m_actions->deleteSelected();
+}
+
+void AppModel::moveToFolder(const QString &name)
+{
+    moveNoteToFolder(m_window->selection(), name);
+}
+
+void AppModel::moveNoteToFolder(const QString &noteId, const QString &name)
+{
+    m_actions->moveToFolder(noteId, name.isEmpty() ? std::nullopt : std::optional(name));
+}
+
+void AppModel::setSessionFolder(const QString &name)
+{
+    m_actions->setSessionFolder(name.isEmpty() ? std::nullopt : std::optional(name));
+}
+
+void AppModel::saveContext(const QString &text)
+{
+    m_actions->saveContext(text);
+}
+
+void AppModel::saveNoteContext(const QString &noteId, const QString &text, const QString &was)
+{
+    m_actions->saveContext(noteId, text, was);
+}
+
+void AppModel::setSessionContext(const QString &text)
+{
+    m_actions->setSessionContext(text);
+}
+
+void AppModel::saveMemo(const QString &text)
+{
+    m_actions->saveMemo(text);
+}
+
+QVariantList AppModel::templatesFor(const QString &kind) const
+{
+    QVariantList list;
+    for (const TemplateInfo &t : m_actions->templatesFor(m_library->templates()->items(), kind))
+        list.append(QVariantMap{
+            {u"id"_s, t.id}, {u"kind"_s, t.kind}, {u"name"_s, t.displayName()}, {u"scope"_s, t.scope.value_or(QString())}});
+    return list;
+}
+
+namespace {
+
+std::optional<TemplateInfo> templateById(const QList<TemplateInfo> &templates, const QString &id)
+{
+    for (const TemplateInfo &t : templates)
+        if (t.id == id)
+            return t;
+    return std::nullopt;
+}
+
+} // namespace
+
+void AppModel::chooseTemplate(const QString &templateId)
+{
+    if (const std::optional<TemplateInfo> t = templateById(m_library->templates()->items(), templateId))
+        m_actions->chooseTemplate(*t);
+}
+
+void AppModel::regenerate(const QString &noteId, const QString &templateId)
+{
+    if (const std::optional<TemplateInfo> t = templateById(m_library->templates()->items(), templateId))
+        m_actions->regenerate(noteId, *t);
+}
+
+void AppModel::deleteTemplate(const QString &templateId)
+{
+    if (const std::optional<TemplateInfo> t = templateById(m_library->templates()->items(), templateId))
+        m_actions->deleteTemplate(*t);
+}
+
+QCoro::Task<bool> AppModel::saveTemplate(TemplateInfo t)
+{
+    QCoro::Task<bool> run = m_actions->saveTemplate(std::move(t));
+    co_return co_await run;
+}
+
+void AppModel::focusRange(int segStart, int segEnd)
+{
+    m_detail->setFocus(DetailState::ordered(segStart, segEnd));
+}
+
+void AppModel::showEvidence(int segStart, int segEnd)
+{
+    m_detail->setDetailTab(u"original"_s);
+    m_detail->setOriginalMode(u"script"_s);
+    m_detail->setFocus(DetailState::ordered(segStart, segEnd));
+}
+
+namespace {
+
+std::optional<Segment> segmentByIdx(const std::optional<QList<Segment>> &segments, qint64 idx)
+{
+    if (segments)
+        for (const Segment &s : *segments)
+            if (s.idx == idx)
+                return s;
+    return std::nullopt;
+}
+
+std::optional<QString> optionalText(const QVariant &v)
+{
+    return v.isValid() && !v.isNull() ? std::optional(v.toString()) : std::nullopt;
+}
+
+} // namespace
+
+const DetailState *AppModel::detailOf(const QString &noteId) const
+{
+    const std::optional<Recording> &shown = m_detail->recording();
+    return !noteId.isEmpty() && shown && shown->id == noteId ? m_detail : nullptr;
+}
+
+void AppModel::saveItem(const QString &noteId, const QString &itemId, const QString &text, const QVariant &owner,
+                        const QVariant &due, const QVariant &cells)
+{
+    const DetailState *detail = detailOf(noteId);
+    const std::optional<DocItem> item = detail ? findItem(detail->document(), itemId) : std::nullopt;
+    if (!item)
+        return;
+    std::optional<QStringList> cellList;
+    if (cells.isValid() && !cells.isNull())
+        cellList = cells.toStringList();
+    m_edits->saveItem(noteId, *item, text, optionalText(owner), optionalText(due), cellList);
+}
+
+void AppModel::saveItemChange(const QString &noteId, const QString &itemId, const ItemDraft::Change &change)
+{
+    if (const DetailState *detail = detailOf(noteId))
+        if (const std::optional<DocItem> item = findItem(detail->document(), itemId))
+            m_edits->saveItem(noteId, *item, change);
+}
+
+void AppModel::confirmItem(const QString &itemId)
+{
+    if (const std::optional<DocItem> item = findItem(m_detail->document(), itemId))
+        m_edits->confirmItem(m_window->selection(), *item);
+}
+
+void AppModel::deleteItem(const QString &noteId, const QString &itemId)
+{
+    if (const DetailState *detail = detailOf(noteId))
+        if (const std::optional<DocItem> item = findItem(detail->document(), itemId))
+            m_edits->deleteItem(noteId, *item);
+}
+
+void AppModel::saveSegment(const QString &noteId, int idx, const QString &text)
+{
+    if (const DetailState *detail = detailOf(noteId))
+        if (const std::optional<Segment> segment = segmentByIdx(detail->segments(), idx))
+            m_edits->saveSegment(noteId, *segment, text);
+}
+
+void AppModel::renameSpeaker(const QString &noteId, int idx, const QString &name, const QString &scope)
+{
+    if (const DetailState *detail = detailOf(noteId))
+        if (const std::optional<Segment> segment = segmentByIdx(detail->segments(), idx))
+            m_edits->renameSpeaker(noteId, *segment, name, scope);
+}
+
+void AppModel::replaceAll(const QString &noteId, const QString &find, const QString &with)
+{
+    m_edits->replaceAll(noteId, find, with);
+}

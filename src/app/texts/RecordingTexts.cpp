@@ -1,0 +1,53 @@
+#include "texts/RecordingTexts.h"
+
+#include "text/Lang.h"
+
+std::optional<std::pair<QString, QString>> kindWords(const QString &kind)
+{
+    if (kind == QLatin1String("lecture"))
+        return std::pair{QStringLiteral("강의"), QStringLiteral("Lecture")};
+    if (kind == QLatin1String("meeting"))
+        return std::pair{QStringLiteral("회의"), QStringLiteral("Meeting")};
+    return std::nullopt;
+}
+
+QString kindLabel(const QString &kind)
+{
+    const auto words = kindWords(kind);
+    return words ? T(words->first, words->second) : QString();
+}
+
+QString recordingName(const QString &kind)
+{
+    if (const QString word = kindLabel(kind); !word.isEmpty())
+        return T(word + QStringLiteral(" 녹음"), word + QStringLiteral(" recording"));
+    return T(QStringLiteral("녹음"), QStringLiteral("Recording"));
+}
+
+QString untitledName(const QString &kind)
+{
+    if (const QString word = kindLabel(kind); !word.isEmpty())
+        return T(QStringLiteral("제목 없는 ") + word, QStringLiteral("Untitled ") + word.toLower());
+    return T(QStringLiteral("제목 없는 녹음"), QStringLiteral("Untitled recording"));
+}
+
+QMap<QString, QString> progressLabels()
+{
+    return {
+        {QStringLiteral("uploading"), T(QStringLiteral("올리는 중"), QStringLiteral("Uploading"))},
+        {QStringLiteral("waiting"), T(QStringLiteral("기다리는 중"), QStringLiteral("Waiting"))},
+        {QStringLiteral("transcribing"), T(QStringLiteral("글로 옮기는 중"), QStringLiteral("Transcribing"))},
+        {QStringLiteral("organizing"), T(QStringLiteral("문서 만드는 중"), QStringLiteral("Making document"))},
+        {QStringLiteral("ready"), QStringLiteral("")},
+        {QStringLiteral("failed"), T(QStringLiteral("실패"), QStringLiteral("Failed"))},
+    };
+}
+
+QList<DocLanguage> docLanguages()
+{
+    return {
+        {QStringLiteral("ko"), T(QStringLiteral("한국어"), QStringLiteral("Korean"))},
+        {QStringLiteral("en"), T(QStringLiteral("영어"), QStringLiteral("English"))},
+        {QStringLiteral("ja"), T(QStringLiteral("일본어"), QStringLiteral("Japanese"))},
+    };
+}
