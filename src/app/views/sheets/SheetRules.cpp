@@ -1,11 +1,11 @@
 #include "views/sheets/SheetRules.h"
 
 #include "model/SheetState.h"
+#include "views/sheets/TemplateDraft.h"
 
 #include "documents/Names.h"
 #include "records/ItemDraft.h"
 #include "records/LibraryRecords.h"
-#include "shell/sheets/TemplateDraft.h"
 #include "text/Graphemes.h"
 #include "text/Lang.h"
 #include "text/TextTrim.h"
