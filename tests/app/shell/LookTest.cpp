@@ -227,7 +227,7 @@ private Q_SLOTS:
         const QMetaObject &meta = Look::staticMetaObject;
         for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
             const QByteArray name = meta.property(i).name();
-            for (const QByteArray prefix : {QByteArrayLiteral("space"), QByteArrayLiteral("radius")}) {
+            for (const QByteArray &prefix : {QByteArrayLiteral("space"), QByteArrayLiteral("radius")}) {
                 bool isNumber = false;
                 const int pixels = name.mid(prefix.size()).toInt(&isNumber);
                 if (name.startsWith(prefix) && isNumber)
