@@ -60,6 +60,15 @@ struct Recording
     bool readFields(Json::Fields &f);
 };
 
+// The longest texts the app keeps in a recording's fields, in user-perceived
+// characters: a longer folder name or context is cut, a longer memo is not
+// saved until it is shortened.
+namespace RecordingLimits {
+inline constexpr int folderName = 60;
+inline constexpr int context = 2000;
+inline constexpr int memo = 20000;
+} // namespace RecordingLimits
+
 // The answer of GET /v1/recordings.
 struct RecordingList
 {

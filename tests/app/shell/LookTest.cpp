@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QGuiApplication>
+#include <QMetaProperty>
 #include <QPainterPath>
 #include <QPalette>
 #include <QRawFont>
@@ -214,6 +215,57 @@ private Q_SLOTS:
         QCOMPARE(look.captionStrong().weight(), QFont::Bold);
         QCOMPARE(look.caption2().pixelSize(), 10);
         QCOMPARE(look.display().family(), look.body().family());
+    }
+
+    // The spacings and radii QML reads: each holds the pixels its name says
+    // and never changes. The rows are the tokens themselves, so one added
+    // later is held to its name too.
+    void scaleTokens_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("pixels");
+        const QMetaObject &meta = Look::staticMetaObject;
+        for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+            const QByteArray name = meta.property(i).name();
+            for (const QByteArray &prefix : {QByteArrayLiteral("space"), QByteArrayLiteral("radius")}) {
+                bool isNumber = false;
+                const int pixels = name.mid(prefix.size()).toInt(&isNumber);
+                if (name.startsWith(prefix) && isNumber)
+                    QTest::newRow(name.constData()) << name << pixels;
+            }
+        }
+    }
+
+    void scaleTokens()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, pixels);
+        Look look(QDBusConnection(u"never-connected"_qs));
+        const QMetaProperty property = Look::staticMetaObject.property(Look::staticMetaObject.indexOfProperty(name));
+        QVERIFY(property.isConstant());
+        QCOMPARE(look.property(name).toInt(), pixels);
+    }
+
+    // A page of reading text keeps its margins at any width and stops
+    // growing at the reading width.
+    void readingColumn_data()
+    {
+        QTest::addColumn<qreal>("page");
+        QTest::addColumn<qreal>("column");
+        QTest::newRow("narrow") << 500.0 << 420.0;
+        QTest::newRow("exactly the reading width") << 940.0 << 860.0;
+        QTest::newRow("wide") << 1400.0 << 860.0;
+    }
+
+    void readingColumn()
+    {
+        QFETCH(qreal, page);
+        QFETCH(qreal, column);
+        QCOMPARE(Look::readingColumnIn(page), column);
+        Look look(QDBusConnection(u"never-connected"_qs));
+        QCOMPARE(look.property("readingColumn").toInt(), 860);
+        QCOMPARE(look.property("pageMargin").toInt(), 40);
+        QCOMPARE(look.property("space8").toInt(), 8);
     }
 
     void pillColours_data()

@@ -98,7 +98,6 @@ class AppModel : public QObject
 
 public:
     static constexpr int tickMs = 500;
-    static constexpr int contextLimit = 2000;
     static constexpr qint64 tiroQuietMs = 30'000; // follow mode stops after Tiro was quiet this long
     // Milliseconds of a clock that never jumps (tests inject their own).
     using Clock = std::function<qint64()>;

@@ -4,6 +4,7 @@
 
 #include "audio/capture/CaptureClock.h"
 #include "audio/gaps/GapRules.h"
+#include "records/LibraryRecords.h"
 #include "text/Graphemes.h"
 #include "text/IsoTime.h"
 #include "text/Lang.h"
@@ -72,7 +73,7 @@ QCoro::Task<> AppModel::startRecording(QString kind, std::optional<CaptureSource
         record.folder = m_library->folderFilter();
     const QString context = m_window->draftContext();
     if (!context.trimmed().isEmpty())
-        record.context = Graphemes::first(context, contextLimit);
+        record.context = Graphemes::first(context, RecordingLimits::context);
     m_s.store->create(record);
 
     const bool liveOn = m_me && m_me->canUpload.value_or(false) && m_me->live.value_or(false) &&

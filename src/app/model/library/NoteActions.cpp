@@ -3,6 +3,7 @@
 #include "model/library/ListRules.h"
 #include "model/library/Running.h"
 
+#include "records/LibraryRecords.h"
 #include "text/Graphemes.h"
 #include "text/TextTrim.h"
 
@@ -268,7 +269,7 @@ void NoteActions::saveContext(const QString &id, const QString &text, const QStr
     const QString trimmed = trimEditText(text);
     if (trimmed == was)
         return;
-    const std::optional<QString> value = noneIfEmpty(Graphemes::first(trimmed, contextLimit));
+    const std::optional<QString> value = noneIfEmpty(Graphemes::first(trimmed, RecordingLimits::context));
     // Shown only while `id` is the open note (patch checks).
     queuePatch(id, [this, id, value] {
         return patch(id, {{u"context"_s, value}},
@@ -289,7 +290,7 @@ void NoteActions::saveMemoFor(const QString &id, const QString &text)
     const std::optional<Recording> &open = m_detail->recording();
     if (open && open->id == id && text == open->memo.value_or(QString()))
         return;
-    const std::optional<QString> value = noneIfEmpty(Graphemes::first(text, memoLimit));
+    const std::optional<QString> value = noneIfEmpty(Graphemes::first(text, RecordingLimits::memo));
     queuePatch(id, [this, id, value, text] {
         return patch(id, {{u"memo"_s, value}},
                      [this, text](const Recording &r) {
@@ -308,7 +309,7 @@ void NoteActions::setSessionFolder(const std::optional<QString> &name)
         return;
     std::optional<QString> folder;
     if (name)
-        folder = noneIfEmpty(Graphemes::first(trimEditText(*name), folderLimit));
+        folder = noneIfEmpty(Graphemes::first(trimEditText(*name), RecordingLimits::folderName));
     m_store->update(*clientId, [&](LocalRecording &r) { r.folder = folder; });
     m_hooks.closeSheet();
     m_hooks.sessionRecordChanged();
@@ -321,7 +322,7 @@ void NoteActions::setSessionContext(const QString &text)
     const std::optional<QString> clientId = m_hooks.activeClientId();
     if (!clientId)
         return;
-    const std::optional<QString> context = noneIfEmpty(Graphemes::first(trimEditText(text), contextLimit));
+    const std::optional<QString> context = noneIfEmpty(Graphemes::first(trimEditText(text), RecordingLimits::context));
     m_store->update(*clientId, [&](LocalRecording &r) { r.context = context; });
     m_hooks.sessionRecordChanged();
     if (const std::optional<LocalRecording> record = m_store->get(*clientId); record && record->serverId)

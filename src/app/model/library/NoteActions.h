@@ -34,10 +34,6 @@ class NoteActions : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int folderLimit = 60;
-    static constexpr int contextLimit = 2000;
-    static constexpr int memoLimit = 20000;
-
     struct Hooks
     {
         std::function<std::optional<QString>()> selection;

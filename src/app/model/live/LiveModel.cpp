@@ -1,5 +1,6 @@
 #include "model/live/LiveModel.h"
 
+#include "live/LiveText.h"
 #include "live/TopicRules.h"
 #include "live/TopicsCache.h"
 #include "store/LocalStore.h"
@@ -178,7 +179,7 @@ void LiveModel::liveChanged(const LiveUi &ui, quint64 run)
                                    : (m_hooks.lastKind ? m_hooks.lastKind() : QStringLiteral("lecture"));
     for (const LiveSection &section : ui.sections) {
         if (section.summaryState != SummaryState::none || !ui.isSettled(section)
-            || Graphemes::count(ui.textOf(section)) < summaryMinChars)
+            || Graphemes::count(ui.textOf(section)) < LiveRules::summaryMinChars)
             continue;
         // One section per change; the change after its summary claims the next.
         std::optional<LiveTranscriber::SummaryClaim> claim = m_transcriber->claimSummary(section.id, false, run);

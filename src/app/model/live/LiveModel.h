@@ -53,7 +53,6 @@ public:
     Q_ENUM(Status)
 
     static constexpr int refineSlots = 2;
-    static constexpr int summaryMinChars = 60;
     static inline const QString refineLanguage = QStringLiteral("ko-KR");
 
     // What live text needs from the rest of the model; each is called on the main thread.

@@ -15,7 +15,7 @@ Column {
 
     signal raiseMain
 
-    spacing: 8
+    spacing: Look.space8
 
     Text {
         text: AccountTexts.sectionTitle()
@@ -27,7 +27,7 @@ Column {
     Row {
         visible: section.signedIn
         width: section.width
-        spacing: 8
+        spacing: Look.space8
 
         Text {
             text: AccountTexts.signedInAs()

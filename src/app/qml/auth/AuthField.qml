@@ -9,10 +9,10 @@ TextField {
 
     signal submitted
 
-    leftPadding: 12
-    rightPadding: 12
-    topPadding: 10
-    bottomPadding: 10
+    leftPadding: Look.space12
+    rightPadding: Look.space12
+    topPadding: Look.space10
+    bottomPadding: Look.space10
     leftInset: 0
     rightInset: 0
     topInset: 0
@@ -27,7 +27,7 @@ TextField {
     passwordCharacter: "\u2022"
 
     background: Rectangle {
-        radius: 10
+        radius: Look.radius10
         color: Look.bg
         border.width: 1
         border.color: Look.outline

@@ -13,7 +13,7 @@ Row {
     signal followed(int link)
 
     visible: link >= 0
-    spacing: 4
+    spacing: Look.space4
 
     Text {
         anchors.verticalCenter: parent.verticalCenter

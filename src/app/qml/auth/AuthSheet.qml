@@ -63,7 +63,7 @@ FocusScope {
         width: 420
 
         Row {
-            spacing: 10
+            spacing: Look.space10
 
             LogoMark {
                 anchors.verticalCenter: parent.verticalCenter
@@ -108,7 +108,7 @@ FocusScope {
 
         Column {
             width: column.width
-            spacing: 12
+            spacing: Look.space12
 
             // The inputs stand in the fixed order code / e-mail / password; each
             // screen shows its own.
@@ -176,7 +176,7 @@ FocusScope {
             readonly property string shown: LangText.follow(AuthRules.message(sheet.account.error, sheet.account.info))
 
             width: column.width
-            spacing: 6
+            spacing: Look.space6
             visible: shown.length > 0
 
             Symbol {

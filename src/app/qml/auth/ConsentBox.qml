@@ -13,16 +13,16 @@ Rectangle {
     signal toggled(bool agreed)
 
     implicitHeight: column.implicitHeight + 24
-    radius: 12
+    radius: Look.radius12
     color: Look.surface
 
     Column {
         id: column
 
-        x: 12
-        y: 12
-        width: box.width - 24
-        spacing: 6
+        x: Look.space12
+        y: Look.space12
+        width: box.width - 2 * Look.space12
+        spacing: Look.space6
 
         TickBox {
             objectName: "consentCheck"

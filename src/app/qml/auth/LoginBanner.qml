@@ -9,7 +9,7 @@ Rectangle {
     readonly property int waiting: AppModel.pending.count
 
     implicitHeight: Math.max(row.implicitHeight, signIn.implicitHeight) + 20
-    radius: 14
+    radius: Look.radius14
     color: Look.cautionSoft
     border.width: 1
     border.color: Look.outline
@@ -20,7 +20,7 @@ Rectangle {
         x: 14
         anchors.verticalCenter: parent.verticalCenter
         width: banner.width - 28 - signIn.width - 8
-        spacing: 10
+        spacing: Look.space10
 
         Symbol {
             anchors.verticalCenter: parent.verticalCenter
@@ -51,7 +51,7 @@ Rectangle {
 
         objectName: "bannerSignIn"
         anchors.right: parent.right
-        anchors.rightMargin: 14
+        anchors.rightMargin: Look.space14
         anchors.verticalCenter: parent.verticalCenter
         kind: Look.Filled
         small: true

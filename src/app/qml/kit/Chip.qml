@@ -28,7 +28,7 @@ Rectangle {
 
     implicitWidth: Math.min(naturalWidth, maximumWidth)
     implicitHeight: row.implicitHeight + 10
-    radius: 10
+    radius: Look.radius10
     color: Look.surface
     border.width: 1
     border.color: Look.outline
@@ -37,6 +37,6 @@ Rectangle {
         id: row
         x: 10
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 5
+        spacing: Look.space5
     }
 }

@@ -9,9 +9,9 @@ RadioButton {
     id: choice
 
     padding: 0
-    topPadding: 3
-    bottomPadding: 3
-    spacing: 6
+    topPadding: Look.space3
+    bottomPadding: Look.space3
+    spacing: Look.space6
     opacity: enabled ? 1 : 0.45
 
     indicator: Rectangle {

@@ -7,7 +7,7 @@ import Ostrel
 Rectangle {
     property bool editable: true
 
-    radius: 6
+    radius: Look.radius6
     color: editable ? Look.bg : Look.readOnlyFill
     border.width: 1
     border.color: Look.outline

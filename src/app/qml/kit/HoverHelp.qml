@@ -10,12 +10,12 @@ ToolTip {
     id: tip
 
     delay: 600
-    margins: 8
+    margins: Look.space8
     padding: 0
-    leftPadding: 9
-    rightPadding: 9
-    topPadding: 5
-    bottomPadding: 6
+    leftPadding: Look.space9
+    rightPadding: Look.space9
+    topPadding: Look.space5
+    bottomPadding: Look.space6
     font: Look.caption
     x: parent ? Math.round((parent.width - width) / 2) : 0
     y: parent ? parent.height + 6 : 0
@@ -29,6 +29,6 @@ ToolTip {
         textFormat: Text.PlainText
     }
     background: PopupFrame {
-        radius: 6
+        radius: Look.radius6
     }
 }

@@ -14,10 +14,10 @@ TextArea {
 
     textFormat: TextEdit.PlainText
     wrapMode: TextEdit.Wrap
-    leftPadding: 5
-    rightPadding: 5
-    topPadding: 3
-    bottomPadding: 3
+    leftPadding: Look.space5
+    rightPadding: Look.space5
+    topPadding: Look.space3
+    bottomPadding: Look.space3
     leftInset: 0
     rightInset: 0
     topInset: 0
@@ -29,7 +29,7 @@ TextArea {
     selectedTextColor: Look.text
 
     background: Rectangle {
-        radius: 6
+        radius: Look.radius6
         color: Look.bg
         border.width: 1
         border.color: Qt.rgba(Look.textTertiary.r, Look.textTertiary.g, Look.textTertiary.b, 0.6)

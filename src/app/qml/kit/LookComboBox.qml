@@ -11,8 +11,8 @@ ComboBox {
     id: box
 
     implicitHeight: 30
-    leftPadding: 10
-    rightPadding: 10 + 12 + 6
+    leftPadding: Look.space10
+    rightPadding: Look.space10 + 12 + Look.space6
     font: Look.body
     hoverEnabled: true
 
@@ -28,7 +28,7 @@ ComboBox {
         textFormat: Text.PlainText
     }
     indicator: Symbol {
-        x: box.width - width - 10
+        x: box.width - width - Look.space10
         y: (box.height - height) / 2
         name: "chevron.down"
         size: 12
@@ -45,8 +45,8 @@ ComboBox {
         objectName: "entry-" + entry.index
         width: ListView.view ? ListView.view.width : implicitWidth
         implicitHeight: 28
-        leftPadding: 8 + 16 + 4
-        rightPadding: 10
+        leftPadding: Look.space8 + 16 + Look.space4
+        rightPadding: Look.space10
         text: box.textRole ? entry.modelData[box.textRole] : entry.modelData
         font: box.font
         highlighted: box.highlightedIndex === entry.index
@@ -68,7 +68,7 @@ ComboBox {
             visible: entry.current
         }
         background: Rectangle {
-            radius: 5
+            radius: Look.radius5
             color: entry.highlighted || entry.down ? Look.highlight : "transparent"
         }
     }
@@ -77,8 +77,8 @@ ComboBox {
         y: box.height + 4
         width: box.width
         implicitHeight: Math.min(contentItem.implicitHeight + topPadding + bottomPadding, 360)
-        margins: 8
-        padding: 5
+        margins: Look.space8
+        padding: Look.space5
 
         contentItem: ListView {
             clip: true

@@ -7,8 +7,8 @@ import Ostrel
 Menu {
     id: menu
 
-    margins: 8
-    padding: 5
+    margins: Look.space8
+    padding: Look.space5
     overlap: 0
     font: Look.body
     delegate: LookMenuItem {}

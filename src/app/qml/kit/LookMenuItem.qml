@@ -11,11 +11,11 @@ MenuItem {
     property bool destructive: false
 
     implicitHeight: Math.max(28, implicitContentHeight + topPadding + bottomPadding)
-    leftPadding: 10
-    rightPadding: 10
-    topPadding: 5
-    bottomPadding: 5
-    spacing: 6
+    leftPadding: Look.space10
+    rightPadding: Look.space10
+    topPadding: Look.space5
+    bottomPadding: Look.space5
+    spacing: Look.space6
     font: Look.body
 
     contentItem: Text {
@@ -44,7 +44,7 @@ MenuItem {
     }
     background: Rectangle {
         implicitWidth: 160
-        radius: 5
+        radius: Look.radius5
         color: item.enabled && (item.highlighted || item.down) ? Look.highlight : "transparent"
     }
 }

@@ -20,11 +20,11 @@ Item {
     RowLayout {
         id: row
         anchors.fill: parent
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
-        anchors.topMargin: 10
-        anchors.bottomMargin: 10
-        spacing: 14
+        anchors.leftMargin: Look.space16
+        anchors.rightMargin: Look.space16
+        anchors.topMargin: Look.space10
+        anchors.bottomMargin: Look.space10
+        spacing: Look.space14
 
         SymbolButton {
             objectName: "closeButton"
@@ -43,7 +43,7 @@ Item {
         }
         Row {
             id: trailingRow
-            spacing: 14
+            spacing: Look.space14
         }
     }
 }

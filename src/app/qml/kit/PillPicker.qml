@@ -21,8 +21,8 @@ Rectangle {
         objectName: "pill-" + mode
         leftPadding: 11
         rightPadding: 11
-        topPadding: 4
-        bottomPadding: 4
+        topPadding: Look.space4
+        bottomPadding: Look.space4
 
         background: Rectangle {
             radius: height / 2
@@ -44,7 +44,7 @@ Rectangle {
     Row {
         id: row
         anchors.centerIn: parent
-        spacing: 2
+        spacing: Look.space2
 
         Pill {
             mode: "summary"

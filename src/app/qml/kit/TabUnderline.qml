@@ -19,7 +19,7 @@ AbstractButton {
     implicitHeight: implicitContentHeight
 
     contentItem: Column {
-        spacing: 6
+        spacing: Look.space6
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: tab.text

@@ -11,7 +11,7 @@ CheckBox {
     id: box
 
     padding: 0
-    spacing: 6
+    spacing: Look.space6
     opacity: enabled ? 1 : 0.45
 
     indicator: Rectangle {
@@ -19,7 +19,7 @@ CheckBox {
         y: box.topPadding + (box.availableHeight - height) / 2
         implicitWidth: 16
         implicitHeight: 16
-        radius: 4
+        radius: Look.radius4
         color: box.checked ? Look.accent : Look.bg
         border.width: box.checked ? 0 : 1
         border.color: Look.controlEdge

@@ -35,7 +35,7 @@ ColumnLayout {
             block.edited(position, text)
     }
 
-    spacing: 6
+    spacing: Look.space6
 
     // The editors of a read-only block watch this instead, so they never open.
     InlineEdits {
@@ -44,7 +44,7 @@ ColumnLayout {
 
     RowLayout {
         objectName: "head"
-        spacing: 8
+        spacing: Look.space8
         Layout.fillWidth: true
 
         EditableText {
@@ -117,7 +117,7 @@ ColumnLayout {
             required property int index
 
             objectName: "bullet" + index
-            spacing: 7
+            spacing: Look.space7
             Layout.fillWidth: true
 
             Text {

@@ -8,8 +8,8 @@ Column {
 
     property string text
 
-    topPadding: 18
-    spacing: 6
+    topPadding: Look.space18
+    spacing: Look.space6
 
     Text {
         text: header.text

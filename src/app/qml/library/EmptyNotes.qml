@@ -8,9 +8,9 @@ import Ostrel
 Column {
     id: empty
 
-    topPadding: 24
-    bottomPadding: 24
-    spacing: 14
+    topPadding: Look.space24
+    bottomPadding: Look.space24
+    spacing: Look.space14
 
     Text {
         text: LangStore.t("아직 노트가 없습니다", "No notes yet")
@@ -30,7 +30,7 @@ Column {
     Rectangle {
         width: empty.width
         height: card.implicitHeight + 28
-        radius: 14
+        radius: Look.radius14
         color: Look.surface
         border.color: Look.outline
         border.width: 1
@@ -40,7 +40,7 @@ Column {
             x: 14
             y: 14
             width: parent.width - 28
-            spacing: 6
+            spacing: Look.space6
             Text {
                 text: LangStore.t("Tiro와 견주는 방법", "How to compare with Tiro")
                 font: Look.subheading

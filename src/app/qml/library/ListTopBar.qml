@@ -18,11 +18,11 @@ Item {
     RowLayout {
         id: row
         anchors.fill: parent
-        anchors.leftMargin: 20
-        anchors.rightMargin: 20
-        anchors.topMargin: 10
-        anchors.bottomMargin: 10
-        spacing: 12
+        anchors.leftMargin: Look.space20
+        anchors.rightMargin: Look.space20
+        anchors.topMargin: Look.space10
+        anchors.bottomMargin: Look.space10
+        spacing: Look.space12
 
         SymbolButton {
             objectName: "searchButton"
@@ -53,7 +53,7 @@ Item {
                 text: LangStore.t("녹음할 소리", "Audio source")
             }
             contentItem: Row {
-                spacing: 5
+                spacing: Look.space5
                 Symbol {
                     anchors.verticalCenter: parent.verticalCenter
                     name: "headphones"

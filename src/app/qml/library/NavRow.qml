@@ -13,19 +13,19 @@ AbstractButton {
     property bool selected: false
 
     hoverEnabled: true
-    leftPadding: 10
-    rightPadding: 10
-    topPadding: 6
-    bottomPadding: 6
+    leftPadding: Look.space10
+    rightPadding: Look.space10
+    topPadding: Look.space6
+    bottomPadding: Look.space6
     opacity: down ? Look.pillPressedOpacity : 1
 
     background: Rectangle {
-        radius: 10
+        radius: Look.radius10
         color: row.selected ? Look.sunken : "transparent"
     }
 
     contentItem: RowLayout {
-        spacing: 9
+        spacing: Look.space9
         Item {
             Layout.preferredWidth: 18
             Layout.preferredHeight: 16
@@ -38,7 +38,7 @@ AbstractButton {
         Text {
             objectName: "title"
             Layout.fillWidth: true
-            Layout.rightMargin: 4
+            Layout.rightMargin: Look.space4
             text: row.text
             font: Look.font(13, row.selected ? Font.DemiBold : Font.Normal)
             color: Look.text

@@ -29,20 +29,20 @@ Rectangle {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: 10
-        spacing: 2
+        anchors.margins: Look.space10
+        spacing: Look.space2
 
         Row {
-            Layout.leftMargin: 10
-            Layout.rightMargin: 10
-            Layout.topMargin: 6
-            Layout.bottomMargin: 12
-            spacing: 8
+            Layout.leftMargin: Look.space10
+            Layout.rightMargin: Look.space10
+            Layout.topMargin: Look.space6
+            Layout.bottomMargin: Look.space12
+            spacing: Look.space8
             Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 20
                 height: 20
-                radius: 6
+                radius: Look.radius6
                 color: Look.accent
                 Symbol {
                     anchors.centerIn: parent
@@ -96,10 +96,10 @@ Rectangle {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.leftMargin: 10
-            Layout.rightMargin: 10
-            Layout.topMargin: 18
-            Layout.bottomMargin: 4
+            Layout.leftMargin: Look.space10
+            Layout.rightMargin: Look.space10
+            Layout.topMargin: Look.space18
+            Layout.bottomMargin: Look.space4
             Text {
                 text: LangStore.t("폴더", "Folders")
                 font: Look.captionStrong
@@ -122,8 +122,8 @@ Rectangle {
             objectName: "noFolders"
             visible: folderList.count === 0
             Layout.fillWidth: true
-            Layout.leftMargin: 10
-            Layout.rightMargin: 10
+            Layout.leftMargin: Look.space10
+            Layout.rightMargin: Look.space10
             text: LangStore.t("노트를 폴더에 넣으면 여기에 나옵니다.", "Folders you put notes in appear here.")
             font: Look.caption
             color: Look.textTertiary
@@ -136,7 +136,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
-            spacing: 2
+            spacing: Look.space2
             model: AppModel.library.folders // qmllint disable
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
@@ -157,7 +157,7 @@ Rectangle {
         Rectangle {
             Layout.fillWidth: true
             Layout.preferredHeight: card.implicitHeight + 20
-            radius: 14
+            radius: Look.radius14
             color: Look.bg
             border.color: Look.outline
             border.width: 1
@@ -166,7 +166,7 @@ Rectangle {
                 x: 10
                 y: 10
                 width: parent.width - 20
-                spacing: 8
+                spacing: Look.space8
                 ViewSlot {
                     view: "recording/TiroBadge.qml"
                 }
@@ -174,7 +174,7 @@ Rectangle {
                     objectName: "serverError"
                     visible: AppModel.window.serverError.length > 0
                     width: parent.width
-                    spacing: 5
+                    spacing: Look.space5
                     Symbol {
                         name: "exclamationmark.triangle"
                         size: 12
@@ -195,7 +195,7 @@ Rectangle {
                     objectName: "settingsLink"
                     opacity: down ? Look.pillPressedOpacity : 1
                     contentItem: Row {
-                        spacing: 5
+                        spacing: Look.space5
                         Symbol {
                             anchors.verticalCenter: parent.verticalCenter
                             name: "gearshape"

@@ -23,24 +23,24 @@ AbstractButton {
     property bool selected: false
 
     hoverEnabled: true
-    leftPadding: 6
-    rightPadding: 6
-    topPadding: 12
-    bottomPadding: 12
+    leftPadding: Look.space6
+    rightPadding: Look.space6
+    topPadding: Look.space12
+    bottomPadding: Look.space12
 
     background: Rectangle {
-        radius: 10
+        radius: Look.radius10
         color: row.selected ? Look.surface : "transparent"
     }
 
     contentItem: RowLayout {
-        spacing: 14
+        spacing: Look.space14
 
         Column {
             Layout.preferredWidth: 46
             Layout.alignment: Qt.AlignTop
-            topPadding: 2
-            spacing: 4
+            topPadding: Look.space2
+            spacing: Look.space4
             Symbol {
                 anchors.horizontalCenter: parent.horizontalCenter
                 name: "waveform"
@@ -60,8 +60,8 @@ AbstractButton {
         Column {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignTop
-            Layout.rightMargin: 8
-            spacing: 5
+            Layout.rightMargin: Look.space8
+            spacing: Look.space5
             Text {
                 objectName: "title"
                 width: parent.width
@@ -73,7 +73,7 @@ AbstractButton {
                 textFormat: Text.PlainText
             }
             Row {
-                spacing: 6
+                spacing: Look.space6
                 Spinner {
                     visible: row.stateBusy
                     width: 12
@@ -92,7 +92,7 @@ AbstractButton {
                 Row {
                     objectName: "folder"
                     visible: NoteRows.showsFolder(row.folderFilter, row.folder)
-                    spacing: 3
+                    spacing: Look.space3
                     Symbol {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "folder"
@@ -110,7 +110,7 @@ AbstractButton {
 
         Column {
             Layout.alignment: Qt.AlignTop
-            spacing: 5
+            spacing: Look.space5
             Text {
                 objectName: "time"
                 anchors.right: parent.right

@@ -70,12 +70,12 @@ Item {
         x: 28
         onHeightChanged: view.keepHeaderPlace()
         width: list.columnWidth
-        topPadding: 8
+        topPadding: Look.space8
 
         Text {
             objectName: "pageTitle"
             width: parent.width
-            bottomPadding: 6
+            bottomPadding: Look.space6
             text: NoteRows.pageTitle(list.folderFilter)
             font.family: Look.family
             font.pixelSize: 22
@@ -87,9 +87,9 @@ Item {
         }
         Row {
             visible: list.importing
-            topPadding: 8
-            bottomPadding: 8
-            spacing: 8
+            topPadding: Look.space8
+            bottomPadding: Look.space8
+            spacing: Look.space8
             BusyIndicator {
                 width: 16
                 height: 16
@@ -111,9 +111,9 @@ Item {
         Row {
             objectName: "meetingHint"
             visible: list.meetingHint.length > 0
-            topPadding: 8
-            bottomPadding: 8
-            spacing: 6
+            topPadding: Look.space8
+            bottomPadding: Look.space8
+            spacing: Look.space6
             Symbol {
                 name: "mic.badge.plus"
                 size: 14

@@ -13,10 +13,10 @@ AbstractButton {
     property string lostSource
 
     hoverEnabled: true
-    leftPadding: 14
-    rightPadding: 14
-    topPadding: 7
-    bottomPadding: 7
+    leftPadding: Look.space14
+    rightPadding: Look.space14
+    topPadding: Look.space7
+    bottomPadding: Look.space7
     opacity: down ? Look.pillPressedOpacity : 1
     HoverHelp {
         visible: pill.hovered
@@ -29,12 +29,12 @@ AbstractButton {
     }
 
     contentItem: Row {
-        spacing: 7
+        spacing: Look.space7
         Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             width: 8
             height: 8
-            radius: 4
+            radius: Look.radius4
             color: pill.paused ? Look.textTertiary : Look.danger
         }
         Text {
@@ -57,7 +57,7 @@ AbstractButton {
             objectName: "pillLost"
             anchors.verticalCenter: parent.verticalCenter
             visible: StartTexts.lostText(pill.lost, pill.lostSource, pill.paused).length > 0
-            spacing: 4
+            spacing: Look.space4
             Symbol {
                 anchors.verticalCenter: parent.verticalCenter
                 name: "mic.slash.fill"

@@ -30,8 +30,8 @@ ColumnLayout {
 
     RowLayout {
         Layout.fillWidth: true
-        Layout.margins: 14
-        spacing: 8
+        Layout.margins: Look.space14
+        spacing: Look.space8
         Symbol {
             name: "magnifyingglass"
             size: 16
@@ -75,7 +75,7 @@ ColumnLayout {
         objectName: "bodyText"
         visible: panel.body !== SearchRows.Results
         Layout.fillWidth: true
-        Layout.margins: 20
+        Layout.margins: Look.space20
         text: LangText.follow(SearchRows.bodyText(panel.body))
         font: Look.body
         color: Look.textSecondary

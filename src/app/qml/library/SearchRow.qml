@@ -14,17 +14,17 @@ AbstractButton {
     required property string snippetText
 
     hoverEnabled: true
-    leftPadding: 14
-    rightPadding: 14
-    topPadding: 8
-    bottomPadding: 8
+    leftPadding: Look.space14
+    rightPadding: Look.space14
+    topPadding: Look.space8
+    bottomPadding: Look.space8
 
     background: Rectangle {
         color: row.hovered ? Look.surface : "transparent"
     }
 
     contentItem: Column {
-        spacing: 3
+        spacing: Look.space3
         Text {
             objectName: "title"
             width: parent.width

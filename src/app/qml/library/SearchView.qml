@@ -22,7 +22,7 @@ Popup {
 
     background: Rectangle {
         color: Look.bg
-        radius: 12
+        radius: Look.radius12
         border.color: Look.outline
     }
 

@@ -22,7 +22,7 @@ Rectangle {
 
     Row {
         anchors.fill: parent
-        anchors.margins: 2
+        anchors.margins: Look.space2
         Repeater {
             model: control.values.length
             AbstractButton {
@@ -33,7 +33,7 @@ Rectangle {
                 height: control.height - 4
                 checked: control.values[segment.index] === control.current
                 background: Rectangle {
-                    radius: 5
+                    radius: Look.radius5
                     color: segment.checked ? Look.bg : "transparent"
                     border.width: segment.checked ? 1 : 0
                     border.color: Look.outline

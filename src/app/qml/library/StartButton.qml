@@ -24,10 +24,10 @@ Rectangle {
         AbstractButton {
             id: main
             objectName: "startMain"
-            leftPadding: 14
-            rightPadding: 10
-            topPadding: 7
-            bottomPadding: 7
+            leftPadding: Look.space14
+            rightPadding: Look.space10
+            topPadding: Look.space7
+            bottomPadding: Look.space7
             hoverEnabled: true
             opacity: down ? Look.pillPressedOpacity : 1
             HoverHelp {
@@ -35,7 +35,7 @@ Rectangle {
                 text: LangStore.t("강의 Ctrl+N · 회의 Shift+Ctrl+N", "Lecture Ctrl+N · Meeting Shift+Ctrl+N")
             }
             contentItem: Row {
-                spacing: 6
+                spacing: Look.space6
                 Symbol {
                     anchors.verticalCenter: parent.verticalCenter
                     name: "record.circle"
@@ -62,10 +62,10 @@ Rectangle {
         AbstractButton {
             id: arrow
             objectName: "startArrow"
-            leftPadding: 10
-            rightPadding: 10
-            topPadding: 9
-            bottomPadding: 9
+            leftPadding: Look.space10
+            rightPadding: Look.space10
+            topPadding: Look.space9
+            bottomPadding: Look.space9
             height: main.height
             opacity: down ? Look.pillPressedOpacity : 1
             contentItem: Symbol {

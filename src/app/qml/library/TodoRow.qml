@@ -25,7 +25,7 @@ Item {
         id: content
         y: 3
         width: row.width
-        spacing: 10
+        spacing: Look.space10
 
         AbstractButton {
             id: statusButton
@@ -43,7 +43,7 @@ Item {
         }
         Column {
             width: row.width - statusButton.width - content.spacing
-            spacing: 3
+            spacing: Look.space3
             Text {
                 id: textLine
                 objectName: "todoText"
@@ -59,7 +59,7 @@ Item {
             }
             Flow {
                 width: parent.width
-                spacing: 8
+                spacing: Look.space8
                 Text {
                     objectName: "owner"
                     height: openButton.height

@@ -22,10 +22,10 @@ ColumnLayout {
 
     RowLayout {
         Layout.fillWidth: true
-        Layout.leftMargin: 20
-        Layout.rightMargin: 20
-        Layout.topMargin: 14
-        Layout.bottomMargin: 14
+        Layout.leftMargin: Look.space20
+        Layout.rightMargin: Look.space20
+        Layout.topMargin: Look.space14
+        Layout.bottomMargin: Look.space14
         Text {
             text: LangStore.t("할 일", "To-dos")
             font: Look.font(20, Font.Black)
@@ -53,7 +53,7 @@ ColumnLayout {
         objectName: "emptyText"
         visible: list.count === 0
         Layout.fillWidth: true
-        Layout.margins: 24
+        Layout.margins: Look.space24
         text: TodoRows.emptyText(page.status)
         font: Look.body
         color: Look.textSecondary
@@ -68,9 +68,9 @@ ColumnLayout {
         visible: count > 0
         clip: true
         model: page.todos
-        topMargin: 8
-        bottomMargin: 8
-        spacing: 6
+        topMargin: Look.space8
+        bottomMargin: Look.space8
+        spacing: Look.space6
         ScrollBar.vertical: ScrollBar {}
         delegate: TodoRow {
             x: 20

@@ -19,9 +19,9 @@ Item {
     RowLayout {
         id: content
         anchors.fill: parent
-        anchors.topMargin: 12
-        anchors.bottomMargin: 12
-        spacing: 14
+        anchors.topMargin: Look.space12
+        anchors.bottomMargin: Look.space12
+        spacing: Look.space14
 
         Item {
             Layout.preferredWidth: 46
@@ -35,7 +35,7 @@ Item {
         Column {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignTop
-            spacing: 4
+            spacing: Look.space4
             Text {
                 width: parent.width
                 text: NoteRows.waitingTitle(row.title, row.kind)

@@ -23,9 +23,9 @@ Item {
 
     Text {
         visible: !tab.note.hasTranscript
-        x: 24
-        y: 24
-        width: tab.width - 48
+        x: Look.space24
+        y: Look.space24
+        width: tab.width - 2 * Look.space24
         text: LangStore.t("전사가 끝나면 물을 수 있습니다.", "You can ask once transcription is done.")
         font: Look.body
         color: Look.textSecondary
@@ -50,10 +50,10 @@ Item {
 
             Column {
                 id: column
-                x: 24
-                y: 24
-                width: Math.min(conversation.width, 760) - 48
-                spacing: 18
+                x: Look.space24
+                y: Look.space24
+                width: Math.min(conversation.width, Look.toolPageWidth) - 2 * Look.space24
+                spacing: Look.space18
 
                 Text {
                     visible: asked.count === 0
@@ -67,7 +67,7 @@ Item {
                 }
                 Column {
                     visible: asked.count === 0
-                    spacing: 8
+                    spacing: Look.space8
                     Repeater {
                         model: NoteRules.askSuggestions()
                         delegate: PillButton {
@@ -93,7 +93,7 @@ Item {
                         required property var evidence
                         objectName: "ask-" + askId
                         width: column.width
-                        spacing: 6
+                        spacing: Look.space6
                         Text {
                             width: parent.width
                             text: entry.question
@@ -118,12 +118,12 @@ Item {
                             selectedTextColor: Look.text
                             BlockSpacing {
                                 document: answer.textDocument
-                                spacing: 3
+                                spacing: Look.space3
                             }
                         }
                         Row {
                             visible: entry.answered && entry.evidence.length > 0
-                            spacing: 6
+                            spacing: Look.space6
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: LangStore.t("근거", "Source")
@@ -172,13 +172,13 @@ Item {
         }
         // The question row and the note under it share the 14-point inset.
         RowLayout {
-            Layout.leftMargin: 14
-            Layout.rightMargin: 14
-            Layout.topMargin: 14
-            Layout.bottomMargin: 14
-            Layout.maximumWidth: 760 - 28
+            Layout.leftMargin: Look.space14
+            Layout.rightMargin: Look.space14
+            Layout.topMargin: Look.space14
+            Layout.bottomMargin: Look.space14
+            Layout.maximumWidth: Look.toolPageWidth - 2 * Look.space14
             Layout.fillWidth: true
-            spacing: 8
+            spacing: Look.space8
             TextField {
                 id: field
                 objectName: "questionField"
@@ -198,9 +198,9 @@ Item {
             }
         }
         Text {
-            Layout.leftMargin: 14
-            Layout.rightMargin: 14
-            Layout.bottomMargin: 10
+            Layout.leftMargin: Look.space14
+            Layout.rightMargin: Look.space14
+            Layout.bottomMargin: Look.space10
             text: LangStore.t("질문과 답은 저장하지 않습니다. 이 녹음을 닫으면 사라집니다.",
                               "Questions and answers aren't saved. They disappear when you close this recording.")
             font: Look.caption

@@ -16,14 +16,14 @@ ColumnLayout {
 
     signal pasteAgain
 
-    spacing: 10
+    spacing: Look.space10
 
     GridLayout {
-        Layout.margins: 16
+        Layout.margins: Look.space16
         Layout.bottomMargin: 0
         columns: 3
         columnSpacing: 28
-        rowSpacing: 6
+        rowSpacing: Look.space6
 
         Item { width: 1; height: 1 }
         Text { text: "Ostrel"; font: Look.captionStrong; color: Look.text }
@@ -47,7 +47,7 @@ ColumnLayout {
         Label2 { text: LangStore.t("끝낸 뒤 문서까지", "Stop to document"); secondary: true }
         Label2 { text: NoteRules.seconds(summary.timings ? summary.timings.documentReadyMs : -1) }
         Row {
-            spacing: 4
+            spacing: Look.space4
             TextField {
                 objectName: "docSeconds"
                 width: 90
@@ -67,11 +67,11 @@ ColumnLayout {
 
     ColumnLayout {
         visible: summary.hasResult
-        Layout.leftMargin: 16
-        Layout.rightMargin: 16
-        spacing: 10
+        Layout.leftMargin: Look.space16
+        Layout.rightMargin: Look.space16
+        spacing: Look.space10
         Row {
-            spacing: 8
+            spacing: Look.space8
             Text {
                 objectName: "difference"
                 readonly property string value: summary.compare
@@ -127,10 +127,10 @@ ColumnLayout {
     }
 
     RowLayout {
-        Layout.leftMargin: 16
-        Layout.rightMargin: 16
-        Layout.bottomMargin: 16
-        spacing: 10
+        Layout.leftMargin: Look.space16
+        Layout.rightMargin: Look.space16
+        Layout.bottomMargin: Look.space16
+        spacing: Look.space10
         Text {
             Layout.fillWidth: true
             text: LangStore.t("정답 글이 없어서 이 숫자는 어느 쪽이 맞는지가 아니라 두 글이 얼마나 다른지를 보여 줍니다. 색이 입혀진 낱말이 상대 쪽에 없는 말입니다. 시간은 2초 단위로 잽니다.",

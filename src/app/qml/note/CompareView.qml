@@ -34,8 +34,8 @@ Item {
         objectName: "pasteArea"
         visible: view.note.hasTranscript && !view.hasText
         anchors.fill: parent
-        anchors.margins: 24
-        spacing: 12
+        anchors.margins: Look.space24
+        spacing: Look.space12
 
         Text {
             text: LangStore.t("Tiro의 스크립트를 붙여 넣으세요", "Paste Tiro's transcript")
@@ -53,7 +53,7 @@ Item {
             textFormat: Text.PlainText
         }
         Row {
-            spacing: 8
+            spacing: Look.space8
             PillButton {
                 objectName: "pasteClipboard"
                 kind: Look.Filled
@@ -70,7 +70,7 @@ Item {
         Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            radius: 10
+            radius: Look.radius10
             color: "transparent"
             border.width: 1
             border.color: Look.outline
@@ -114,8 +114,8 @@ Item {
         Rectangle { Layout.fillWidth: true; height: 1; color: Look.outline }
         Row {
             visible: view.compare !== null && view.compare.working
-            Layout.margins: 24
-            spacing: 8
+            Layout.margins: Look.space24
+            spacing: Look.space8
             BusyIndicator { running: parent.visible; padding: 0; width: 18; height: 18 }
             Text {
                 text: LangStore.t("견주는 중…", "Comparing…")
@@ -168,9 +168,9 @@ Item {
 
         Item { width: 1; height: 8 }
         RowLayout {
-            width: compareRow.width - 32
-            x: 16
-            spacing: 12
+            width: compareRow.width - 2 * Look.space16
+            x: Look.space16
+            spacing: Look.space12
             Text {
                 Layout.preferredWidth: 56
                 Layout.alignment: Qt.AlignTop

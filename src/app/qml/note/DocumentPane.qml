@@ -22,7 +22,7 @@ Item {
         model: pane.note.document
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: LookScrollBar {}
-        topMargin: 8
+        topMargin: Look.space8
         bottomMargin: 30
 
         // The empty background ends the open in-place edit. It lies in the
@@ -66,8 +66,8 @@ Item {
             required property string editKey
             required property var draft
 
-            x: 40
-            width: Math.min(pane.width, 940) - 80
+            x: Look.pageMargin
+            width: Look.readingColumnIn(pane.width)
             height: content.height
 
             Column {
@@ -78,8 +78,8 @@ Item {
                     model: row.kind === "section" ? 1 : 0
                     delegate: Column {
                         width: content.width
-                        spacing: 9
-                        bottomPadding: 9
+                        spacing: Look.space9
+                        bottomPadding: Look.space9
                         Item {
                             visible: row.divider
                             width: parent.width
@@ -116,8 +116,8 @@ Item {
                         spacing: 0
                         Text {
                             visible: row.groupHeader.length > 0
-                            topPadding: 6
-                            bottomPadding: 9
+                            topPadding: Look.space6
+                            bottomPadding: Look.space9
                             text: row.groupHeader
                             font: Look.font(15, Font.Bold)
                             color: Look.text

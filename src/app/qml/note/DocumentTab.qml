@@ -33,13 +33,13 @@ Item {
 
         RowLayout {
             objectName: "documentToolbar"
-            Layout.leftMargin: 40
-            Layout.rightMargin: 40
-            Layout.topMargin: 10
-            Layout.bottomMargin: 10
-            Layout.maximumWidth: 940 - 80
+            Layout.leftMargin: Look.pageMargin
+            Layout.rightMargin: Look.pageMargin
+            Layout.topMargin: Look.space10
+            Layout.bottomMargin: Look.space10
+            Layout.maximumWidth: Look.readingColumn
             Layout.fillWidth: true
-            spacing: 12
+            spacing: Look.space12
 
             AbstractButton {
                 id: templateButton
@@ -69,7 +69,7 @@ Item {
                     }
                 }
                 contentItem: Row {
-                    spacing: 5
+                    spacing: Look.space5
                     Symbol { name: "doc.text"; size: 13; anchors.verticalCenter: parent.verticalCenter }
                     Text {
                         objectName: "templateName"
@@ -90,7 +90,7 @@ Item {
             Row {
                 objectName: "gapsBadge"
                 visible: tab.note.gapsText.length > 0
-                spacing: 5
+                spacing: Look.space5
                 HoverHandler { id: gapsHover }
                 HoverHelp {
                     visible: gapsHover.hovered

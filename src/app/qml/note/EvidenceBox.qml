@@ -18,7 +18,7 @@ Rectangle {
     signal hide
 
     implicitHeight: inner.implicitHeight + 20
-    radius: 14
+    radius: Look.radius14
     color: Look.surface
     border.width: 1
     border.color: Look.outline
@@ -28,7 +28,7 @@ Rectangle {
         x: 10
         y: 10
         width: box.width - 20
-        spacing: 6
+        spacing: Look.space6
 
         Text {
             visible: !box.hasEvidence
@@ -53,7 +53,7 @@ Rectangle {
                 id: line
                 required property var modelData
                 width: inner.width
-                spacing: 8
+                spacing: Look.space8
                 Text {
                     Layout.alignment: Qt.AlignTop
                     text: line.modelData.time
@@ -81,7 +81,7 @@ Rectangle {
         RowLayout {
             visible: box.hasEvidence
             width: parent.width
-            spacing: 14
+            spacing: Look.space14
             PillButton {
                 objectName: "evidencePlay"
                 kind: Look.Quiet

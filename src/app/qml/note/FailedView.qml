@@ -13,10 +13,10 @@ Item {
         x: 28
         y: 28
         width: failed.width - 56
-        spacing: 12
+        spacing: Look.space12
 
         Row {
-            spacing: 6
+            spacing: Look.space6
             Symbol { name: "exclamationmark.triangle"; tint: Look.danger; size: 14; anchors.verticalCenter: parent.verticalCenter }
             Text {
                 text: LangStore.t("처리하지 못했습니다", "Processing failed")

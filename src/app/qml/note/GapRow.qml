@@ -15,7 +15,7 @@ Item {
         y: 10
         width: row.width
         height: content.implicitHeight + 16
-        radius: 6
+        radius: Look.radius6
         color: Look.cautionSoft
 
         Row {
@@ -23,14 +23,14 @@ Item {
             x: 10
             y: 8
             width: box.width - 20
-            spacing: 8
+            spacing: Look.space8
             Symbol {
                 name: row.gap.symbol
                 tint: Look.caution
                 size: 14
             }
             Column {
-                spacing: 2
+                spacing: Look.space2
                 width: content.width - 22
                 Text {
                     objectName: "gapTime"

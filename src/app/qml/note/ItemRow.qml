@@ -125,7 +125,7 @@ Item {
     Column {
         id: column
         width: itemRow.width - moreButton.width - 6
-        spacing: 4
+        spacing: Look.space4
 
         // The item as it reads.
         AbstractButton {
@@ -140,9 +140,9 @@ Item {
                 text: LangStore.t("눌러서 고치기 · 근거 보기", "Click to edit · show source")
             }
             onClicked: editor.begin()
-            leftPadding: itemRow.quoted ? 12 : 0
-            topPadding: itemRow.quoted ? 3 : 0
-            bottomPadding: itemRow.quoted ? 3 : 0
+            leftPadding: itemRow.quoted ? Look.space12 : 0
+            topPadding: itemRow.quoted ? Look.space3 : 0
+            bottomPadding: itemRow.quoted ? Look.space3 : 0
             background: Item {
                 Rectangle {
                     visible: itemRow.quoted
@@ -153,7 +153,7 @@ Item {
                 }
             }
             contentItem: RowLayout {
-                spacing: 7
+                spacing: Look.space7
                 Text {
                     visible: itemRow.bullet
                     Layout.alignment: Qt.AlignTop
@@ -185,9 +185,9 @@ Item {
             visible: itemRow.editing
             width: parent.width - itemRow.editorIndent
             x: itemRow.editorIndent
-            topPadding: 2
-            bottomPadding: 2
-            spacing: 7
+            topPadding: Look.space2
+            bottomPadding: Look.space2
+            spacing: Look.space7
 
             readonly property bool anyFocus: labelField.activeFocus || textField.activeFocus
                                              || ownerField.activeFocus || dueField.activeFocus
@@ -222,7 +222,7 @@ Item {
                     id: cell
                     required property int index
                     property alias field: cellField
-                    spacing: 10
+                    spacing: Look.space10
                     Text {
                         width: 72
                         text: itemRow.draft.captions[cell.index] || ""
@@ -257,8 +257,8 @@ Item {
             }
             Row {
                 visible: itemRow.draft.action
-                spacing: 10
-                topPadding: 2
+                spacing: Look.space10
+                topPadding: Look.space2
                 Text {
                     text: LangStore.t("담당", "Owner")
                     font: Look.caption
@@ -278,7 +278,7 @@ Item {
                     onCancelled: editor.cancel()
                 }
                 Text {
-                    leftPadding: 8
+                    leftPadding: Look.space8
                     text: LangStore.t("기한", "Due")
                     font: Look.caption
                     color: Look.textSecondary
@@ -311,7 +311,7 @@ Item {
         Column {
             x: itemRow.detailIndent
             width: parent.width - itemRow.detailIndent
-            spacing: 4
+            spacing: Look.space4
 
             Text {
                 objectName: "itemMeta"
@@ -343,7 +343,7 @@ Item {
                 active: itemRow.opened
                 width: parent.width
                 sourceComponent: EvidenceBox {
-                    topPadding: 2
+                    topPadding: Look.space2
                     hasEvidence: itemRow.hasEvidence
                     // The roles go before the row when the list lets it go.
                     lines: itemRow.rowRoles ? itemRow.rowRoles.evidenceLines : []
@@ -377,13 +377,13 @@ Item {
             visible: pill.hovered && pill.help.length > 0
             text: pill.help
         }
-        leftPadding: 6
-        rightPadding: 6
-        topPadding: 2
-        bottomPadding: 2
+        leftPadding: Look.space6
+        rightPadding: Look.space6
+        topPadding: Look.space2
+        bottomPadding: Look.space2
         width: Math.min(implicitWidth, parent.width)
         background: Rectangle {
-            radius: 6
+            radius: Look.radius6
             color: Look.cautionSoft
         }
         contentItem: Text {

@@ -67,14 +67,14 @@ Flickable {
 
     Column {
         id: column
-        x: 24
-        y: 24
-        width: Math.min(tab.width, 760) - 48
-        spacing: 18
+        x: Look.space24
+        y: Look.space24
+        width: Math.min(tab.width, Look.toolPageWidth) - 2 * Look.space24
+        spacing: Look.space18
 
         Column {
             width: parent.width
-            spacing: 6
+            spacing: Look.space6
             Text {
                 text: LangStore.t("맥락", "Context")
                 font: Look.subheading
@@ -106,7 +106,7 @@ Flickable {
                 }
             }
             Row {
-                spacing: 10
+                spacing: Look.space10
                 PillButton {
                     objectName: "saveContext"
                     text: LangStore.t("맥락 저장", "Save context")
@@ -125,7 +125,7 @@ Flickable {
         }
         Column {
             width: parent.width
-            spacing: 6
+            spacing: Look.space6
             Text {
                 text: LangStore.t("메모", "Memo")
                 font: Look.subheading
@@ -169,7 +169,7 @@ Flickable {
         }
         Column {
             width: parent.width
-            spacing: 6
+            spacing: Look.space6
             Text {
                 text: LangStore.t("녹음 중에 남긴 표시", "Marks left while recording")
                 font: Look.subheading
@@ -192,9 +192,9 @@ Flickable {
                     width: column.width
                     onClicked: tab.note.jumpRequested(modelData.atMs)
                     contentItem: Row {
-                        spacing: 8
+                        spacing: Look.space8
                         Text {
-                            topPadding: 2
+                            topPadding: Look.space2
                             text: mark.modelData.time
                             font: Look.caption
                             color: Look.textSecondary
@@ -219,7 +219,7 @@ Flickable {
     }
 
     component BorderedArea: Rectangle {
-        radius: 10
+        radius: Look.radius10
         color: "transparent"
         border.width: 1
         border.color: Look.outline

@@ -12,7 +12,7 @@ Row {
     // The user's folders (the model's folder list: a `name` per row).
     required property var folders
 
-    spacing: 8
+    spacing: Look.space8
 
     // Each chip within the row's width: the widest are cut first.
     readonly property var shownChips: {

@@ -65,7 +65,7 @@ Rectangle {
         Text {
             objectName: "loadError"
             visible: !panel.note.loaded && panel.note.error.length > 0
-            Layout.margins: 40
+            Layout.margins: Look.pageMargin
             text: panel.note.error
             color: Look.danger
             font: Look.body
@@ -77,7 +77,7 @@ Rectangle {
             objectName: "loadSpinner"
             visible: !panel.note.loaded && panel.note.error.length === 0
             running: visible
-            Layout.margins: 40
+            Layout.margins: Look.pageMargin
         }
         Item {
             visible: !panel.note.loaded
@@ -87,12 +87,12 @@ Rectangle {
         ColumnLayout {
             objectName: "header"
             visible: panel.note.loaded
-            Layout.leftMargin: 40
-            Layout.rightMargin: 40
-            Layout.topMargin: 4
-            Layout.maximumWidth: 940 - 80
+            Layout.leftMargin: Look.pageMargin
+            Layout.rightMargin: Look.pageMargin
+            Layout.topMargin: Look.space4
+            Layout.maximumWidth: Look.readingColumn
             Layout.fillWidth: true
-            spacing: 14
+            spacing: Look.space14
 
             TextField {
                 id: titleField
@@ -197,8 +197,8 @@ Rectangle {
             visible: panel.note.loaded && panel.note.transcriptReady
             note: panel.note
             Layout.alignment: Qt.AlignHCenter
-            Layout.topMargin: 8
-            Layout.bottomMargin: 8
+            Layout.topMargin: Look.space8
+            Layout.bottomMargin: Look.space8
         }
     }
 
@@ -219,8 +219,8 @@ Rectangle {
             textFormat: Text.PlainText
         }
         footer: Row {
-            spacing: 10
-            padding: 12
+            spacing: Look.space10
+            padding: Look.space12
             layoutDirection: Qt.RightToLeft
             PillButton {
                 objectName: "deleteConfirm"

@@ -10,7 +10,7 @@ RowLayout {
 
     required property NotePresenter note
 
-    spacing: 20
+    spacing: Look.space20
 
     Repeater {
         model: [
@@ -36,7 +36,7 @@ RowLayout {
         objectName: "memoButton"
         readonly property bool chosen: tabs.note.detailTab === "memo"
         Layout.alignment: Qt.AlignBottom
-        Layout.bottomMargin: 8
+        Layout.bottomMargin: Look.space8
         hoverEnabled: true
         HoverHelp {
             visible: memoButton.hovered
@@ -44,7 +44,7 @@ RowLayout {
         }
         onClicked: tabs.note.detailTab = chosen ? "document" : "memo"
         contentItem: Row {
-            spacing: 5
+            spacing: Look.space5
             Symbol {
                 name: "note.text"
                 size: 13

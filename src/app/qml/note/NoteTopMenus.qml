@@ -11,14 +11,14 @@ Row {
 
     signal deleteAsked
 
-    spacing: 10
+    spacing: Look.space10
 
     AbstractButton {
         id: exportButton
         objectName: "exportMenu"
         onClicked: exportMenu.popup()
         contentItem: Row {
-            spacing: 5
+            spacing: Look.space5
             Text {
                 text: LangStore.t("내보내기", "Export")
                 font: Look.body

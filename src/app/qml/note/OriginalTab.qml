@@ -19,13 +19,13 @@ Item {
 
         RowLayout {
             objectName: "originalToolbar"
-            Layout.leftMargin: 40
-            Layout.rightMargin: 40
-            Layout.topMargin: 10
-            Layout.bottomMargin: 10
-            Layout.maximumWidth: 940 - 80
+            Layout.leftMargin: Look.pageMargin
+            Layout.rightMargin: Look.pageMargin
+            Layout.topMargin: Look.space10
+            Layout.bottomMargin: Look.space10
+            Layout.maximumWidth: Look.readingColumn
             Layout.fillWidth: true
-            spacing: 12
+            spacing: Look.space12
 
             PillPicker {
                 objectName: "modePicker"

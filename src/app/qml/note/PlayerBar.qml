@@ -12,7 +12,7 @@ Row {
     property real drag: -1
     readonly property real length: NoteRules.playerLength(bar.note.durationMs, bar.note.playerDurationMs)
 
-    spacing: 8
+    spacing: Look.space8
 
     SymbolButton {
         objectName: "playButton"

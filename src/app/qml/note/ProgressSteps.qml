@@ -12,7 +12,7 @@ Item {
         x: 28
         y: 28
         width: steps.width - 56
-        spacing: 14
+        spacing: Look.space14
 
         Repeater {
             model: 3
@@ -20,7 +20,7 @@ Item {
                 id: stepRow
                 required property int index
                 objectName: "step" + index
-                spacing: 10
+                spacing: Look.space10
                 readonly property bool done: index < steps.note.step
                 readonly property bool running: index === steps.note.step
                 Item {

@@ -28,9 +28,9 @@ Flickable {
 
     Column {
         id: column
-        x: 40
+        x: Look.pageMargin
         y: 18
-        width: Math.min(view.width, 940) - 80
+        width: Look.readingColumnIn(view.width)
         spacing: 26
 
         Repeater {
@@ -65,7 +65,7 @@ Flickable {
             objectName: "topicsEmpty"
             visible: !view.hasSummary && view.note.hasTranscript
             width: parent.width
-            spacing: 10
+            spacing: Look.space10
             Text {
                 width: parent.width
                 text: LangStore.t("이 녹음에는 녹음하면서 만든 요약이 없습니다.",
@@ -85,7 +85,7 @@ Flickable {
                 textFormat: Text.PlainText
             }
             Row {
-                spacing: 10
+                spacing: Look.space10
                 PillButton {
                     objectName: "summarize"
                     kind: Look.Filled

@@ -18,7 +18,7 @@ Item {
 
     // The row model's base is a template QML does not know by name: read untyped.
     readonly property var rows: pane.note.transcript
-    readonly property real columnWidth: Math.min(pane.width, 940) - 68
+    readonly property real columnWidth: Math.min(pane.width, Look.readingWidth) - 68
 
     function scrollToFocus(row) {
         if (row >= 0)
@@ -54,8 +54,8 @@ Item {
         model: pane.rows
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: LookScrollBar {}
-        topMargin: 12
-        bottomMargin: 12
+        topMargin: Look.space12
+        bottomMargin: Look.space12
 
         // The empty background ends the open in-place edit. It lies in the
         // list's content, under the rows: the list takes every press that
@@ -111,7 +111,7 @@ Item {
                 objectName: "segment-" + block.idx
                 width: block.width
                 height: segColumn.implicitHeight + 4
-                radius: 6
+                radius: Look.radius6
                 color: block.focused ? Look.cautionSoft : block.playing ? Look.sunken : "transparent"
 
                 TapHandler {
@@ -145,12 +145,12 @@ Item {
                     x: 6
                     y: 2
                     width: parent.width - 12
-                    spacing: 3
+                    spacing: Look.space3
 
                     Row {
                         visible: block.paragraphStart
-                        topPadding: block.first ? 0 : 14
-                        spacing: 8
+                        topPadding: block.first ? 0 : Look.space14
+                        spacing: Look.space8
                         AbstractButton {
                             id: timeButton
                             objectName: "segmentTime"

@@ -10,7 +10,7 @@ Row {
     property string title
     property color tint: Look.textSecondary
 
-    spacing: 7
+    spacing: Look.space7
 
     Symbol {
         anchors.verticalCenter: parent.verticalCenter

@@ -21,7 +21,7 @@ Item {
         objectName: "captionsClose"
         anchors.top: parent.top
         anchors.right: parent.right
-        anchors.margins: 6
+        anchors.margins: Look.space6
         symbol: "xmark"
         help: LangStore.t("닫기", "Close")
         onClicked: Captions.hide()

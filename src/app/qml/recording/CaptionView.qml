@@ -15,8 +15,8 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.margins: 14
-        spacing: 6
+        anchors.margins: Look.space14
+        spacing: Look.space6
 
         Item {
             width: parent.width
@@ -42,12 +42,12 @@ Rectangle {
             objectName: "captionTranslation"
             visible: Captions.translationText.length > 0
             width: parent.width
-            spacing: 8
+            spacing: Look.space8
 
             Rectangle {
                 width: tag.implicitWidth + 12
                 height: tag.implicitHeight + 3
-                radius: 6
+                radius: Look.radius6
                 color: Look.sunken
                 Text {
                     id: tag

@@ -17,8 +17,8 @@ Popup {
     signal chosen(int index)
 
     width: 220
-    padding: 5
-    margins: 8
+    padding: Look.space5
+    margins: Look.space8
     focus: true
     background: PopupFrame {}
 
@@ -31,13 +31,13 @@ Popup {
 
         width: choices.availableWidth
         topInset: divided ? 9 : 0
-        topPadding: 5 + topInset
-        bottomPadding: 5
-        leftPadding: 12
-        rightPadding: 12
+        topPadding: Look.space5 + topInset
+        bottomPadding: Look.space5
+        leftPadding: Look.space12
+        rightPadding: Look.space12
         hoverEnabled: true
         background: Rectangle {
-            radius: 5
+            radius: Look.radius5
             color: choice.hovered ? Look.highlight : "transparent"
 
             Rectangle {

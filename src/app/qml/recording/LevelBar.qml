@@ -9,7 +9,7 @@ Row {
     property string label
     property real level: 0
 
-    spacing: 6
+    spacing: Look.space6
 
     Text {
         width: 90 // fits "Computer audio" and "컴퓨터 소리"

@@ -23,10 +23,10 @@ Column {
 
     readonly property string badge: RecordingKit.refineBadge(refine, liveText)
 
-    spacing: 4
+    spacing: Look.space4
 
     Row {
-        spacing: 8
+        spacing: Look.space8
         Text {
             text: RecordingKit.clock(paragraph.startMs)
             font: Look.caption
@@ -40,7 +40,7 @@ Column {
             active: paragraph.badge.length > 0
             visible: active
             sourceComponent: Row {
-                spacing: 3
+                spacing: Look.space3
                 Symbol {
                     anchors.verticalCenter: parent.verticalCenter
                     name: RecordingKit.refineSymbol(paragraph.refine)

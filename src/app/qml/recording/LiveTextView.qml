@@ -19,7 +19,7 @@ Item {
     property real bottomInset: 120
     property int jump: 0
 
-    readonly property real column: Math.min(940, width) - 80
+    readonly property real column: Look.readingColumnIn(width)
 
     readonly property bool summary: mode === "summary"
 
@@ -41,15 +41,15 @@ Item {
         anchors.fill: parent
         visible: !live.summary
         jump: live.jump
-        spacing: 18
+        spacing: Look.space18
         model: live.summary ? null : AppModel.live.paragraphs
         header: Item {
             width: live.width
-            height: placeholder.visible ? placeholder.height + 16 + 18 : 16
+            height: placeholder.visible ? placeholder.height + Look.space16 + Look.space18 : Look.space16
             Text {
                 id: placeholder
-                x: 40
-                y: 16
+                x: Look.pageMargin
+                y: Look.space16
                 width: live.column
                 visible: live.view.liveEmpty
                 text: LangStore.t("말이 들리면 여기에 글이 나타납니다.", "Text appears here when someone speaks.")
@@ -74,7 +74,7 @@ Item {
 
             LiveParagraphView {
                 id: paragraph
-                x: 40
+                x: Look.pageMargin
                 width: live.column
                 startMs: row.startMs
                 text: row.text
@@ -91,7 +91,7 @@ Item {
             Text {
                 id: hearing
                 objectName: "hearingText"
-                x: 40
+                x: Look.pageMargin
                 y: 18
                 width: live.column
                 visible: live.view.openPart.length > 0 || live.view.partialPart.length > 0
@@ -114,11 +114,11 @@ Item {
         model: live.summary ? AppModel.live.sections : null
         header: Item {
             width: live.width
-            height: waiting.visible ? waiting.height + 16 + 26 : 16
+            height: waiting.visible ? waiting.height + Look.space16 + 26 : Look.space16
             Text {
                 id: waiting
-                x: 40
-                y: 16
+                x: Look.pageMargin
+                y: Look.space16
                 width: live.column
                 visible: live.view.summaryWaiting
                 text: LangStore.t("2분쯤 이야기가 쌓이면 주제와 요점이 여기에 붙습니다.", "After about 2 minutes of talk, topics and key points appear here.")
@@ -146,7 +146,7 @@ Item {
 
             TopicBlock {
                 id: block
-                x: 40
+                x: Look.pageMargin
                 width: live.column
                 title: section.title
                 startMs: section.startMs
@@ -160,9 +160,9 @@ Item {
             Row {
                 id: collecting
                 objectName: "collectingRow"
-                x: 40
+                x: Look.pageMargin
                 visible: live.view.summaryCollecting
-                spacing: 6
+                spacing: Look.space6
                 BusyIndicator {
                     width: 14
                     height: 14

@@ -20,8 +20,8 @@ Column {
         }
     }
 
-    spacing: 10
-    padding: 14
+    spacing: Look.space10
+    padding: Look.space14
 
     Text {
         objectName: "memoTime"
@@ -40,7 +40,7 @@ Column {
         color: Look.text
         placeholderTextColor: Look.textTertiary
         background: Rectangle {
-            radius: 6
+            radius: Look.radius6
             color: Look.bg
             border.width: 1
             border.color: field.activeFocus ? Look.accent : Look.outline
@@ -49,7 +49,7 @@ Column {
     }
     Row {
         width: 280
-        spacing: 8
+        spacing: Look.space8
 
         PillButton {
             id: bookmarkButton

@@ -9,7 +9,7 @@ RowLayout {
 
     required property RecordingView view
 
-    spacing: 12
+    spacing: Look.space12
 
     Text {
         objectName: "chunksText"

@@ -38,8 +38,8 @@ Item {
         id: column
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 18
-        spacing: 8
+        anchors.bottomMargin: Look.space18
+        spacing: Look.space8
 
         AbstractButton {
             id: jumpButton
@@ -72,15 +72,15 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(620, bar.width - 40)
             height: lostRow.implicitHeight + 14
-            radius: 14
+            radius: Look.radius14
             color: Look.bg
 
             Row {
                 id: lostRow
-                x: 12
-                y: 7
-                width: parent.width - 24
-                spacing: 8
+                x: Look.space12
+                y: Look.space7
+                width: parent.width - 2 * Look.space12
+                spacing: Look.space8
 
                 Symbol {
                     anchors.verticalCenter: lostTitle.verticalCenter
@@ -154,7 +154,7 @@ Item {
                         focus: true
                         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
                         background: Rectangle {
-                            radius: 10
+                            radius: Look.radius10
                             color: Look.bg
                             border.width: 1
                             border.color: Look.outline
@@ -189,7 +189,7 @@ Item {
                         focus: true
                         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
                         background: Rectangle {
-                            radius: 10
+                            radius: Look.radius10
                             color: Look.bg
                             border.width: 1
                             border.color: Look.outline
@@ -227,7 +227,7 @@ Item {
 
                 Row {
                     anchors.verticalCenter: parent.verticalCenter
-                    spacing: 10
+                    spacing: Look.space10
 
                     AbstractButton {
                         id: pauseButton
@@ -259,8 +259,8 @@ Item {
                         id: stopButton
                         objectName: "stopButton"
                         enabled: !bar.stopping
-                        leftPadding: 18
-                        rightPadding: 18
+                        leftPadding: Look.space18
+                        rightPadding: Look.space18
                         implicitHeight: 40
                         hoverEnabled: true
                         opacity: down ? 0.6 : 1

@@ -49,7 +49,7 @@ Item {
                     text: RecordingKit.captionsHelp()
                 }
                 contentItem: Row {
-                    spacing: 5
+                    spacing: Look.space5
                     Symbol {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "captions.bubble"
@@ -70,14 +70,14 @@ Item {
         // Header.
         ColumnLayout {
             Layout.fillWidth: true
-            Layout.maximumWidth: 940
-            Layout.leftMargin: 40
-            Layout.rightMargin: 40
-            Layout.topMargin: 4
-            spacing: 14
+            Layout.maximumWidth: Look.readingWidth
+            Layout.leftMargin: Look.pageMargin
+            Layout.rightMargin: Look.pageMargin
+            Layout.topMargin: Look.space4
+            spacing: Look.space14
 
             RowLayout {
-                spacing: 10
+                spacing: Look.space10
                 Text {
                     objectName: "panelTitle"
                     text: view.title
@@ -89,7 +89,7 @@ Item {
                     textFormat: Text.PlainText
                 }
                 Row {
-                    spacing: 5
+                    spacing: Look.space5
                     Layout.alignment: Qt.AlignVCenter
                     Symbol {
                         anchors.verticalCenter: parent.verticalCenter
@@ -117,7 +117,7 @@ Item {
                 view: view
             }
             RowLayout {
-                spacing: 20
+                spacing: Look.space20
                 TabUnderline {
                     objectName: "documentTab"
                     Layout.alignment: Qt.AlignBottom
@@ -153,10 +153,10 @@ Item {
             Column {
                 objectName: "documentBody"
                 visible: panel.tab === 0
-                x: 40
-                y: 40
-                width: Math.min(940, parent.width) - 80
-                spacing: 8
+                x: Look.pageMargin
+                y: Look.pageMargin
+                width: Look.readingColumnIn(parent.width)
+                spacing: Look.space8
                 Text {
                     width: parent.width
                     text: LangStore.t("문서는 녹음을 끝낸 뒤에 만듭니다.", "The document is made after you stop recording.")
@@ -184,12 +184,12 @@ Item {
 
                 RowLayout {
                     Layout.fillWidth: true
-                    Layout.maximumWidth: 940
-                    Layout.leftMargin: 40
-                    Layout.rightMargin: 40
-                    Layout.topMargin: 10
-                    Layout.bottomMargin: 10
-                    spacing: 12
+                    Layout.maximumWidth: Look.readingWidth
+                    Layout.leftMargin: Look.pageMargin
+                    Layout.rightMargin: Look.pageMargin
+                    Layout.topMargin: Look.space10
+                    Layout.bottomMargin: Look.space10
+                    spacing: Look.space12
 
                     PillPicker {
                         mode: AppModel.window.liveMode
@@ -230,7 +230,7 @@ Item {
                     objectName: "liveHidden"
                     visible: !view.liveHere
                     Layout.fillWidth: true
-                    Layout.margins: 40
+                    Layout.margins: Look.pageMargin
                     horizontalAlignment: Text.AlignHCenter
                     text: LangStore.t("실시간 글을 이 창에 표시하지 않도록 설정했습니다. 자막 창에서는 볼 수 있습니다.",
                                       "Live text is set to not show here. You can see it in Captions.")

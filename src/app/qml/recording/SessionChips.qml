@@ -13,7 +13,7 @@ Row {
     // The new-folder and context sheets; the owner opens them.
     signal sheetAsked(int kind)
 
-    spacing: 8
+    spacing: Look.space8
 
     // Each chip within the row's width: the widest are cut first.
     readonly property var shownChips: [kindChip, startChip, sourceChip, folderLabel, contextLabel]

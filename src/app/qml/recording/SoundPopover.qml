@@ -8,8 +8,8 @@ Column {
 
     property string source: AppModel.session.source
 
-    spacing: 10
-    padding: 14
+    spacing: Look.space10
+    padding: Look.space14
 
     Text {
         text: RecordingKit.sourceLabel(sound.source)

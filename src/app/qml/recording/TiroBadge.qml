@@ -7,13 +7,13 @@ Row {
 
     property string state: AppModel.window.tiro
 
-    spacing: 6
+    spacing: Look.space6
 
     Rectangle {
         objectName: "tiroDot"
         width: 8
         height: 8
-        radius: 4
+        radius: Look.radius4
         anchors.verticalCenter: parent.verticalCenter
         color: Look[RecordingKit.tiroColor(badge.state)]
     }

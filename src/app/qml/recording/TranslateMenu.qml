@@ -19,7 +19,7 @@ PillButton {
     }
 
     contentItem: Row {
-        spacing: 5
+        spacing: Look.space5
         Symbol {
             anchors.verticalCenter: parent.verticalCenter
             name: "character.bubble"

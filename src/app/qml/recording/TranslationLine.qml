@@ -10,12 +10,12 @@ Row {
     property int state: 0
     property string text
 
-    spacing: 8
+    spacing: Look.space8
 
     Rectangle {
         width: tag.implicitWidth + 12
         height: tag.implicitHeight + 3
-        radius: 6
+        radius: Look.radius6
         color: Look.sunken
 
         Text {

@@ -8,16 +8,16 @@ Column {
 
     required property RecordingView view
 
-    spacing: 6
-    leftPadding: 40
-    rightPadding: 40
+    spacing: Look.space6
+    leftPadding: Look.pageMargin
+    rightPadding: Look.pageMargin
 
     Repeater {
         model: warnings.view.warnings
         delegate: Text {
             required property string modelData
             objectName: "warning"
-            width: Math.min(940, warnings.width) - 80
+            width: Look.readingColumnIn(warnings.width)
             text: modelData
             font: Look.caption
             color: Look.caution

@@ -49,7 +49,7 @@ SheetFrame {
     }
     Column {
         width: parent.width
-        spacing: 8
+        spacing: Look.space8
         visible: sheet.showsCells
 
         Repeater {
@@ -64,7 +64,7 @@ SheetFrame {
                 readonly property alias text: cellField.text
 
                 width: parent.width
-                spacing: 2
+                spacing: Look.space2
 
                 Text {
                     text: LangText.follow(SheetRules.cellLabel(sheet.columns, cellBox.index))
@@ -83,9 +83,9 @@ SheetFrame {
                     wrapMode: TextEdit.Wrap
                     font: Look.body
                     color: Look.text
-                    padding: 6
+                    padding: Look.space6
                     background: Rectangle {
-                        radius: 6
+                        radius: Look.radius6
                         color: Look.bg
                         border.width: 1
                         border.color: Look.outline

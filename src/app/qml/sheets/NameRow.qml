@@ -44,7 +44,7 @@ Item {
 
         y: 9
         width: row.width
-        spacing: 5
+        spacing: Look.space5
 
         Item {
             width: parent.width
@@ -53,13 +53,13 @@ Item {
             Row {
                 id: top
 
-                spacing: 8
+                spacing: Look.space8
 
                 Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     width: chip.implicitWidth + 10
                     height: chip.implicitHeight + 2
-                    radius: 6
+                    radius: Look.radius6
                     color: Look.sunken
 
                     Text {
@@ -180,7 +180,7 @@ Item {
                 id: controls
 
                 anchors.right: parent.right
-                spacing: 10
+                spacing: Look.space10
 
                 // The quiet pill is only as tall as its text: centred on Change.
                 PillButton {

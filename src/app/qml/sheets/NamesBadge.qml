@@ -29,7 +29,7 @@ Item {
 
         anchors.verticalCenter: parent.verticalCenter
         visible: badge.form === NamesTexts.BadgeChecking
-        spacing: 4
+        spacing: Look.space4
 
         BusyIndicator {
             anchors.verticalCenter: parent.verticalCenter

@@ -36,7 +36,7 @@ SheetFrame {
 
         Row {
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 8
+            spacing: Look.space8
 
             SheetTitle {
                 id: title
@@ -106,8 +106,8 @@ SheetFrame {
                 objectName: "namesEmpty"
                 width: list.width
                 visible: choices.listedCount === 0
-                topPadding: 20
-                bottomPadding: 20
+                topPadding: Look.space20
+                bottomPadding: Look.space20
                 text: LangText.follow(NamesTexts.emptyText(sheet.checking))
                 font: Look.body
                 color: Look.textSecondary
@@ -143,7 +143,7 @@ SheetFrame {
         Row {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 8
+            spacing: Look.space8
 
             PillButton {
                 objectName: "namesClose"

@@ -30,7 +30,7 @@ SheetFrame {
     }
     Column {
         width: parent.width
-        spacing: 2
+        spacing: Look.space2
 
         Text {
             text: LangText.t("어디까지", "Apply to")

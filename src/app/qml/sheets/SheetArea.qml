@@ -16,7 +16,7 @@ ScrollView {
     clip: true
 
     background: Rectangle {
-        radius: 10
+        radius: Look.radius10
         color: Look.bg
         border.width: 1
         border.color: Look.outline
@@ -33,7 +33,7 @@ ScrollView {
         placeholderTextColor: Look.textTertiary
         selectionColor: Look.sunken
         selectedTextColor: Look.text
-        padding: 8
+        padding: Look.space8
         background: null
     }
 }

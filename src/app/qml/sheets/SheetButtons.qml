@@ -20,7 +20,7 @@ Item {
         id: row
 
         anchors.right: parent.right
-        spacing: 8
+        spacing: Look.space8
 
         PillButton {
             objectName: "sheetCancel"

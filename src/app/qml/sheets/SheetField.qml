@@ -8,10 +8,10 @@ TextField {
     id: field
 
     width: parent ? parent.width : implicitWidth
-    leftPadding: 8
-    rightPadding: 8
-    topPadding: 6
-    bottomPadding: 6
+    leftPadding: Look.space8
+    rightPadding: Look.space8
+    topPadding: Look.space6
+    bottomPadding: Look.space6
     font: Look.body
     color: field.enabled && !field.readOnly ? Look.text : Look.readOnlyText
     placeholderTextColor: Look.textTertiary

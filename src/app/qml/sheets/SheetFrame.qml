@@ -17,6 +17,6 @@ SheetPage {
         x: 22
         y: 22
         width: frame.innerWidth
-        spacing: 12
+        spacing: Look.space12
     }
 }

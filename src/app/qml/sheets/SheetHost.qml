@@ -74,7 +74,7 @@ Popup {
 
     background: Rectangle {
         color: Look.bg
-        radius: 12
+        radius: Look.radius12
         border.width: 1
         border.color: Look.outline
     }

@@ -20,7 +20,7 @@ SheetPage {
         x: 22
         y: 22
         width: page.width - 44
-        spacing: 12
+        spacing: Look.space12
 
         Text {
             id: titleText
@@ -48,8 +48,8 @@ SheetPage {
                 objectName: "shortcutRows"
                 width: rowsView.width
                 columns: 2
-                columnSpacing: 20
-                rowSpacing: 7
+                columnSpacing: Look.space20
+                rowSpacing: Look.space7
 
                 Repeater {
                     model: page.rows.length * 2

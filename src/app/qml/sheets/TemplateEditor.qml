@@ -42,7 +42,7 @@ Item {
             x: 18
             y: 18
             width: scroll.availableWidth - 36
-            spacing: 14
+            spacing: Look.space14
             enabled: !editor.manager.builtin
 
             Text {
@@ -57,7 +57,7 @@ Item {
             }
             Row {
                 width: parent.width
-                spacing: 8
+                spacing: Look.space8
 
                 SheetField {
                     objectName: "templateName"
@@ -162,9 +162,9 @@ Item {
         }
         Row {
             anchors.right: parent.right
-            anchors.rightMargin: 12
+            anchors.rightMargin: Look.space12
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 8
+            spacing: Look.space8
             visible: !editor.manager.builtin
 
             Text {
@@ -197,16 +197,16 @@ Item {
         anchors.centerIn: parent
         modal: true
         T.Overlay.modal: Veil {}
-        padding: 18
+        padding: Look.space18
         background: Rectangle {
-            radius: 12
+            radius: Look.radius12
             color: Look.surface
             border.width: 1
             border.color: Look.outline
         }
 
         Column {
-            spacing: 12
+            spacing: Look.space12
 
             Text {
                 width: 300
@@ -219,7 +219,7 @@ Item {
             }
             Row {
                 anchors.right: parent.right
-                spacing: 8
+                spacing: Look.space8
 
                 PillButton {
                     objectName: "templateDeleteCancel"

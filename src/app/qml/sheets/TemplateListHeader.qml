@@ -3,9 +3,9 @@ import Ostrel
 
 // A section header of the template list.
 Text {
-    leftPadding: 12
-    topPadding: 10
-    bottomPadding: 4
+    leftPadding: Look.space12
+    topPadding: Look.space10
+    bottomPadding: Look.space4
     font: Look.captionStrong
     color: Look.textSecondary
     textFormat: Text.PlainText

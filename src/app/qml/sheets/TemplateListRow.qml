@@ -18,14 +18,14 @@ AbstractButton {
     background: Rectangle {
         x: 6
         width: row.width - 12
-        radius: 6
+        radius: Look.radius6
         color: row.selected ? Look.highlight : "transparent"
     }
     contentItem: Column {
-        leftPadding: 12
-        rightPadding: 12
-        topPadding: 6
-        bottomPadding: 6
+        leftPadding: Look.space12
+        rightPadding: Look.space12
+        topPadding: Look.space6
+        bottomPadding: Look.space6
         spacing: 1
 
         Text {

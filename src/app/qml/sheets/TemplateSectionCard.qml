@@ -14,7 +14,7 @@ Rectangle {
     readonly property string type: section.type || ""
 
     implicitHeight: column.implicitHeight + 20
-    radius: 14
+    radius: Look.radius14
     color: Look.surface
     border.width: 1
     border.color: Look.outline
@@ -25,11 +25,11 @@ Rectangle {
         x: 10
         y: 10
         width: card.width - 20
-        spacing: 6
+        spacing: Look.space6
 
         Row {
             width: parent.width
-            spacing: 6
+            spacing: Look.space6
 
             TemplateLineField {
                 id: titleField
@@ -52,7 +52,7 @@ Rectangle {
                 displayText: currentIndex >= 0 ? currentText : ""
                 // As tall as the title beside it.
                 height: titleField.height
-                leftPadding: 8
+                leftPadding: Look.space8
                 onActivated: index => card.manager.setType(card.index, typePicker.model[index].type)
             }
             SymbolButton {
@@ -106,8 +106,9 @@ Rectangle {
             visible: card.type === "qa"
             minLines: 2
             maxLines: 8
-            placeholderText: LangText.t("준비한 질문을 한 줄에 하나씩(선택, 20개까지). 대화에서 답을 찾아 적습니다",
-                                         "Prepared questions, one per line (optional, up to 20). Answers are found in the conversation")
+            placeholderText: LangText.t("준비한 질문을 한 줄에 하나씩(선택, %1개까지). 대화에서 답을 찾아 적습니다",
+                                         "Prepared questions, one per line (optional, up to %1). Answers are found in the conversation")
+                             .arg(SheetRules.maxQuestions)
             shown: card.section.questionsText || ""
             onEdited: text => card.manager.setQuestions(card.index, text)
         }
@@ -120,7 +121,7 @@ Rectangle {
             implicitHeight: contentItem.implicitHeight + 4
 
             contentItem: Row {
-                spacing: 4
+                spacing: Look.space4
 
                 Symbol {
                     anchors.verticalCenter: parent.verticalCenter

@@ -34,7 +34,7 @@ ScrollView {
     TextArea {
         id: area
 
-        padding: 6
+        padding: Look.space6
         font: Look.body
         color: box.enabled ? Look.text : Look.readOnlyText
         placeholderTextColor: Look.textTertiary

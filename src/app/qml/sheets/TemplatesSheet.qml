@@ -144,7 +144,7 @@ SheetPage {
                 PillButton {
                     objectName: "templatesClose"
                     anchors.right: parent.right
-                    anchors.rightMargin: 10
+                    anchors.rightMargin: Look.space10
                     anchors.verticalCenter: parent.verticalCenter
                     text: LangText.t("닫기", "Close")
                     onClicked: sheet.closeRequested()

@@ -26,8 +26,9 @@ SheetFrame {
     }
     Text {
         width: parent.width
-        text: LangText.t("자주 틀리게 받아 적는 이름과 용어를 한 줄에 하나씩 적습니다. 녹음이 끝난 뒤 글을 바로잡을 때 참고합니다(300개까지).",
-                          "One name or term per line that often gets mistranscribed. Used to correct the text after recording (up to 300).")
+        text: LangText.t("자주 틀리게 받아 적는 이름과 용어를 한 줄에 하나씩 적습니다. 녹음이 끝난 뒤 글을 바로잡을 때 참고합니다(%1개까지).",
+                          "One name or term per line that often gets mistranscribed. Used to correct the text after recording (up to %1).")
+                  .arg(SheetRules.maxTerms)
         font: Look.callout
         color: Look.textSecondary
         wrapMode: Text.Wrap

@@ -28,10 +28,10 @@ MenuBar {
 
         objectName: title.menu ? title.menu.objectName + "Title" : ""
         font: Look.body
-        leftPadding: 10
-        rightPadding: 10
-        topPadding: 5
-        bottomPadding: 5
+        leftPadding: Look.space10
+        rightPadding: Look.space10
+        topPadding: Look.space5
+        bottomPadding: Look.space5
 
         contentItem: Text {
             text: title.text
@@ -41,7 +41,7 @@ MenuBar {
             textFormat: Text.PlainText
         }
         background: Rectangle {
-            radius: 5
+            radius: Look.radius5
             color: title.down || title.hovered || (title.menu !== null && title.menu.visible) ? Look.highlight : "transparent"
         }
     }

@@ -18,12 +18,12 @@ Popup {
     focus: true
     closePolicy: Popup.CloseOnEscape
     width: 460
-    padding: 24
+    padding: Look.space24
     onClosed: AppModel.cancelConsent()
 
     background: Rectangle {
         color: Look.bg
-        radius: 12
+        radius: Look.radius12
         border.width: 1
         border.color: Look.outline
     }
@@ -32,7 +32,7 @@ Popup {
         focus: true
         sourceComponent: ColumnLayout {
             focus: true
-            spacing: 12
+            spacing: Look.space12
 
             Text {
                 Layout.fillWidth: true
@@ -69,8 +69,8 @@ Popup {
             }
             RowLayout {
                 Layout.fillWidth: true
-                Layout.topMargin: 8
-                spacing: 8
+                Layout.topMargin: Look.space8
+                spacing: Look.space8
 
                 PillButton {
                     objectName: "consentCancel"

@@ -119,7 +119,7 @@ LookWindow {
         }
         background: Rectangle {
             color: Look.bg
-            radius: 12
+            radius: Look.radius12
             border.width: 1
             border.color: Look.outline
         }

@@ -5,10 +5,10 @@ import Ostrel
 Text {
     // As wide as the menu, so that it wraps there.
     width: ListView.view ? ListView.view.width : implicitWidth
-    leftPadding: 12
-    rightPadding: 12
-    topPadding: 2
-    bottomPadding: 6
+    leftPadding: Look.space12
+    rightPadding: Look.space12
+    topPadding: Look.space2
+    bottomPadding: Look.space6
     wrapMode: Text.WordWrap
     font: Look.callout
     color: Look.textSecondary

@@ -17,18 +17,18 @@ Popup {
     focus: true
     closePolicy: Popup.CloseOnEscape
     width: 320
-    padding: 20
+    padding: Look.space20
     onClosed: AppModel.dismissNotice()
 
     background: Rectangle {
         color: Look.surface
-        radius: 12
+        radius: Look.radius12
         border.width: 1
         border.color: Look.outline
     }
 
     contentItem: ColumnLayout {
-        spacing: 10
+        spacing: Look.space10
 
         Text {
             Layout.fillWidth: true
@@ -51,7 +51,7 @@ Popup {
         PillButton {
             objectName: "noticeOk"
             Layout.alignment: Qt.AlignHCenter
-            Layout.topMargin: 6
+            Layout.topMargin: Look.space6
             Layout.preferredWidth: 120
             kind: Look.Filled
             focus: true

@@ -13,7 +13,7 @@ RowLayout {
     signal chosen(string value)
 
     Layout.fillWidth: true
-    spacing: 8
+    spacing: Look.space8
 
     Text {
         id: label

@@ -24,7 +24,7 @@ Item {
         id: label
         anchors.left: parent.left
         anchors.right: toggle.left
-        anchors.rightMargin: 8
+        anchors.rightMargin: Look.space8
         anchors.verticalCenter: parent.verticalCenter
         wrapMode: Text.WordWrap
         font: Look.body

@@ -11,11 +11,11 @@ ColumnLayout {
     default property alias rows: card.data
 
     Layout.fillWidth: true
-    spacing: 6
+    spacing: Look.space6
 
     Text {
         visible: section.title.length > 0
-        leftPadding: 4
+        leftPadding: Look.space4
         text: section.title
         font: Look.subheading
         color: Look.textSecondary
@@ -24,7 +24,7 @@ ColumnLayout {
     Rectangle {
         Layout.fillWidth: true
         implicitHeight: card.implicitHeight + 24
-        radius: 10
+        radius: Look.radius10
         color: Look.surface
         border.width: 1
         border.color: Look.outline
@@ -32,8 +32,8 @@ ColumnLayout {
         ColumnLayout {
             id: card
             anchors.fill: parent
-            anchors.margins: 12
-            spacing: 10
+            anchors.margins: Look.space12
+            spacing: Look.space10
         }
     }
 }

@@ -47,9 +47,9 @@ LookWindow {
             }
 
             ColumnLayout {
-                width: scroll.availableWidth - 40
-                x: 20
-                spacing: 18
+                width: scroll.availableWidth - 2 * Look.space20
+                x: Look.space20
+                spacing: Look.space18
 
                 Item {
                     Layout.preferredHeight: 2
@@ -86,7 +86,7 @@ LookWindow {
                         onAccepted: form.apply(url.text)
                     }
                     RowLayout {
-                        spacing: 10
+                        spacing: Look.space10
                         PillButton {
                             objectName: "applyServer"
                             small: true

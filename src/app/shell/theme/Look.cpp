@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QJSEngine>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -306,4 +307,9 @@ qreal Look::pillPadding(int kind, bool small)
 QFont Look::pillFont(bool small) const
 {
     return font(small ? 11.5 : 13, QFont::DemiBold);
+}
+
+qreal Look::readingColumnIn(qreal width)
+{
+    return std::min(width, qreal(readingWidth())) - 2 * pageMargin();
 }

@@ -13,9 +13,10 @@ class QJSEngine;
 class QQmlEngine;
 
 // The theme every view draws with: one small palette in a light and a dark
-// variant, one type scale, and the rules of the pill button. Views name
-// colours and fonts only through it. The colours follow the desktop's look
-// live (ColorScheme); the fonts are fixed for the process.
+// variant, one type scale, the spacings and radii, and the rules of the pill
+// button. Views name colours and fonts only through it, and spacings and
+// corners too wherever they sit on its scales. The colours follow the
+// desktop's look live (ColorScheme); the rest is fixed for the process.
 //
 // Main thread only.
 class Look : public QObject
@@ -63,6 +64,38 @@ class Look : public QObject
     Q_PROPERTY(QFont caption2 READ caption2 CONSTANT)
     Q_PROPERTY(bool hasPretendard READ hasPretendard CONSTANT)
     Q_PROPERTY(QString family READ family CONSTANT)
+
+    // Geometry. Gaps, paddings and margins come from one scale of spacings,
+    // and corners from one of radii, each named by its logical pixels so a
+    // view reads as it draws; a value off the scale is a literal on purpose.
+    Q_PROPERTY(int space2 READ space2 CONSTANT)
+    Q_PROPERTY(int space3 READ space3 CONSTANT)
+    Q_PROPERTY(int space4 READ space4 CONSTANT)
+    Q_PROPERTY(int space5 READ space5 CONSTANT)
+    Q_PROPERTY(int space6 READ space6 CONSTANT)
+    Q_PROPERTY(int space7 READ space7 CONSTANT)
+    Q_PROPERTY(int space8 READ space8 CONSTANT)
+    Q_PROPERTY(int space9 READ space9 CONSTANT)
+    Q_PROPERTY(int space10 READ space10 CONSTANT)
+    Q_PROPERTY(int space12 READ space12 CONSTANT)
+    Q_PROPERTY(int space14 READ space14 CONSTANT)
+    Q_PROPERTY(int space16 READ space16 CONSTANT)
+    Q_PROPERTY(int space18 READ space18 CONSTANT)
+    Q_PROPERTY(int space20 READ space20 CONSTANT)
+    Q_PROPERTY(int space24 READ space24 CONSTANT)
+    Q_PROPERTY(int radius4 READ radius4 CONSTANT)
+    Q_PROPERTY(int radius5 READ radius5 CONSTANT)
+    Q_PROPERTY(int radius6 READ radius6 CONSTANT)
+    Q_PROPERTY(int radius10 READ radius10 CONSTANT)
+    Q_PROPERTY(int radius12 READ radius12 CONSTANT)
+    Q_PROPERTY(int radius14 READ radius14 CONSTANT)
+    // The page of reading text (live script, document, topics, transcript):
+    // at most readingWidth wide, margins included, with pageMargin each side.
+    Q_PROPERTY(int readingWidth READ readingWidth CONSTANT)
+    Q_PROPERTY(int pageMargin READ pageMargin CONSTANT)
+    Q_PROPERTY(int readingColumn READ readingColumn CONSTANT)
+    // The narrower page of a note's memo and questions.
+    Q_PROPERTY(int toolPageWidth READ toolPageWidth CONSTANT)
 
 public:
     enum class Role {
@@ -145,6 +178,36 @@ public:
     QFont caption2() const { return font(10, QFont::Medium); }
     bool hasPretendard() const;
     QString family() const;
+
+    static constexpr int space2() { return 2; }
+    static constexpr int space3() { return 3; }
+    static constexpr int space4() { return 4; }
+    static constexpr int space5() { return 5; }
+    static constexpr int space6() { return 6; }
+    static constexpr int space7() { return 7; }
+    static constexpr int space8() { return 8; }
+    static constexpr int space9() { return 9; }
+    static constexpr int space10() { return 10; }
+    static constexpr int space12() { return 12; }
+    static constexpr int space14() { return 14; }
+    static constexpr int space16() { return 16; }
+    static constexpr int space18() { return 18; }
+    static constexpr int space20() { return 20; }
+    static constexpr int space24() { return 24; }
+    static constexpr int radius4() { return 4; }
+    static constexpr int radius5() { return 5; }
+    static constexpr int radius6() { return 6; }
+    static constexpr int radius10() { return 10; }
+    static constexpr int radius12() { return 12; }
+    static constexpr int radius14() { return 14; }
+    static constexpr int readingWidth() { return 940; }
+    static constexpr int pageMargin() { return 40; }
+    // The widest column of reading text: the page less its two margins.
+    static constexpr int readingColumn() { return readingWidth() - 2 * pageMargin(); }
+    // The column of reading text on a page `width` wide (narrower pages keep
+    // their margins).
+    Q_INVOKABLE static qreal readingColumnIn(qreal width);
+    static constexpr int toolPageWidth() { return 760; }
 
     // A font for text written in `language` (a language code, such as a
     // translation's): the theme's face where it draws the whole script, else a

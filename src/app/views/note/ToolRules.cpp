@@ -1,5 +1,6 @@
 #include "views/note/ToolRules.h"
 
+#include "records/LibraryRecords.h"
 #include "text/Graphemes.h"
 #include "text/Lang.h"
 #include "text/TextTrim.h"
@@ -54,7 +55,7 @@ bool shouldSave(const std::optional<QString> &loadedFor, const std::optional<QSt
 bool tooLong(const QString &memo)
 {
     // Counting graphemes walks the text: only worth it once UTF-16 could be past.
-    return memo.size() > memoLimit && Graphemes::count(memo) > memoLimit;
+    return memo.size() > RecordingLimits::memo && Graphemes::count(memo) > RecordingLimits::memo;
 }
 
 QString tooLongText(const QString &memo)
@@ -62,8 +63,9 @@ QString tooLongText(const QString &memo)
     if (!tooLong(memo))
         return {};
     const QString count = QString::number(Graphemes::count(memo));
-    return T(u"메모는 20000자까지 저장합니다(지금 "_s + count + u"자). 줄이면 다시 저장합니다."_s,
-             u"Memos are saved up to 20000 characters (now "_s + count
+    const QString limit = QString::number(RecordingLimits::memo);
+    return T(u"메모는 "_s + limit + u"자까지 저장합니다(지금 "_s + count + u"자). 줄이면 다시 저장합니다."_s,
+             u"Memos are saved up to "_s + limit + u" characters (now "_s + count
                  + u"). Shorten it and it saves again."_s);
 }
 
@@ -74,8 +76,8 @@ bool contextSavable(const QString &context, const std::optional<QString> &saved)
 
 QString contextCounter(const QString &context)
 {
-    const QString n = QString::number(Graphemes::count(context));
-    return T(n + u"/2000자"_s, n + u"/2000"_s);
+    const QString counter = QString::number(Graphemes::count(context)) + u'/' + QString::number(RecordingLimits::context);
+    return T(counter + u"자"_s, counter);
 }
 
 } // namespace MemoRules

@@ -24,8 +24,6 @@ QString timeText(qint64 positionMs, std::optional<qint64> durationMs);
 } // namespace PlayerRules
 
 namespace MemoRules {
-inline constexpr int memoLimit = 20000;
-inline constexpr int contextLimit = 2000;
 // Whether an autosave run may go on to wait and save: only for the note the
 // editors were loaded for, only when the text differs from the saved memo, and
 // never past the limit (that is refused with tooLongText instead).

@@ -1,11 +1,24 @@
 #include "views/sheets/SheetRules.h"
 
 #include "model/SheetState.h"
+#include "views/sheets/TemplateDraft.h"
 
+#include "documents/Names.h"
 #include "records/ItemDraft.h"
+#include "records/LibraryRecords.h"
 #include "text/Graphemes.h"
 #include "text/Lang.h"
 #include "text/TextTrim.h"
+
+int SheetRules::maxTerms()
+{
+    return Vocabulary::maxTerms;
+}
+
+int SheetRules::maxQuestions()
+{
+    return TemplateDraft::maxQuestions;
+}
 
 int SheetRules::length(const QString &text)
 {
@@ -14,12 +27,13 @@ int SheetRules::length(const QString &text)
 
 QString SheetRules::contextCounter(const QString &text)
 {
-    return QString::number(length(text)) + T(u"/2000자"_qs, u"/2000"_qs);
+    const QString counter = QString::number(length(text)) + u'/' + QString::number(RecordingLimits::context);
+    return T(counter + u"자"_qs, counter);
 }
 
 bool SheetRules::contextOver(const QString &text)
 {
-    return length(text) > contextLimit;
+    return length(text) > RecordingLimits::context;
 }
 
 bool SheetRules::contextOnSession(bool recording, const QString &selection)
@@ -72,7 +86,7 @@ QString SheetRules::scopeText(const QString &scope, const QString &current)
 
 QString SheetRules::folderName(const QString &typed)
 {
-    return Graphemes::first(trimEditText(typed), folderNameLimit);
+    return Graphemes::first(trimEditText(typed), RecordingLimits::folderName);
 }
 
 bool SheetRules::replaceEnabled(const QString &find, const QString &replacement)

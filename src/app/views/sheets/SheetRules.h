@@ -15,11 +15,17 @@ class SheetRules : public QObject
     QML_ELEMENT
     QML_SINGLETON
 
+    // Limits the sheets' help texts name, kept where they are enforced.
+    Q_PROPERTY(int maxTerms READ maxTerms CONSTANT)
+    Q_PROPERTY(int maxQuestions READ maxQuestions CONSTANT)
+
 public:
     using QObject::QObject;
 
-    static constexpr int contextLimit = 2000;
-    static constexpr int folderNameLimit = 60;
+    // Names and terms a vocabulary keeps.
+    static int maxTerms();
+    // Prepared questions a template section keeps.
+    static int maxQuestions();
 
     // Context: the counter "N/2000자" / "N/2000", over the limit when longer.
     Q_INVOKABLE static int length(const QString &text);
