@@ -51,6 +51,8 @@ public:
 
     // Empty texts mean none.
     void setNotice(const QString &v) { set(m_notice, v, &WindowState::noticeChanged); }
+    // The notice's alert was closed.
+    Q_INVOKABLE void dismissNotice() { setNotice({}); }
     void setConsentAsked(bool v) { set(m_consentAsked, v, &WindowState::consentChanged); }
     void setConsentThen(const QString &v) { set(m_consentThen, v, &WindowState::consentChanged); }
     void setImporting(bool v) { set(m_importing, v, &WindowState::importingChanged); }

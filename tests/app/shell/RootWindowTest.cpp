@@ -479,7 +479,7 @@ private Q_SLOTS:
         rig.model().window()->setNotice(QStringLiteral("Couldn't save: the server did not answer."));
         QTRY_VERIFY(shown(rig.find<QObject>(QStringLiteral("notice"))));
         rig.shoot(QStringLiteral("main-notice-") + look);
-        rig.model().dismissNotice();
+        rig.model().window()->dismissNotice();
 
         QTest::keyClick(rig.window(), Qt::Key_Comma, Qt::ControlModifier);
         QQuickWindow *settings = rig.topLevel(QStringLiteral("settingsWindow"));

@@ -206,7 +206,7 @@ private Q_SLOTS:
         QVERIFY(rig.load());
         QTest::keyClick(rig.window(), Qt::Key_N, Qt::ControlModifier);
         QTRY_VERIFY(rig.model().session()->active());
-        rig.model().setSessionContext(u"Physics, week 3"_s);
+        rig.model().actions()->setSessionContext(u"Physics, week 3"_s);
 
         const auto startText = [&] {
             rig.model().openSheet(SheetKind::Context);

@@ -85,12 +85,12 @@ class AppModel : public QObject
     Q_PROPERTY(LibraryState *library READ library CONSTANT)
     Q_PROPERTY(DetailState *detail READ detail CONSTANT)
     Q_PROPERTY(NoteEdits *edits READ edits CONSTANT)
+    Q_PROPERTY(NoteActions *actions READ actions CONSTANT)
     // The tools of a saved note and the account's document settings.
     Q_PROPERTY(TodoModel *todos READ todos CONSTANT)
     Q_PROPERTY(NoteTopics *topics READ topics CONSTANT)
     Q_PROPERTY(NameChecks *names READ names CONSTANT)
     Q_PROPERTY(AskList *asks READ asks CONSTANT)
-    Q_PROPERTY(AudioPlayer *player READ player CONSTANT)
     Q_PROPERTY(NoteShare *share READ share CONSTANT)
     Q_PROPERTY(ProfileSettings *profile READ profile CONSTANT)
     // The one in-place edit.
@@ -151,24 +151,20 @@ public:
     // The consent sheet's Cancel: nothing is recorded, imported or uploaded.
     Q_INVOKABLE void cancelConsent();
     Q_INVOKABLE void importFile(const QUrl &file, const QString &kind);
-    Q_INVOKABLE void dismissNotice() { m_window->setNotice({}); }
     // Installs the space-bar filter on the application once.
     Q_INVOKABLE void installKeys();
     // Note tools (AppModelNoteTools.cpp); the rest are on the objects above.
     // Closes the open note and shows the to-dos page, loading it.
     Q_INVOKABLE void openTodos();
-    // Makes the open note's topic summary from its transcript.
-    Q_INVOKABLE void makeTopics();
+    // Makes the topic summary of note `noteId` from its transcript, while it is the open note.
+    Q_INVOKABLE void makeTopics(const QString &noteId);
     // Shows the transcript line of a time and plays the audio from there.
     Q_INVOKABLE void jump(qint64 toMs);
     // The same from a line in a sheet: the sheet closes first, so the line shows.
     Q_INVOKABLE void jumpFromSheet(qint64 toMs);
     // The note panel's sheets by name, opened for an item id or segment number
-    // (AppModelNote.cpp), and its other commands by the method's name.
+    // (AppModelNote.cpp).
     void openNoteSheet(const QString &kind, const QString &key);
-    void noteAction(const QString &action, const QVariant &argument);
-    // The language documents are made in, for the account (the profile's setting).
-    Q_INVOKABLE void setDocLanguage(const QString &code) { m_profile->setDocLanguage(code); }
 
     // The operations behind them, awaitable.
     QCoro::Task<> startRecording(QString kind, std::optional<CaptureSource> source, bool skipConsent, bool withTiro,
@@ -176,51 +172,14 @@ public:
     QCoro::Task<> importFileTask(QString path, QString kind);
     QCoro::Task<> agreeTask();
 
-    // The library views' commands (AppModelLibrary.cpp). A note opens by writing
-    // `window.selection`; the commands act on the open note.
+    // The library views' commands (AppModelLibrary.cpp) that move between notes.
+    // A note opens by writing `window.selection`; what is done to a note is on
+    // `actions` and `edits`, and takes the note's id.
     Q_INVOKABLE void go(int delta); // the history: negative steps back
-    Q_INVOKABLE void search(const QString &text) { m_library->setSearchText(text); }
     Q_INVOKABLE void openSearchResult(const QString &id);
-    Q_INVOKABLE void refresh() { refreshAll(); }
-    Q_INVOKABLE void rename(const QString &title);
-    Q_INVOKABLE void retrySelected();
-    Q_INVOKABLE void deleteSelected();
-    Q_INVOKABLE void moveToFolder(const QString &name); // the open note; empty: no folder
-    Q_INVOKABLE void moveNoteToFolder(const QString &noteId, const QString &name);
-    Q_INVOKABLE void setSessionFolder(const QString &name);
-    Q_INVOKABLE void saveContext(const QString &text);
-    // The context of note `noteId`, open or not; `was` is its context as the editor started.
-    Q_INVOKABLE void saveNoteContext(const QString &noteId, const QString &text, const QString &was);
-    Q_INVOKABLE void setSessionContext(const QString &text);
-    Q_INVOKABLE void saveMemo(const QString &text);
     // Opens the general sheet of `kind` with the model's data it starts from
     // (AppModelSheets.cpp) merged under `payload`.
     Q_INVOKABLE void openSheet(int kind, const QVariantMap &payload = {});
-    // Each entry: id, kind, name, scope.
-    Q_INVOKABLE QVariantList templatesFor(const QString &kind) const;
-    Q_INVOKABLE void chooseTemplate(const QString &templateId);
-    Q_INVOKABLE void regenerate(const QString &noteId, const QString &templateId);
-    Q_INVOKABLE void deleteTemplate(const QString &templateId);
-    QCoro::Task<bool> saveTemplate(TemplateInfo t);
-    // The transcript stretch of a document item's first evidence (segment numbers,
-    // either order), or none; the tab stays.
-    Q_INVOKABLE void focusRange(int segStart, int segEnd);
-    Q_INVOKABLE void clearFocus() { m_detail->setFocus(std::nullopt); }
-    // The source tab's script at an evidence's stretch.
-    Q_INVOKABLE void showEvidence(int segStart, int segEnd);
-    // Edits by item id or segment number of note `noteId`, the note the sheet or
-    // in-place edit was opened on; nothing happens once that note's content is no
-    // longer the one shown. `owner`, `due` and `cells` undefined when the sheet
-    // does not offer them.
-    Q_INVOKABLE void saveItem(const QString &noteId, const QString &itemId, const QString &text,
-                              const QVariant &owner = {}, const QVariant &due = {}, const QVariant &cells = {});
-    void saveItemChange(const QString &noteId, const QString &itemId, const ItemDraft::Change &change);
-    Q_INVOKABLE void confirmItem(const QString &itemId); // of the open note
-    Q_INVOKABLE void deleteItem(const QString &noteId, const QString &itemId);
-    Q_INVOKABLE void saveSegment(const QString &noteId, int idx, const QString &text);
-    Q_INVOKABLE void renameSpeaker(const QString &noteId, int idx, const QString &name, const QString &scope);
-    Q_INVOKABLE void replaceAll(const QString &noteId, const QString &find, const QString &with);
-    Q_INVOKABLE void undoLast() { m_edits->undoLast(); }
 
     // The library side's operations, awaitable.
     QCoro::Task<> sync();
@@ -254,9 +213,6 @@ Q_SIGNALS:
     void captionsHidden();
     // The signed-in user's profile was loaded, replaced or dropped.
     void meChanged();
-    // The note panel asked to save the document as a file of `kind`: the
-    // window picks the path, then calls share.exportFile.
-    void exportRequested(const QString &kind);
 
 private:
     template <typename F>
@@ -268,7 +224,7 @@ private:
     void publishPending();
     std::optional<QString> selectedNote() const;
     // The detail when it shows note `noteId`, else none.
-    const DetailState *detailOf(const QString &noteId) const;
+    DetailState *detailOf(const QString &noteId) const;
     void setConsent(const std::optional<ConsentRequest> &request);
     // Library wiring (AppModelLibrary.cpp).
     void buildLibrary(const LibrarySync::Clock &clock);

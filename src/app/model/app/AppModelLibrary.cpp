@@ -1,5 +1,5 @@
 // The library side of AppModel: the notes list and its polling, the open note
-// and its loading, history and search, and the operations on a saved note.
+// and its loading, history and search, and the hooks of the objects that act on a note.
 #include "AppModel.h"
 
 #include "model/LangStore.h"
@@ -64,6 +64,7 @@ void AppModel::buildLibrary(const LibrarySync::Clock &clock)
             title = m_detail->recording()->title;
         return title && !title->isEmpty() ? *title : untitledName({});
     };
+    edits.shown = [this](const QString &id) -> const DetailState * { return detailOf(id); };
     m_edits = new NoteEdits(m_s.api, &m_netPool, std::move(edits), this);
 
     NoteActions::Hooks actions;
@@ -98,6 +99,7 @@ void AppModel::buildLibrary(const LibrarySync::Clock &clock)
         }
         Q_EMIT m_session->recordChanged();
     };
+    actions.templates = [this] { return m_library->templates()->items(); };
     m_actions = new NoteActions(m_s.api, m_s.store, &m_netPool, m_detail, std::move(actions), this);
 
     connect(m_window, &WindowState::selectionChanged, this, &AppModel::selectionChanged);
@@ -209,192 +211,11 @@ void AppModel::openSearchResult(const QString &id)
                 return std::nullopt;
             return m_detail->segments();
         },
-        [this](qint64 idx) {
-            m_detail->setDetailTab(u"original"_s);
-            m_detail->setOriginalMode(u"script"_s);
-            m_detail->setFocus(DetailState::Range{idx, idx});
-        });
+        [this](qint64 idx) { m_detail->showInScript({idx, idx}); });
 }
 
-void AppModel::rename(const QString &title)
-{
-    m_actions->rename(title);
-}
-
-void AppModel::retrySelected()
-{
-    m_actions->retrySelected();
-}
-
-void AppModel::deleteSelected()
-{
-    m_actions->deleteSelected();
-}
-
-void AppModel::moveToFolder(const QString &name)
-{
-    moveNoteToFolder(m_window->selection(), name);
-}
-
-void AppModel::moveNoteToFolder(const QString &noteId, const QString &name)
-{
-    m_actions->moveToFolder(noteId, name.isEmpty() ? std::nullopt : std::optional(name));
-}
-
-void AppModel::setSessionFolder(const QString &name)
-{
-    m_actions->setSessionFolder(name.isEmpty() ? std::nullopt : std::optional(name));
-}
-
-void AppModel::saveContext(const QString &text)
-{
-    m_actions->saveContext(text);
-}
-
-void AppModel::saveNoteContext(const QString &noteId, const QString &text, const QString &was)
-{
-    m_actions->saveContext(noteId, text, was);
-}
-
-void AppModel::setSessionContext(const QString &text)
-{
-    m_actions->setSessionContext(text);
-}
-
-void AppModel::saveMemo(const QString &text)
-{
-    m_actions->saveMemo(text);
-}
-
-QVariantList AppModel::templatesFor(const QString &kind) const
-{
-    QVariantList list;
-    for (const TemplateInfo &t : m_actions->templatesFor(m_library->templates()->items(), kind))
-        list.append(QVariantMap{
-            {u"id"_s, t.id}, {u"kind"_s, t.kind}, {u"name"_s, t.displayName()}, {u"scope"_s, t.scope.value_or(QString())}});
-    return list;
-}
-
-namespace {
-
-std::optional<TemplateInfo> templateById(const QList<TemplateInfo> &templates, const QString &id)
-{
-    for (const TemplateInfo &t : templates)
-        if (t.id == id)
-            return t;
-    return std::nullopt;
-}
-
-} // namespace
-
-void AppModel::chooseTemplate(const QString &templateId)
-{
-    if (const std::optional<TemplateInfo> t = templateById(m_library->templates()->items(), templateId))
-        m_actions->chooseTemplate(*t);
-}
-
-void AppModel::regenerate(const QString &noteId, const QString &templateId)
-{
-    if (const std::optional<TemplateInfo> t = templateById(m_library->templates()->items(), templateId))
-        m_actions->regenerate(noteId, *t);
-}
-
-void AppModel::deleteTemplate(const QString &templateId)
-{
-    if (const std::optional<TemplateInfo> t = templateById(m_library->templates()->items(), templateId))
-        m_actions->deleteTemplate(*t);
-}
-
-QCoro::Task<bool> AppModel::saveTemplate(TemplateInfo t)
-{
-    QCoro::Task<bool> run = m_actions->saveTemplate(std::move(t));
-    co_return co_await run;
-}
-
-void AppModel::focusRange(int segStart, int segEnd)
-{
-    m_detail->setFocus(DetailState::ordered(segStart, segEnd));
-}
-
-void AppModel::showEvidence(int segStart, int segEnd)
-{
-    m_detail->setDetailTab(u"original"_s);
-    m_detail->setOriginalMode(u"script"_s);
-    m_detail->setFocus(DetailState::ordered(segStart, segEnd));
-}
-
-namespace {
-
-std::optional<Segment> segmentByIdx(const std::optional<QList<Segment>> &segments, qint64 idx)
-{
-    if (segments)
-        for (const Segment &s : *segments)
-            if (s.idx == idx)
-                return s;
-    return std::nullopt;
-}
-
-std::optional<QString> optionalText(const QVariant &v)
-{
-    return v.isValid() && !v.isNull() ? std::optional(v.toString()) : std::nullopt;
-}
-
-} // namespace
-
-const DetailState *AppModel::detailOf(const QString &noteId) const
+DetailState *AppModel::detailOf(const QString &noteId) const
 {
     const std::optional<Recording> &shown = m_detail->recording();
     return !noteId.isEmpty() && shown && shown->id == noteId ? m_detail : nullptr;
-}
-
-void AppModel::saveItem(const QString &noteId, const QString &itemId, const QString &text, const QVariant &owner,
-                        const QVariant &due, const QVariant &cells)
-{
-    const DetailState *detail = detailOf(noteId);
-    const std::optional<DocItem> item = detail ? findItem(detail->document(), itemId) : std::nullopt;
-    if (!item)
-        return;
-    std::optional<QStringList> cellList;
-    if (cells.isValid() && !cells.isNull())
-        cellList = cells.toStringList();
-    m_edits->saveItem(noteId, *item, text, optionalText(owner), optionalText(due), cellList);
-}
-
-void AppModel::saveItemChange(const QString &noteId, const QString &itemId, const ItemDraft::Change &change)
-{
-    if (const DetailState *detail = detailOf(noteId))
-        if (const std::optional<DocItem> item = findItem(detail->document(), itemId))
-            m_edits->saveItem(noteId, *item, change);
-}
-
-void AppModel::confirmItem(const QString &itemId)
-{
-    if (const std::optional<DocItem> item = findItem(m_detail->document(), itemId))
-        m_edits->confirmItem(m_window->selection(), *item);
-}
-
-void AppModel::deleteItem(const QString &noteId, const QString &itemId)
-{
-    if (const DetailState *detail = detailOf(noteId))
-        if (const std::optional<DocItem> item = findItem(detail->document(), itemId))
-            m_edits->deleteItem(noteId, *item);
-}
-
-void AppModel::saveSegment(const QString &noteId, int idx, const QString &text)
-{
-    if (const DetailState *detail = detailOf(noteId))
-        if (const std::optional<Segment> segment = segmentByIdx(detail->segments(), idx))
-            m_edits->saveSegment(noteId, *segment, text);
-}
-
-void AppModel::renameSpeaker(const QString &noteId, int idx, const QString &name, const QString &scope)
-{
-    if (const DetailState *detail = detailOf(noteId))
-        if (const std::optional<Segment> segment = segmentByIdx(detail->segments(), idx))
-            m_edits->renameSpeaker(noteId, *segment, name, scope);
-}
-
-void AppModel::replaceAll(const QString &noteId, const QString &find, const QString &with)
-{
-    m_edits->replaceAll(noteId, find, with);
 }

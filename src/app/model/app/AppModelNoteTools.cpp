@@ -59,23 +59,19 @@ void AppModel::openTodos()
     m_todos->reload();
 }
 
-void AppModel::makeTopics()
+void AppModel::makeTopics(const QString &noteId)
 {
-    const std::optional<QString> id = selectedNote();
     const NoteShare::Material note = openNote();
-    if (!id || !note.transcript || !note.transcript->segments)
+    if (!detailOf(noteId) || !note.transcript || !note.transcript->segments)
         return;
-    m_topics->make(*id, *note.transcript->segments, note.recording ? note.recording->kind : QString());
+    m_topics->make(noteId, *note.transcript->segments, note.recording->kind);
 }
 
 void AppModel::jump(qint64 toMs)
 {
     if (const std::optional<QList<Segment>> segments = m_detail->segments()) {
-        if (const std::optional<qint64> idx = AudioPlayer::segmentAt(*segments, toMs)) {
-            m_detail->setDetailTab(QStringLiteral("original"));
-            m_detail->setOriginalMode(QStringLiteral("script"));
-            m_detail->setFocus(DetailState::Range{*idx, *idx});
-        }
+        if (const std::optional<qint64> idx = AudioPlayer::segmentAt(*segments, toMs))
+            m_detail->showInScript({*idx, *idx});
     }
     m_player->play(toMs);
 }

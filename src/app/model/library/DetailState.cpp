@@ -140,6 +140,13 @@ void DetailState::setOriginalMode(const QString &mode)
     Q_EMIT originalModeChanged();
 }
 
+void DetailState::showInScript(const Range &range)
+{
+    setDetailTab(QStringLiteral("original"));
+    setOriginalMode(QStringLiteral("script"));
+    setFocus(range);
+}
+
 void DetailState::clear()
 {
     setRecording(std::nullopt);

@@ -81,6 +81,9 @@ public:
     void setDetailTab(const QString &tab);
     void setOriginalMode(const QString &mode);
 
+    // The source tab's script with `range` focused.
+    void showInScript(const Range &range);
+
     // Empties everything that belongs to one note (not the tab and the mode).
     void clear();
 

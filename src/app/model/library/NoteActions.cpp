@@ -228,6 +228,33 @@ void NoteActions::deleteTemplate(const TemplateInfo &t)
     dropTemplate(t);
 }
 
+std::optional<TemplateInfo> NoteActions::templateById(const QString &id) const
+{
+    if (m_hooks.templates)
+        for (const TemplateInfo &t : m_hooks.templates())
+            if (t.id == id)
+                return t;
+    return std::nullopt;
+}
+
+void NoteActions::chooseTemplate(const QString &templateId)
+{
+    if (const std::optional<TemplateInfo> t = templateById(templateId))
+        chooseTemplate(*t);
+}
+
+void NoteActions::regenerate(const QString &id, const QString &templateId)
+{
+    if (const std::optional<TemplateInfo> t = templateById(templateId))
+        regenerate(id, *t);
+}
+
+void NoteActions::deleteTemplate(const QString &templateId)
+{
+    if (const std::optional<TemplateInfo> t = templateById(templateId))
+        deleteTemplate(*t);
+}
+
 QCoro::Task<> NoteActions::dropTemplate(TemplateInfo t)
 {
     const QPointer<NoteActions> self(this);
@@ -240,12 +267,12 @@ QCoro::Task<> NoteActions::dropTemplate(TemplateInfo t)
     co_await side;
 }
 
-void NoteActions::moveToFolder(const QString &id, const std::optional<QString> &name)
+void NoteActions::moveToFolder(const QString &id, const QString &name)
 {
     if (id.isEmpty())
         return;
     // No length limit here: the new-folder sheet cuts the name itself.
-    const std::optional<QString> folder = name ? noneIfEmpty(trimEditText(*name)) : std::nullopt;
+    const std::optional<QString> folder = noneIfEmpty(trimEditText(name));
     m_hooks.closeSheet();
     queuePatch(id, [this, id, folder] {
         return patch(id, {{u"folder"_s, folder}},
@@ -302,14 +329,12 @@ void NoteActions::saveMemoFor(const QString &id, const QString &text)
     });
 }
 
-void NoteActions::setSessionFolder(const std::optional<QString> &name)
+void NoteActions::setSessionFolder(const QString &name)
 {
     const std::optional<QString> clientId = m_hooks.activeClientId();
     if (!clientId)
         return;
-    std::optional<QString> folder;
-    if (name)
-        folder = noneIfEmpty(Graphemes::first(trimEditText(*name), RecordingLimits::folderName));
+    const std::optional<QString> folder = noneIfEmpty(Graphemes::first(trimEditText(name), RecordingLimits::folderName));
     m_store->update(*clientId, [&](LocalRecording &r) { r.folder = folder; });
     m_hooks.closeSheet();
     m_hooks.sessionRecordChanged();

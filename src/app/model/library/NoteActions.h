@@ -10,6 +10,7 @@
 #include <QCoroTask>
 #include <QHash>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -32,6 +33,8 @@ class QThreadPool;
 class NoteActions : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by AppModel")
 
 public:
     struct Hooks
@@ -47,15 +50,17 @@ public:
         std::function<void(const QString &)> notice;
         // The running recording's local record changed (its chips redraw).
         std::function<void()> sessionRecordChanged;
+        // The account's templates, where the views' template ids are looked up.
+        std::function<QList<TemplateInfo>()> templates;
     };
 
     NoteActions(std::shared_ptr<const NotesAPI> api, std::shared_ptr<LocalStore> store, QThreadPool *pool,
                 DetailState *detail, Hooks hooks, QObject *parent = nullptr);
 
     // Saved note: rename, retry, delete.
-    void rename(const QString &title);
-    void retrySelected();
-    void deleteSelected();
+    Q_INVOKABLE void rename(const QString &title);
+    Q_INVOKABLE void retrySelected();
+    Q_INVOKABLE void deleteSelected();
 
     // Templates.
     QList<TemplateInfo> templatesFor(const QList<TemplateInfo> &templates, const QString &kind) const;
@@ -64,23 +69,28 @@ public:
     void regenerate(const QString &id, const TemplateInfo &t);
     QCoro::Task<bool> saveTemplate(TemplateInfo t);
     void deleteTemplate(const TemplateInfo &t);
+    // The same by template id, as the views hold them: nothing happens for an id
+    // the account's templates no longer have.
+    Q_INVOKABLE void chooseTemplate(const QString &templateId);
+    Q_INVOKABLE void regenerate(const QString &id, const QString &templateId);
+    Q_INVOKABLE void deleteTemplate(const QString &templateId);
 
-    // Saved note: folder (none: no folder), context, memo.
+    // Saved note: folder (empty: no folder), context, memo.
     // Files note `id` (the note the menu or sheet was opened on).
-    void moveToFolder(const QString &id, const std::optional<QString> &name);
+    Q_INVOKABLE void moveToFolder(const QString &id, const QString &name);
     void saveContext(const QString &text);
     // The context of note `id`, open or not: nothing is sent when `text` trims to
     // `was` (its context when the editor started).
-    void saveContext(const QString &id, const QString &text, const QString &was);
-    void saveMemo(const QString &text);
+    Q_INVOKABLE void saveContext(const QString &id, const QString &text, const QString &was);
+    Q_INVOKABLE void saveMemo(const QString &text);
     // The memo of note `id`, which may no longer be the open one (a save flushed
     // while switching notes): it lands on that note, and the panel shows it only
     // while that note is still open.
     void saveMemoFor(const QString &id, const QString &text);
 
-    // The running recording.
-    void setSessionFolder(const std::optional<QString> &name);
-    void setSessionContext(const QString &text);
+    // The running recording (folder empty: no folder).
+    Q_INVOKABLE void setSessionFolder(const QString &name);
+    Q_INVOKABLE void setSessionContext(const QString &text);
     // Sends again what a recording's server copy still owes (after a failed send).
     QCoro::Task<> resendOwed();
     bool owes() const { return !m_owed.isEmpty(); }
@@ -94,6 +104,7 @@ private:
     using Apply = std::function<void(const Recording &)>;
 
     bool isOpen(const QString &id) const { return m_hooks.selection() == id; }
+    std::optional<TemplateInfo> templateById(const QString &id) const;
     // One API call on the pool. Empty when it failed (its message is shown) or
     // the actions went meanwhile.
     template<typename Call>

@@ -109,6 +109,73 @@ void NoteEdits::undoLast()
     queue(*id, [](const NotesAPI &api, const QString &note) { return api.undo(note); });
 }
 
+std::optional<DocItem> NoteEdits::shownItem(const QString &noteId, const QString &itemId) const
+{
+    const DetailState *detail = m_hooks.shown && !noteId.isEmpty() ? m_hooks.shown(noteId) : nullptr;
+    return detail ? findItem(detail->document(), itemId) : std::nullopt;
+}
+
+std::optional<Segment> NoteEdits::shownSegment(const QString &noteId, qint64 idx) const
+{
+    const DetailState *detail = m_hooks.shown && !noteId.isEmpty() ? m_hooks.shown(noteId) : nullptr;
+    if (const std::optional<QList<Segment>> segments = detail ? detail->segments() : std::nullopt)
+        for (const Segment &s : *segments)
+            if (s.idx == idx)
+                return s;
+    return std::nullopt;
+}
+
+namespace {
+
+std::optional<QString> optionalText(const QVariant &v)
+{
+    return v.isValid() && !v.isNull() ? std::optional(v.toString()) : std::nullopt;
+}
+
+} // namespace
+
+void NoteEdits::saveItem(const QString &noteId, const QString &itemId, const QString &text, const QVariant &owner,
+                         const QVariant &due, const QVariant &cells)
+{
+    const std::optional<DocItem> item = shownItem(noteId, itemId);
+    if (!item)
+        return;
+    std::optional<QStringList> cellList;
+    if (cells.isValid() && !cells.isNull())
+        cellList = cells.toStringList();
+    saveItem(noteId, *item, text, optionalText(owner), optionalText(due), cellList);
+}
+
+void NoteEdits::saveItemChange(const QString &noteId, const QString &itemId, const ItemDraft::Change &change)
+{
+    if (const std::optional<DocItem> item = shownItem(noteId, itemId))
+        saveItem(noteId, *item, change);
+}
+
+void NoteEdits::confirmItem(const QString &noteId, const QString &itemId)
+{
+    if (const std::optional<DocItem> item = shownItem(noteId, itemId))
+        confirmItem(noteId, *item);
+}
+
+void NoteEdits::deleteItem(const QString &noteId, const QString &itemId)
+{
+    if (const std::optional<DocItem> item = shownItem(noteId, itemId))
+        deleteItem(noteId, *item);
+}
+
+void NoteEdits::saveSegment(const QString &noteId, int idx, const QString &text)
+{
+    if (const std::optional<Segment> segment = shownSegment(noteId, idx))
+        saveSegment(noteId, *segment, text);
+}
+
+void NoteEdits::renameSpeaker(const QString &noteId, int idx, const QString &name, const QString &scope)
+{
+    if (const std::optional<Segment> segment = shownSegment(noteId, idx))
+        renameSpeaker(noteId, *segment, name, scope);
+}
+
 void NoteEdits::queue(const QString &id, Request request, Done done, bool refetchRecording)
 {
     m_queue.enqueue([this, id, request = std::move(request), done = std::move(done), refetchRecording] {

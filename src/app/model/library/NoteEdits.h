@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/library/DetailState.h"
 #include "model/library/EditQueue.h"
 
 #include "records/DocumentRecords.h"
@@ -47,6 +48,9 @@ public:
         std::function<void(const QString &message)> notice;
         // The title the notes list shows for note `id` (a failure names the note).
         std::function<QString(const QString &id)> titleOf;
+        // The open note's state while it shows note `id`, else null: the views
+        // name items and segments by id and number, found in what is shown.
+        std::function<const DetailState *(const QString &id)> shown;
     };
 
     NoteEdits(std::shared_ptr<const NotesAPI> api, QThreadPool *pool, Hooks hooks, QObject *parent = nullptr);
@@ -63,9 +67,21 @@ public:
     void saveSegment(const QString &noteId, const Segment &segment, const QString &text);
     // `scope`: "all", "from" or "segment".
     void renameSpeaker(const QString &noteId, const Segment &segment, const QString &name, const QString &scope);
-    void replaceAll(const QString &noteId, const QString &find, const QString &with);
+    Q_INVOKABLE void replaceAll(const QString &noteId, const QString &find, const QString &with);
     // The open note's last edit (the menu command acts on the note it is given).
-    void undoLast();
+    Q_INVOKABLE void undoLast();
+
+    // The same by item id or segment number of note `noteId`, the note the sheet or
+    // in-place edit was opened on; nothing happens once that note's content is no
+    // longer the one shown. `owner`, `due` and `cells` undefined when the sheet
+    // does not offer them.
+    Q_INVOKABLE void saveItem(const QString &noteId, const QString &itemId, const QString &text,
+                              const QVariant &owner = {}, const QVariant &due = {}, const QVariant &cells = {});
+    void saveItemChange(const QString &noteId, const QString &itemId, const ItemDraft::Change &change);
+    Q_INVOKABLE void confirmItem(const QString &noteId, const QString &itemId);
+    Q_INVOKABLE void deleteItem(const QString &noteId, const QString &itemId);
+    Q_INVOKABLE void saveSegment(const QString &noteId, int idx, const QString &text);
+    Q_INVOKABLE void renameSpeaker(const QString &noteId, int idx, const QString &name, const QString &scope);
 
     bool working() const { return m_queue.working(); }
     EditQueue &queue() { return m_queue; }
@@ -78,6 +94,8 @@ private:
     using Done = std::function<void(const EditResult &)>;
 
     void queue(const QString &id, Request request, Done done = {}, bool refetchRecording = false);
+    std::optional<DocItem> shownItem(const QString &noteId, const QString &itemId) const;
+    std::optional<Segment> shownSegment(const QString &noteId, qint64 idx) const;
     QCoro::Task<> run(QString id, Request request, Done done, bool refetchRecording);
 
     std::shared_ptr<const NotesAPI> m_api;

@@ -84,6 +84,9 @@ public:
     // of that kind to export. (A map in a QVariant: the views read it untyped.)
     // The open note's material is taken now: the dialog's answer writes it.
     Q_INVOKABLE QVariant saveDialog(const QString &kind);
+    // The note panel's export menu: the window that owns the save dialog answers
+    // `exportAsked` by asking for the path, then calls saveAs.
+    Q_INVOKABLE void askExport(const QString &kind) { Q_EMIT exportAsked(kind); }
     // The save dialog's answer: writes `kind` of the note the dialog was opened
     // for (the open note's without a dialog) to the chosen file (the extension
     // added when the name has none); later dialogs start in its folder. Without
@@ -105,6 +108,9 @@ public:
 
     // The date line the renderers print for a recording: Korean form, empty without a start.
     static QString dateTextOf(const std::optional<Recording> &recording);
+
+Q_SIGNALS:
+    void exportAsked(const QString &kind);
 
 private:
     struct Offer

@@ -36,7 +36,7 @@ Popup {
         text: AppModel.library.searchText
         results: AppModel.library.searchResults // qmllint disable
         searching: AppModel.library.searching
-        onEdited: text => AppModel.search(text)
+        onEdited: text => AppModel.library.searchText = text
         onOpened: recordingId => AppModel.openSearchResult(recordingId)
         onClosed: AppModel.library.searchOpen = false
     }

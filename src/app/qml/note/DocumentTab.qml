@@ -59,7 +59,7 @@ Item {
                         delegate: LookMenuItem {
                             required property var modelData
                             text: modelData.item
-                            onTriggered: tab.note.actionRequested("chooseTemplate", modelData.id)
+                            onTriggered: AppModel.actions.chooseTemplate(modelData.id)
                         }
                     }
                     MenuSeparator {}
@@ -130,14 +130,14 @@ Item {
                         delegate: LookMenuItem {
                             required property var modelData
                             text: LangStore.t(modelData.ko + "로 복사", "Copy as " + modelData.en)
-                            onTriggered: tab.note.actionRequested("copyDocument", modelData.format)
+                            onTriggered: AppModel.share.copyDocument(modelData.format)
                         }
                     }
                     MenuSeparator {}
                     LookMenuItem {
                         text: LangStore.t("전사 복사", "Copy transcript")
                         enabled: tab.note.hasTranscript
-                        onTriggered: tab.note.actionRequested("copyTranscript", undefined)
+                        onTriggered: AppModel.share.copyTranscript()
                     }
                 }
             }

@@ -54,7 +54,7 @@ Row {
             LookMenuItem {
                 objectName: "folderNone"
                 text: NoteRules.folderEntry("", chips.note.folder)
-                onTriggered: chips.note.actionRequested("moveToFolder", undefined)
+                onTriggered: AppModel.actions.moveToFolder(chips.note.recordingId, "")
             }
             // Inserted after "No folder" as they come: a Repeater's items would
             // land wherever the menu was when the model filled.
@@ -64,7 +64,7 @@ Row {
                     required property string name
                     objectName: "folderEntry-" + name
                     text: NoteRules.folderEntry(name, chips.note.folder)
-                    onTriggered: chips.note.actionRequested("moveToFolder", name)
+                    onTriggered: AppModel.actions.moveToFolder(chips.note.recordingId, name)
                 }
                 onObjectAdded: (index, object) => folderMenu.insertItem(index + 1, object as MenuItem)
                 onObjectRemoved: (index, object) => folderMenu.removeItem(object as MenuItem)

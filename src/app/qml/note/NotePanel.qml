@@ -6,8 +6,9 @@ import QtQuick.Layouts
 import Ostrel
 
 // The note panel: top bar, title, chips, tabs, the chosen tab and the player
-// bar. Everything shown comes from `note`; actions go out through its request
-// signals.
+// bar. Everything shown comes from `note`; what is done to the note goes to the
+// model's object that owns it (AppModel.actions, .edits, .share), else out
+// through the presenter's request signals.
 Rectangle {
     id: panel
 
@@ -228,7 +229,7 @@ Rectangle {
                 kind: Look.Filled
                 destructive: true
                 onClicked: {
-                    panel.note.actionRequested("deleteSelected", undefined)
+                    AppModel.actions.deleteSelected()
                     panel.confirmDelete = false
                 }
             }

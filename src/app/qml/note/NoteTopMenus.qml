@@ -43,14 +43,14 @@ Row {
                     objectName: "export-" + modelData.kind
                     text: LangStore.t(modelData.ko, modelData.en)
                     enabled: modelData.kind === "transcript" ? menus.note.hasTranscript : menus.note.hasDocument
-                    onTriggered: menus.note.actionRequested("export", modelData.kind)
+                    onTriggered: AppModel.share.askExport(modelData.kind)
                 }
             }
             MenuSeparator {}
             LookMenuItem {
                 text: LangStore.t("이메일로 보내기…", "Send by email…")
                 enabled: menus.note.hasDocument
-                onTriggered: menus.note.actionRequested("emailDocument", undefined)
+                onTriggered: AppModel.share.emailDocument()
             }
         }
     }
@@ -68,7 +68,7 @@ Row {
             LookMenuItem {
                 text: LangStore.t("마지막 고치기 되돌리기", "Undo last edit")
                 enabled: menus.note.canUndo.length > 0
-                onTriggered: menus.note.actionRequested("undoLast", undefined)
+                onTriggered: AppModel.edits.undoLast()
             }
             LookMenuItem {
                 text: LangStore.t("단어장…", "Vocabulary…")

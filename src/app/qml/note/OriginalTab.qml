@@ -44,7 +44,7 @@ Item {
                     visible: undoButton.hovered
                     text: NoteRules.undoHelp()
                 }
-                onClicked: tab.note.actionRequested("undoLast", undefined)
+                onClicked: AppModel.edits.undoLast()
             }
             PillButton {
                 objectName: "replaceButton"
@@ -61,7 +61,7 @@ Item {
                 opacity: enabled ? 1 : 0.4
                 symbol: "doc.on.doc"
                 help: LangStore.t("전사 복사", "Copy transcript")
-                onClicked: tab.note.actionRequested("copyTranscript", undefined)
+                onClicked: AppModel.share.copyTranscript()
             }
             Text {
                 visible: tab.note.originalMode === "summary" && tab.hasSummary
@@ -78,7 +78,7 @@ Item {
                 kind: Look.Quiet
                 text: tab.topics.working ? LangStore.t("만드는 중…", "Making…")
                                         : LangStore.t("전사로 다시 만들기", "Remake from transcript")
-                onClicked: tab.note.actionRequested("makeTopics", undefined)
+                onClicked: AppModel.makeTopics(tab.note.recordingId)
             }
         }
         Item {

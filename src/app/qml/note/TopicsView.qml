@@ -91,7 +91,7 @@ Flickable {
                     kind: Look.Filled
                     enabled: !view.working
                     text: LangStore.t("전사로 요약 만들기", "Summarize transcript")
-                    onClicked: view.note.actionRequested("makeTopics", undefined)
+                    onClicked: AppModel.makeTopics(view.note.recordingId)
                 }
                 BusyIndicator {
                     visible: view.working

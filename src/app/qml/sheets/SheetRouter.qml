@@ -40,8 +40,8 @@ SheetHost {
             item: AppModel.sheet.value("item") || ({})
             sectionType: AppModel.sheet.value("sectionType") || ""
             columns: AppModel.sheet.value("columns") || []
-            onSaveItem: (itemId, text, owner, due, cells) => AppModel.saveItem(noteId, itemId, text, owner, due, cells)
-            onDeleteItem: itemId => AppModel.deleteItem(noteId, itemId)
+            onSaveItem: (itemId, text, owner, due, cells) => AppModel.edits.saveItem(noteId, itemId, text, owner, due, cells)
+            onDeleteItem: itemId => AppModel.edits.deleteItem(noteId, itemId)
         }
     }
     Component {
@@ -50,7 +50,7 @@ SheetHost {
         EditSegmentSheet {
             readonly property string noteId: AppModel.sheet.value("noteId") || ""
             segment: AppModel.sheet.payload
-            onSaveText: (idx, text) => AppModel.saveSegment(noteId, idx, text)
+            onSaveText: (idx, text) => AppModel.edits.saveSegment(noteId, idx, text)
             onPlay: fromMs => AppModel.jump(fromMs)
         }
     }
@@ -61,7 +61,7 @@ SheetHost {
             readonly property string noteId: AppModel.sheet.value("noteId") || ""
             segment: AppModel.sheet.payload
             current: AppModel.sheet.value("name") || ""
-            onRename: (idx, name, scope) => AppModel.renameSpeaker(noteId, idx, name, scope)
+            onRename: (idx, name, scope) => AppModel.edits.renameSpeaker(noteId, idx, name, scope)
         }
     }
     Component {
@@ -71,7 +71,7 @@ SheetHost {
             readonly property string noteId: AppModel.sheet.value("noteId") || ""
             template: AppModel.sheet.value("template") || ({})
             preview: AppModel.sheet.value("preview") || ({})
-            onRemake: templateId => AppModel.regenerate(noteId, templateId)
+            onRemake: templateId => AppModel.actions.regenerate(noteId, templateId)
         }
     }
     Component {
@@ -79,7 +79,7 @@ SheetHost {
 
         ReplaceSheet {
             readonly property string noteId: AppModel.sheet.value("noteId") || ""
-            onReplaceAll: (find, replacement) => AppModel.replaceAll(noteId, find, replacement)
+            onReplaceAll: (find, replacement) => AppModel.edits.replaceAll(noteId, find, replacement)
         }
     }
     Component {
@@ -100,8 +100,8 @@ SheetHost {
 
         NewFolderSheet {
             noteId: AppModel.sheet.value("noteId") || ""
-            onMoveNote: folder => AppModel.moveNoteToFolder(noteId, folder)
-            onFileSession: folder => AppModel.setSessionFolder(folder)
+            onMoveNote: folder => AppModel.actions.moveToFolder(noteId, folder)
+            onFileSession: folder => AppModel.actions.setSessionFolder(folder)
         }
     }
     Component {
@@ -131,9 +131,9 @@ SheetHost {
 
         ContextSheet {
             startText: AppModel.sheet.value("text") || ""
-            onSaveSession: text => AppModel.setSessionContext(text)
+            onSaveSession: text => AppModel.actions.setSessionContext(text)
             // To the note the sheet was opened for, also when another one is open by now.
-            onSaveNote: (noteId, text) => AppModel.saveNoteContext(noteId, text, startText)
+            onSaveNote: (noteId, text) => AppModel.actions.saveContext(noteId, text, startText)
         }
     }
 }

@@ -33,8 +33,8 @@ FileDialog {
     onAccepted: AppModel.share.saveAs(dialog.kind, dialog.selectedFile)
 
     Connections {
-        target: AppModel
-        function onExportRequested(kind) {
+        target: AppModel.share
+        function onExportAsked(kind) {
             dialog.ask(kind)
         }
     }

@@ -18,7 +18,7 @@ Popup {
     closePolicy: Popup.CloseOnEscape
     width: 320
     padding: Look.space20
-    onClosed: AppModel.dismissNotice()
+    onClosed: AppModel.window.dismissNotice()
 
     background: Rectangle {
         color: Look.surface

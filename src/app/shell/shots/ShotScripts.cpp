@@ -71,7 +71,7 @@ QList<ShotScene> mainScript()
         scene(u"02h-inline-summary"_qs,
               {run(u"app.editing.key = 'topic:' + stage.rows(app.topics)[0].topicId + ':b0'"_qs), pause(1)}, hasTopics),
         readyWhen(scene(u"02e-topics-made"_qs,
-                        {run(u"app.makeTopics()"_qs), waitWhile(u"app.topics.working"_qs, 60), pause(0.8)},
+                        {run(u"app.makeTopics(app.window.selection)"_qs), waitWhile(u"app.topics.working"_qs, 60), pause(0.8)},
                         u"!("_qs + hasTopics + u")"_qs),
                   hasTopics),
         scene(u"02d-expanded"_qs, endEdit + QList{run(u"app.window.panelExpanded = true"_qs), pause(0.8)}),
@@ -93,7 +93,7 @@ QList<ShotScene> mainScript()
         scene(u"06-replace"_qs, closeSheet + QList{run(u"stage.sheet(kinds.Replace)"_qs), pause(1.2)}),
         readyWhen(scene(u"07-regenerate"_qs,
                         closeSheet
-                            + QList{run(u"app.chooseTemplate(stage.otherTemplate(stage.firstNoteKind()))"_qs),
+                            + QList{run(u"app.actions.chooseTemplate(stage.otherTemplate(stage.firstNoteKind()))"_qs),
                                     pause(1.8)},
                         u"stage.otherTemplate(stage.firstNoteKind()) !== ''"_qs),
                   u"app.sheet.kind === kinds.Regenerate"_qs),
@@ -105,7 +105,7 @@ QList<ShotScene> mainScript()
                                        run(u"app.asks.ask('탄력성이 무엇인가요?')"_qs), pause(2.5)}),
                   u"stage.rows(app.asks).some(function (r) { return r.answered; })"_qs),
         readyWhen(scene(u"13-search"_qs, {run(u"app.detail.detailTab = 'document'; app.library.searchText = '탄력성';"
-                                              u" app.library.searchOpen = true; app.search('탄력성')"_qs),
+                                              u" app.library.searchOpen = true"_qs),
                                           pause(2)}),
                   u"app.library.searchResults.rowCount() > 0"_qs),
         readyWhen(scene(u"14-todos"_qs, {run(u"app.library.searchOpen = false"_qs), pause(0.8),

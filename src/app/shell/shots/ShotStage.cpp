@@ -175,7 +175,7 @@ void ShotStage::focusShownItem()
     if (!item || !item->evidence || item->evidence->isEmpty())
         return;
     const Evidence &e = item->evidence->first();
-    m_model->focusRange(int(e.segStart), int(e.segEnd));
+    m_model->detail()->setFocus(DetailState::ordered(e.segStart, e.segEnd));
 }
 
 QString ShotStage::editedItemId() const
@@ -214,7 +214,10 @@ QString ShotStage::firstSpeakerName() const
 QString ShotStage::otherTemplate(const QString &kind) const
 {
     const auto &document = m_model->detail()->document();
-    return ShotPicks::otherTemplate(m_model->templatesFor(kind),
+    QVariantList templates;
+    for (const TemplateInfo &t : m_model->actions()->templatesFor(m_model->library()->templates()->items(), kind))
+        templates.append(QVariantMap{{QStringLiteral("id"), t.id}});
+    return ShotPicks::otherTemplate(templates,
                                     document ? std::optional(document->templateRef.id) : std::nullopt);
 }
 

@@ -188,11 +188,6 @@ Q_SIGNALS:
     // A topic's title (position -1) or one bullet of the open note's summary.
     void editTopicRequested(const QString &topicId, int position, const QString &text);
     void noticeRequested(const QString &text);
-    // The other model calls, by the model method's name: moveToFolder (a name,
-    // or nothing), export (a file kind), emailDocument, undoLast, deleteSelected,
-    // copyDocument (a format), copyTranscript, chooseTemplate (an id),
-    // makeTopics.
-    void actionRequested(const QString &action, const QVariant &argument);
 
     void detailTabChanged();
     void originalModeChanged();

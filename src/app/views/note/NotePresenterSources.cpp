@@ -96,37 +96,38 @@ void NotePresenter::setModel(AppModel *model)
     showWorking();
 
     // What the panel asks for.
-    connect(this, &NotePresenter::renameRequested, model, &AppModel::rename);
+    connect(this, &NotePresenter::renameRequested, model->actions(), &NoteActions::rename);
     connect(this, &NotePresenter::playRequested, player, &AudioPlayer::play);
     connect(this, &NotePresenter::togglePlayRequested, player, &AudioPlayer::togglePlay);
     connect(this, &NotePresenter::jumpRequested, model, &AppModel::jump);
     // In-place edits save to the note they were opened on (InlineEdits::noteId).
     connect(this, &NotePresenter::saveSegmentRequested, this,
-            [=, this](qint64 idx, const QString &text) { model->saveSegment(editing->noteId(), int(idx), text); });
+            [=, this](qint64 idx, const QString &text) { edits->saveSegment(editing->noteId(), int(idx), text); });
     connect(this, &NotePresenter::sheetRequested, model, &AppModel::openNoteSheet);
-    connect(this, &NotePresenter::retryRequested, model, &AppModel::retrySelected);
+    connect(this, &NotePresenter::retryRequested, model->actions(), &NoteActions::retrySelected);
     connect(this, &NotePresenter::saveMemoRequested, model->actions(), &NoteActions::saveMemoFor);
-    connect(this, &NotePresenter::saveContextRequested, model, &AppModel::saveContext);
+    connect(this, &NotePresenter::saveContextRequested, model->actions(),
+            qOverload<const QString &>(&NoteActions::saveContext));
     connect(this, &NotePresenter::askRequested, asks, &AskList::ask);
     connect(this, &NotePresenter::showEvidenceRequested, this,
-            [=, this](qint64 from, qint64 to) { model->showEvidence(int(from), int(to)); });
+            [=, this](qint64 from, qint64 to) { detail->showInScript(DetailState::ordered(from, to)); });
     connect(this, &NotePresenter::focusItemRequested, this, [=, this](const QString &itemId) {
         const std::optional<DocItem> item = findItem(detail->document(), itemId);
         if (item && item->evidence && !item->evidence->isEmpty())
-            model->focusRange(int(item->evidence->first().segStart), int(item->evidence->first().segEnd));
+            detail->setFocus(DetailState::ordered(item->evidence->first().segStart, item->evidence->first().segEnd));
         else
-            model->clearFocus();
+            detail->setFocus(std::nullopt);
     });
-    connect(this, &NotePresenter::confirmItemRequested, model, &AppModel::confirmItem);
+    connect(this, &NotePresenter::confirmItemRequested, this,
+            [=, this](const QString &itemId) { edits->confirmItem(model->window()->selection(), itemId); });
     connect(this, &NotePresenter::deleteItemRequested, this,
-            [=, this](const QString &itemId) { model->deleteItem(model->window()->selection(), itemId); });
+            [=, this](const QString &itemId) { edits->deleteItem(model->window()->selection(), itemId); });
     connect(this, &NotePresenter::saveItemRequested, this,
             [=, this](const QString &itemId, const ItemDraft::Change &change) {
-                model->saveItemChange(editing->noteId(), itemId, change);
+                edits->saveItemChange(editing->noteId(), itemId, change);
             });
     connect(this, &NotePresenter::editTopicRequested, this, [=, this](const QString &topicId, int position, const QString &text) {
         topics->editTopic(editing->noteId(), topicId, position, text);
     });
     connect(this, &NotePresenter::noticeRequested, this, [=, this](const QString &text) { model->window()->setNotice(text); });
-    connect(this, &NotePresenter::actionRequested, model, &AppModel::noteAction);
 }

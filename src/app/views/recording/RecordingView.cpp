@@ -167,7 +167,7 @@ void RecordingView::chooseFolder(int entry)
     if (!m_model || entry < 0 || entry > m_folders.size())
         return;
     const QString name = entry == 0 ? QString() : m_folders[entry - 1];
-    m_model->setSessionFolder(name);
+    m_model->actions()->setSessionFolder(name);
 }
 
 void RecordingView::chooseDocLanguage(int entry)
@@ -175,5 +175,5 @@ void RecordingView::chooseDocLanguage(int entry)
     const QList<DocLanguage> languages = docLanguages();
     if (!m_model || entry < 0 || entry >= languages.size())
         return;
-    m_model->setDocLanguage(languages[entry].code);
+    m_model->profile()->setDocLanguage(languages[entry].code);
 }

@@ -34,11 +34,11 @@ void TemplateSheetState::setModel(AppModel *model)
         [owner](TemplateInfo t) -> QCoro::Task<bool> {
             if (!owner)
                 co_return false;
-            co_return co_await owner->saveTemplate(std::move(t));
+            co_return co_await owner->actions()->saveTemplate(std::move(t));
         },
         [owner](const TemplateInfo &t) {
             if (owner)
-                owner->deleteTemplate(t.id);
+                owner->actions()->deleteTemplate(t.id);
         });
     setSource(model ? model->library()->templates() : nullptr);
 }

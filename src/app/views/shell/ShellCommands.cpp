@@ -147,7 +147,7 @@ void ShellCommands::trigger(int command)
         m.detail()->setDetailTab(QStringLiteral("ask"));
         break;
     case UndoEdit:
-        m.undoLast();
+        m.edits()->undoLast();
         break;
     case PreviousNote:
         m.go(-1);

@@ -41,7 +41,6 @@ private Q_SLOTS:
                 property int asked: AppModel.asks.count
                 property int names: AppModel.names.count
                 property bool topicsWorking: AppModel.topics.working
-                property bool playing: AppModel.player.playing
                 property bool saving: AppModel.profile.saving
                 property string vocabulary: AppModel.profile.vocabularyText
                 property string todoFilter: AppModel.todos.status

@@ -110,7 +110,7 @@ private Q_SLOTS:
         model.window()->setSelection(u"a"_qs);
         QVERIFY(!library.showTodos());
         QTRY_VERIFY_WITH_TIMEOUT(detail.hasDocument(), 5000);
-        model.focusRange(5, 2);
+        model.detail()->setFocus(DetailState::ordered(5, 2));
         QCOMPARE(detail.focusStart(), 2);
         QCOMPARE(detail.focusEnd(), 5);
         detail.setDetailTab(u"memo"_qs);
@@ -144,7 +144,7 @@ private Q_SLOTS:
         // The open note deleted: the panel closes, the list loses it, its history entry stays
         // and stepping onto it shows the server's message.
         QTRY_VERIFY_WITH_TIMEOUT(detail.hasDocument(), 5000);
-        model.deleteSelected();
+        model.actions()->deleteSelected();
         QTRY_COMPARE_WITH_TIMEOUT(model.window()->selection(), QString(), 5000);
         QVERIFY(rig.idle());
         QVERIFY(!detail.loaded());

@@ -169,7 +169,7 @@ private Q_SLOTS:
         } else if (leave == u"next key"_qs) {
             QTest::keyClick(m_rig->window(), Qt::Key_BracketRight, Qt::ControlModifier);
         } else if (leave == u"search"_qs) {
-            app.search(u"Note rec-b"_qs);
+            app.library()->setSearchText(u"Note rec-b"_qs);
             QTRY_VERIFY_WITH_TIMEOUT(!app.library()->search().resultList().isEmpty(), 5000);
             app.openSearchResult(noteB);
         } else if (leave == u"to-do"_qs) {

@@ -162,7 +162,7 @@ private Q_SLOTS:
         click(part(segment, u"speakerButton"_qs));
         QTRY_COMPARE(model.sheet()->kind(), int(SheetKind::RenameSpeaker));
         QCOMPARE(model.sheet()->value(u"name"_qs).toString(), u"화자 1"_qs);
-        model.renameSpeaker(u"rec-long"_qs, 0, u"Minji"_qs, u"all"_qs);
+        model.edits()->renameSpeaker(u"rec-long"_qs, 0, u"Minji"_qs, u"all"_qs);
         QTRY_COMPARE_WITH_TIMEOUT(m_library->note(u"rec-long"_qs)->speakers.first().name, u"Minji"_qs, 5000);
         QTRY_COMPARE(model.sheet()->kind(), int(SheetKind::None));
         m_rig->shoot(u"note-window-transcript"_qs);

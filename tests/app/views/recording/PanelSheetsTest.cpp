@@ -45,7 +45,7 @@ private Q_SLOTS:
         QVERIFY(rig.load());
         rig.model().record(u"lecture"_s, u"mic"_s);
         QTRY_VERIFY_WITH_TIMEOUT(rig.model().session()->active(), 10000);
-        rig.model().setSessionContext(u"Physics, week 3"_s);
+        rig.model().actions()->setSessionContext(u"Physics, week 3"_s);
 
         // The panel slides in; a chip is clicked once it stands still.
         QQuickItem *panel = nullptr;

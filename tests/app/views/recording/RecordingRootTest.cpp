@@ -195,7 +195,7 @@ private Q_SLOTS:
         QTRY_COMPARE(root.record()->folder, std::optional(u"Lab notes"_s));
         QTRY_COMPARE(root.chip(u"folderChip"_s), u"Lab notes"_s);
 
-        root.model().setSessionContext(u"Physics, week 3"_s);
+        root.model().actions()->setSessionContext(u"Physics, week 3"_s);
         QTRY_COMPARE(root.chip(u"contextChip"_s), u"Context: Physics, week 3"_s);
 
         // The document language from the bar's menu, once the server took it.
