@@ -205,7 +205,7 @@ void AppModel::openSearchResult(const QString &id)
             return m_detail->segments();
         },
         [this](qint64 idx) {
-            m_detail->setDetailTab(u"original"_s);
+            m_detail->setDetailTab(DetailState::OriginalTab);
             m_detail->setOriginalMode(u"script"_s);
             m_detail->setFocus(DetailState::Range{idx, idx});
         });
@@ -313,7 +313,7 @@ void AppModel::focusRange(int segStart, int segEnd)
 
 void AppModel::showEvidence(int segStart, int segEnd)
 {
-    m_detail->setDetailTab(u"original"_s);
+    m_detail->setDetailTab(DetailState::OriginalTab);
     m_detail->setOriginalMode(u"script"_s);
     m_detail->setFocus(DetailState::ordered(segStart, segEnd));
 }

@@ -72,7 +72,7 @@ void AppModel::jump(qint64 toMs)
 {
     if (const std::optional<QList<Segment>> segments = m_detail->segments()) {
         if (const std::optional<qint64> idx = AudioPlayer::segmentAt(*segments, toMs)) {
-            m_detail->setDetailTab(QStringLiteral("original"));
+            m_detail->setDetailTab(DetailState::OriginalTab);
             m_detail->setOriginalMode(QStringLiteral("script"));
             m_detail->setFocus(DetailState::Range{*idx, *idx});
         }

@@ -17,7 +17,8 @@ namespace {
 struct Rig
 {
     InlineEdits edits;
-    NotePresenter note;
+    DetailState detail;
+    NotePresenter note{&detail};
     ItemEditor editor;
     QSignalSpy saves{&note, &NotePresenter::saveItemRequested};
     QSignalSpy notices{&note, &NotePresenter::noticeRequested};
@@ -28,7 +29,7 @@ struct Rig
         s.items = QList<DocItem>{item};
         NoteDocument doc;
         doc.sections = QList<DocSection>{s};
-        note.setDocument(doc);
+        detail.setDocument(doc);
         editor.setEdits(&edits);
         editor.setNote(&note);
         editor.setItemId(item.id);
