@@ -122,7 +122,7 @@ void DetailState::setGaps(const QList<InputGap> &gaps)
     Q_EMIT gapsChanged();
 }
 
-void DetailState::setDetailTab(const QString &tab)
+void DetailState::setDetailTab(NoteTab tab)
 {
     OSTREL_ASSERT_MAIN_THREAD(this);
     if (m_detailTab == tab)
@@ -142,7 +142,7 @@ void DetailState::setOriginalMode(const QString &mode)
 
 void DetailState::showInScript(const Range &range)
 {
-    setDetailTab(QStringLiteral("original"));
+    setDetailTab(OriginalTab);
     setOriginalMode(QStringLiteral("script"));
     setFocus(range);
 }

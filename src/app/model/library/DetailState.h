@@ -39,10 +39,14 @@ class DetailState : public QObject
     Q_PROPERTY(int focusEnd READ focusEnd NOTIFY focusChanged)
     Q_PROPERTY(QVariantList gaps READ gapList NOTIFY gapsChanged)
     Q_PROPERTY(QVariantList marks READ markList NOTIFY marksChanged)
-    Q_PROPERTY(QString detailTab READ detailTab WRITE setDetailTab NOTIFY detailTabChanged)
+    Q_PROPERTY(NoteTab detailTab READ detailTab WRITE setDetailTab NOTIFY detailTabChanged)
     Q_PROPERTY(QString originalMode READ originalMode WRITE setOriginalMode NOTIFY originalModeChanged)
 
 public:
+    // The tabs of the note panel; the memo tab is reached by its own button.
+    enum NoteTab { DocumentTab, OriginalTab, AskTab, CompareTab, MemoTab };
+    Q_ENUM(NoteTab)
+
     using Range = std::pair<qint64, qint64>; // inclusive, low to high
 
     explicit DetailState(QObject *parent = nullptr) : QObject(parent) {}
@@ -66,8 +70,7 @@ public:
     int focusEnd() const { return m_focus ? int(m_focus->second) : -1; }
     QVariantList gapList() const;
     QVariantList markList() const;
-    // "document", "original", "ask", "compare" or "memo".
-    QString detailTab() const { return m_detailTab; }
+    NoteTab detailTab() const { return m_detailTab; }
     // "summary" or "script".
     QString originalMode() const { return m_originalMode; }
 
@@ -78,7 +81,7 @@ public:
     void setError(const QString &error);
     void setFocus(const std::optional<Range> &focus);
     void setGaps(const QList<InputGap> &gaps);
-    void setDetailTab(const QString &tab);
+    void setDetailTab(NoteTab tab);
     void setOriginalMode(const QString &mode);
 
     // The source tab's script with `range` focused.
@@ -117,7 +120,7 @@ private:
     QString m_error;
     std::optional<Range> m_focus;
     QList<InputGap> m_gaps;
-    QString m_detailTab = QStringLiteral("document");
+    NoteTab m_detailTab = DocumentTab;
     QString m_originalMode = QStringLiteral("summary");
     quint64 m_counter = 0;
     quint64 m_stamps[3] = {0, 0, 0};

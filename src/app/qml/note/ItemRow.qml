@@ -108,7 +108,7 @@ Item {
 
     function showSource() {
         itemRow.note.focusItemRequested(itemRow.itemId)
-        itemRow.note.detailTab = "original"
+        itemRow.note.detailTab = DetailState.OriginalTab
         itemRow.note.originalMode = "script"
     }
 

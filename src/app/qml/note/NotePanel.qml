@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
@@ -23,10 +22,6 @@ Rectangle {
     property bool expanded: false
     property string title: ""
     property bool confirmDelete: false
-    // Unknown tab names show the document.
-    readonly property string tab: note.detailTab === "original" || note.detailTab === "ask"
-                                  || note.detailTab === "compare" || note.detailTab === "memo"
-                                  ? note.detailTab : "document"
 
     signal close
     signal toggleSize
@@ -155,35 +150,18 @@ Rectangle {
             visible: panel.note.loaded
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Repeater {
-                model: (panel.note.loaded && panel.tab === "document") ? 1 : 0
-                delegate: DocumentTab {
-                    anchors.fill: parent
-                    note: panel.note
-                    edits: panel.edits
-                    names: panel.names
-                    templates: panel.templates
+            Loader {
+                anchors.fill: parent
+                active: panel.note.loaded
+                sourceComponent: {
+                    switch (panel.note.detailTab) {
+                    case DetailState.OriginalTab: return originalTab
+                    case DetailState.AskTab: return askTab
+                    case DetailState.CompareTab: return compareTab
+                    case DetailState.MemoTab: return memoTab
+                    default: return documentTab
+                    }
                 }
-            }
-            Repeater {
-                model: (panel.note.loaded && panel.tab === "original") ? 1 : 0
-                delegate: OriginalTab {
-                    anchors.fill: parent
-                    note: panel.note
-                    edits: panel.edits
-                }
-            }
-            Repeater {
-                model: (panel.note.loaded && panel.tab === "ask") ? 1 : 0
-                delegate: AskTab { anchors.fill: parent; note: panel.note }
-            }
-            Repeater {
-                model: (panel.note.loaded && panel.tab === "compare") ? 1 : 0
-                delegate: CompareView { anchors.fill: parent; note: panel.note; compare: panel.compare }
-            }
-            Repeater {
-                model: (panel.note.loaded && panel.tab === "memo") ? 1 : 0
-                delegate: MemoTab { anchors.fill: parent; note: panel.note }
             }
         }
         Rectangle {
@@ -202,6 +180,40 @@ Rectangle {
             Layout.bottomMargin: Look.space8
         }
     }
+
+    // The tabs are not bound to this file's context (no ComponentBehavior: Bound):
+    // the Loader makes them in a context of its own, which a bound component
+    // refuses. The linter cannot see that they reach `panel` through that context.
+    // qmllint disable unqualified
+    Component {
+        id: documentTab
+        DocumentTab {
+            note: panel.note
+            edits: panel.edits
+            names: panel.names
+            templates: panel.templates
+        }
+    }
+    Component {
+        id: originalTab
+        OriginalTab {
+            note: panel.note
+            edits: panel.edits
+        }
+    }
+    Component {
+        id: askTab
+        AskTab { note: panel.note }
+    }
+    Component {
+        id: compareTab
+        CompareView { note: panel.note; compare: panel.compare }
+    }
+    Component {
+        id: memoTab
+        MemoTab { note: panel.note }
+    }
+    // qmllint enable unqualified
 
     Dialog {
         objectName: "deleteDialog"

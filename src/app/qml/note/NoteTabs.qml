@@ -13,15 +13,16 @@ RowLayout {
     spacing: Look.space20
 
     Repeater {
+        // `name` only names the button for tests and the screenshot mode.
         model: [
-            { tab: "document", ko: "문서", en: "Document" },
-            { tab: "original", ko: "원본", en: "Source" },
-            { tab: "ask", ko: "묻기", en: "Ask" },
-            { tab: "compare", ko: "Tiro와 비교", en: "Compare with Tiro" }
+            { tab: DetailState.DocumentTab, name: "document", ko: "문서", en: "Document" },
+            { tab: DetailState.OriginalTab, name: "original", ko: "원본", en: "Source" },
+            { tab: DetailState.AskTab, name: "ask", ko: "묻기", en: "Ask" },
+            { tab: DetailState.CompareTab, name: "compare", ko: "Tiro와 비교", en: "Compare with Tiro" }
         ]
         delegate: TabUnderline {
             required property var modelData
-            objectName: "tab-" + modelData.tab
+            objectName: "tab-" + modelData.name
             Layout.alignment: Qt.AlignBottom
             text: LangStore.t(modelData.ko, modelData.en)
             selected: tabs.note.detailTab === modelData.tab
@@ -34,7 +35,7 @@ RowLayout {
     AbstractButton {
         id: memoButton
         objectName: "memoButton"
-        readonly property bool chosen: tabs.note.detailTab === "memo"
+        readonly property bool chosen: tabs.note.detailTab === DetailState.MemoTab
         Layout.alignment: Qt.AlignBottom
         Layout.bottomMargin: Look.space8
         hoverEnabled: true
@@ -42,7 +43,7 @@ RowLayout {
             visible: memoButton.hovered
             text: LangStore.t("메모와 녹음 중에 남긴 표시", "Memos and marks left while recording")
         }
-        onClicked: tabs.note.detailTab = chosen ? "document" : "memo"
+        onClicked: tabs.note.detailTab = chosen ? DetailState.DocumentTab : DetailState.MemoTab
         contentItem: Row {
             spacing: Look.space5
             Symbol {

@@ -2,6 +2,7 @@
 
 #include "model/app/AppModel.h"
 #include "model/SheetKind.h"
+#include "model/library/DetailState.h"
 #include "shell/shots/ShotStage.h"
 #include "shell/theme/Look.h"
 
@@ -32,6 +33,17 @@ QCoro::Task<> sleepMs(int ms)
     timer.setSingleShot(true);
     timer.start(std::max(ms, 0));
     co_await qCoro(&timer, &QTimer::timeout);
+}
+
+// An enum's keys and values as a script object, so a script names them.
+template <typename Enum>
+QJSValue enumObject(QJSEngine *engine)
+{
+    QJSValue object = engine->newObject();
+    const QMetaEnum keys = QMetaEnum::fromType<Enum>();
+    for (int i = 0; i < keys.keyCount(); ++i)
+        object.setProperty(QString::fromLatin1(keys.key(i)), keys.value(i));
+    return object;
 }
 
 } // namespace
@@ -78,10 +90,8 @@ QCoro::Task<> ShotDriver::run()
     }
     if (m_engine) {
         m_stage->setEngine(m_engine);
-        m_kinds = m_engine->newObject();
-        const QMetaEnum kinds = QMetaEnum::fromType<SheetKind::Kind>();
-        for (int i = 0; i < kinds.keyCount(); ++i)
-            m_kinds.setProperty(QString::fromLatin1(kinds.key(i)), kinds.value(i));
+        m_kinds = enumObject<SheetKind::Kind>(m_engine);
+        m_tabs = enumObject<DetailState::NoteTab>(m_engine);
     } else {
         problem(QStringLiteral("start"), QStringLiteral("no main window with a QML engine"));
     }
@@ -165,9 +175,9 @@ QJSValue ShotDriver::eval(const QString &scene, const QString &code, bool value)
     QJSEngine::setObjectOwnership(m_model, QJSEngine::CppOwnership);
     QJSEngine::setObjectOwnership(m_stage, QJSEngine::CppOwnership);
     const QString body = value ? QStringLiteral("return (%1);").arg(code) : code;
-    QJSValue fn = m_engine->evaluate(QStringLiteral("(function (app, stage, kinds) { %1 })").arg(body));
+    QJSValue fn = m_engine->evaluate(QStringLiteral("(function (app, stage, kinds, tabs) { %1 })").arg(body));
     QJSValue result = fn.isCallable()
-        ? fn.call({m_engine->newQObject(m_model), m_engine->newQObject(m_stage), m_kinds})
+        ? fn.call({m_engine->newQObject(m_model), m_engine->newQObject(m_stage), m_kinds, m_tabs})
         : fn;
     if (result.isError())
         problem(scene, code + QStringLiteral(": ") + result.toString());

@@ -62,7 +62,8 @@ private:
     ShotStage *m_stage;
     QPointer<QQuickWindow> m_window;
     QQmlEngine *m_engine = nullptr;
-    QJSValue m_kinds;
+    QJSValue m_kinds; // the sheet kinds
+    QJSValue m_tabs;  // the note panel's tabs
     QStringList m_written;
     QStringList m_problems;
     bool m_finished = false;

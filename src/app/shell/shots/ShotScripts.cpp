@@ -1,7 +1,7 @@
 #include "shell/shots/ShotScripts.h"
 
-// The scripts are data: statements on the model (`app`), the stage and the sheet
-// kinds, run in the main window's QML engine, so a script reads and writes the
+// The scripts are data: statements on the model (`app`), the stage, the sheet
+// kinds and the note tabs, run in the main window's QML engine, so a script reads and writes the
 // same published state the views bind to.
 namespace {
 
@@ -58,7 +58,7 @@ QList<ShotScene> mainScript()
         scene(u"02f-inline-item"_qs, {run(u"app.editing.key = 'item:' + stage.shownItemId()"_qs), pause(1)},
               u"stage.shownItemId() !== ''"_qs),
         scene(u"02b-original-script"_qs,
-              endEdit + QList{run(u"app.detail.detailTab = 'original'; app.detail.originalMode = 'script'"_qs),
+              endEdit + QList{run(u"app.detail.detailTab = tabs.OriginalTab; app.detail.originalMode = 'script'"_qs),
                               pause(1.2)}),
         // The transcript still shows the pick's passage: the third segment is
         // brought into view (without a focus of its own) before its edit opens.
@@ -76,11 +76,11 @@ QList<ShotScene> mainScript()
                   hasTopics),
         scene(u"02d-expanded"_qs, endEdit + QList{run(u"app.window.panelExpanded = true"_qs), pause(0.8)}),
         scene(u"03-edit-item"_qs,
-              {run(u"app.window.panelExpanded = false; app.detail.detailTab = 'document'"_qs),
+              {run(u"app.window.panelExpanded = false; app.detail.detailTab = tabs.DocumentTab"_qs),
                run(u"stage.note().sheetRequested('editItem', stage.editedItemId())"_qs), pause(1.2)},
               u"stage.editedItemId() !== ''"_qs),
         // Without an item to edit, 03's first line still ends the expanded panel.
-        end({run(u"app.window.panelExpanded = false; app.detail.detailTab = 'document'"_qs)}),
+        end({run(u"app.window.panelExpanded = false; app.detail.detailTab = tabs.DocumentTab"_qs)}),
         scene(u"04-edit-segment"_qs,
               closeSheet + QList{run(u"stage.note().sheetRequested('editSegment', String(stage.segmentPayload(0).idx))"_qs),
                                  pause(1.2)},
@@ -100,11 +100,11 @@ QList<ShotScene> mainScript()
         scene(u"08-templates"_qs, closeSheet + QList{run(u"stage.sheet(kinds.Templates)"_qs), pause(1.5)}),
         scene(u"09-shortcuts"_qs, closeSheet + QList{run(u"stage.sheet(kinds.Shortcuts)"_qs), pause(1.2)}),
         scene(u"10-vocabulary"_qs, closeSheet + QList{run(u"stage.sheet(kinds.Vocabulary)"_qs), pause(1.2)}),
-        scene(u"11-memo"_qs, closeSheet + QList{run(u"app.detail.detailTab = 'memo'"_qs), pause(1.2)}),
-        readyWhen(scene(u"12-ask"_qs, {run(u"app.detail.detailTab = 'ask'"_qs), pause(0.6),
+        scene(u"11-memo"_qs, closeSheet + QList{run(u"app.detail.detailTab = tabs.MemoTab"_qs), pause(1.2)}),
+        readyWhen(scene(u"12-ask"_qs, {run(u"app.detail.detailTab = tabs.AskTab"_qs), pause(0.6),
                                        run(u"app.asks.ask('탄력성이 무엇인가요?')"_qs), pause(2.5)}),
                   u"stage.rows(app.asks).some(function (r) { return r.answered; })"_qs),
-        readyWhen(scene(u"13-search"_qs, {run(u"app.detail.detailTab = 'document'; app.library.searchText = '탄력성';"
+        readyWhen(scene(u"13-search"_qs, {run(u"app.detail.detailTab = tabs.DocumentTab; app.library.searchText = '탄력성';"
                                               u" app.library.searchOpen = true"_qs),
                                           pause(2)}),
                   u"app.library.searchResults.rowCount() > 0"_qs),
@@ -143,7 +143,7 @@ QList<ShotScene> gapsScript()
     return {
         scene(u"g1-document-gap"_qs, {run(u"stage.stageDocumentGap()"_qs)}),
         scene(u"g2-script-gap"_qs,
-              {run(u"app.detail.detailTab = 'original'; app.detail.originalMode = 'script'"_qs), pause(1.2)}),
+              {run(u"app.detail.detailTab = tabs.OriginalTab; app.detail.originalMode = 'script'"_qs), pause(1.2)}),
         scene(u"g3-recording-lost"_qs, {run(u"stage.session('lost')"_qs), pause(0.6)}),
         scene(u"g4-recording-hidden-lost"_qs,
               {run(u"app.window.selection = ''; app.window.recordingPanelHidden = true"_qs), pause(0.8)}),

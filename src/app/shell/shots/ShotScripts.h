@@ -10,7 +10,7 @@
 struct ShotAction
 {
     enum class Kind {
-        run,        // a statement on `app` (the model), `stage` and `kinds` (sheet kinds)
+        run,        // a statement on `app` (the model), `stage`, `kinds` (sheet kinds) and `tabs` (note tabs)
         pause,      // a fixed wait, scaled by the run's pace
         waitWhile,  // polls a condition once a second, at most `seconds` times
         stopUnless, // the script ends here when the condition is false

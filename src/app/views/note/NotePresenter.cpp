@@ -9,76 +9,88 @@
 
 using namespace Qt::StringLiterals;
 
-NotePresenter::NotePresenter(AskList *asks, NoteTopics *topics, QObject *parent)
+NotePresenter::NotePresenter(DetailState *detail, TemplateListModel *templates, AskList *asks, NoteTopics *topics,
+                             QObject *parent)
     : QObject(parent)
     , m_asks(asks)
     , m_topics(topics)
     , m_documentRows(new DocumentListModel(this))
     , m_transcriptRows(new TranscriptListModel(this))
 {
+    follow(detail ? detail : new DetailState(this), templates ? templates : new TemplateListModel(this));
 }
 
-void NotePresenter::setRecording(const std::optional<Recording> &recording)
+void NotePresenter::follow(DetailState *detail, TemplateListModel *templates)
 {
-    if (recording == m_recording)
-        return;
-    const bool startChanged = !recording || !m_recording || recording->startedAt != m_recording->startedAt;
-    m_recording = recording;
-    if (startChanged)
+    // The empty note and list a presenter made for itself end when it is given the real ones.
+    if (m_detail) {
+        disconnect(m_detail, nullptr, this, nullptr);
+        if (m_detail->parent() == this)
+            m_detail->deleteLater();
+    }
+    if (m_templateList) {
+        disconnect(m_templateList, nullptr, this, nullptr);
+        if (m_templateList->parent() == this)
+            m_templateList->deleteLater();
+    }
+    m_detail = detail;
+    m_templateList = templates;
+
+    connect(detail, &DetailState::recordingChanged, this, &NotePresenter::showRecording);
+    connect(detail, &DetailState::documentChanged, this, &NotePresenter::showDocument);
+    connect(detail, &DetailState::transcriptChanged, this, &NotePresenter::showTranscript);
+    connect(detail, &DetailState::gapsChanged, this, [this] {
         refreshTranscriptRows();
+        Q_EMIT gapsChanged();
+    });
+    connect(detail, &DetailState::focusChanged, this, [this] { m_transcriptRows->setFocus(m_detail->focus()); });
+    connect(detail, &DetailState::marksChanged, this, &NotePresenter::marksChanged);
+    connect(detail, &DetailState::errorChanged, this, &NotePresenter::errorChanged);
+    connect(detail, &DetailState::detailTabChanged, this, &NotePresenter::detailTabChanged);
+    connect(detail, &DetailState::originalModeChanged, this, &NotePresenter::originalModeChanged);
+    connect(templates, &QAbstractItemModel::modelReset, this, &NotePresenter::refreshTemplates);
+    connect(templates, &QAbstractItemModel::rowsInserted, this, &NotePresenter::refreshTemplates);
+    connect(templates, &QAbstractItemModel::rowsRemoved, this, &NotePresenter::refreshTemplates);
+    connect(templates, &QAbstractItemModel::rowsMoved, this, &NotePresenter::refreshTemplates);
+    connect(templates, &QAbstractItemModel::dataChanged, this, &NotePresenter::refreshTemplates);
+
+    m_documentRows->setDocument(detail->document());
+    m_documentRows->setSegments(detail->segments().value_or(QList<Segment>()));
+    m_transcriptRows->setFocus(detail->focus());
+    refreshTranscriptRows();
+    refreshTemplates();
+    refreshTemplateSections();
+    retranslate();
+    Q_EMIT errorChanged();
+    Q_EMIT detailTabChanged();
+    Q_EMIT originalModeChanged();
+}
+
+void NotePresenter::showRecording()
+{
+    // Row times count from the start: the rows change only with it.
+    const std::optional<Recording> &recording = m_detail->recording();
+    if ((recording ? recording->startedAt : std::nullopt) != m_rowsStartedAt)
+        refreshTranscriptRows();
+    // The template menu offers the templates of the note's kind.
+    refreshTemplates();
     Q_EMIT recordingChanged();
 }
 
-void NotePresenter::setError(const QString &error)
+void NotePresenter::showDocument()
 {
-    if (error == m_error)
-        return;
-    m_error = error;
-    Q_EMIT errorChanged();
-}
-
-void NotePresenter::setDocument(const std::optional<NoteDocument> &document)
-{
-    if (document == m_document)
-        return;
-    m_document = document;
-    m_documentRows->setDocument(document);
+    m_documentRows->setDocument(m_detail->document());
     refreshTemplateSections();
     Q_EMIT documentChanged();
     // The menu's check mark follows the document's template.
     Q_EMIT templatesChanged();
 }
 
-void NotePresenter::setTranscript(const std::optional<Transcript> &transcript)
+void NotePresenter::showTranscript()
 {
-    if (transcript == m_transcript)
-        return;
-    m_transcript = transcript;
     refreshTranscriptRows();
-    m_documentRows->setSegments(transcript ? transcript->segments.value_or(QList<Segment>()) : QList<Segment>());
+    m_documentRows->setSegments(m_detail->segments().value_or(QList<Segment>()));
     Q_EMIT transcriptChanged();
-}
-
-void NotePresenter::setGaps(const QList<InputGap> &gaps)
-{
-    if (gaps == m_gaps)
-        return;
-    m_gaps = gaps;
-    refreshTranscriptRows();
-    Q_EMIT gapsChanged();
-}
-
-void NotePresenter::setMarks(const QList<Mark> &marks)
-{
-    if (marks == m_marks)
-        return;
-    m_marks = marks;
-    Q_EMIT marksChanged();
-}
-
-void NotePresenter::setFocus(const std::optional<std::pair<qint64, qint64>> &range)
-{
-    m_transcriptRows->setFocus(range);
 }
 
 void NotePresenter::setPlayPosition(std::optional<qint64> positionMs)
@@ -86,23 +98,11 @@ void NotePresenter::setPlayPosition(std::optional<qint64> positionMs)
     m_transcriptRows->setPosition(positionMs);
 }
 
-void NotePresenter::clear()
-{
-    setRecording(std::nullopt);
-    setError({});
-    setDocument(std::nullopt);
-    setTranscript(std::nullopt);
-    setGaps({});
-    setMarks({});
-    setFocus(std::nullopt);
-    setPlayer({});
-    m_documentRows->clearPending();
-}
-
 void NotePresenter::refreshTranscriptRows()
 {
-    m_transcriptRows->setContent(m_transcript, m_gaps,
-                                 m_recording ? m_recording->startedAt : std::optional<QString>());
+    const std::optional<Recording> &recording = m_detail->recording();
+    m_rowsStartedAt = recording ? recording->startedAt : std::nullopt;
+    m_transcriptRows->setContent(m_detail->transcript(), m_detail->gaps(), m_rowsStartedAt);
 }
 
 void NotePresenter::retranslate()
@@ -119,60 +119,61 @@ void NotePresenter::retranslate()
     Q_EMIT templatesChanged();
 }
 
-QString NotePresenter::recordingId() const { return m_recording ? m_recording->id : QString(); }
-QString NotePresenter::title() const { return m_recording ? m_recording->title.value_or(QString()) : QString(); }
-QString NotePresenter::kind() const { return m_recording ? m_recording->kind : QString(); }
+QString NotePresenter::recordingId() const { return loaded() ? recording()->id : QString(); }
+QString NotePresenter::title() const { return recording() ? recording()->title.value_or(QString()) : QString(); }
+QString NotePresenter::kind() const { return recording() ? recording()->kind : QString(); }
 QString NotePresenter::kindSymbol() const { return PanelTexts::kindSymbol(kind()); }
 QString NotePresenter::kindName() const { return PanelTexts::kindName(kind()); }
-QString NotePresenter::dateChip() const { return m_recording ? PanelTexts::dateChip(*m_recording) : QString(); }
-QString NotePresenter::folderChip() const { return m_recording ? PanelTexts::folderChip(*m_recording) : QString(); }
-QString NotePresenter::folder() const { return m_recording ? m_recording->folder.value_or(QString()) : QString(); }
-QString NotePresenter::contextChip() const { return m_recording ? PanelTexts::contextChip(*m_recording) : QString(); }
-QString NotePresenter::reviewChip() const { return m_recording ? PanelTexts::reviewChip(*m_recording) : QString(); }
-bool NotePresenter::transcriptReady() const { return m_recording && m_recording->transcriptReady.value_or(false); }
-bool NotePresenter::failed() const { return m_recording && m_recording->progress == "failed"_L1; }
-bool NotePresenter::ready() const { return m_recording && m_recording->progress == "ready"_L1; }
+QString NotePresenter::dateChip() const { return recording() ? PanelTexts::dateChip(*recording()) : QString(); }
+QString NotePresenter::folderChip() const { return recording() ? PanelTexts::folderChip(*recording()) : QString(); }
+QString NotePresenter::folder() const { return recording() ? recording()->folder.value_or(QString()) : QString(); }
+QString NotePresenter::contextChip() const { return recording() ? PanelTexts::contextChip(*recording()) : QString(); }
+QString NotePresenter::reviewChip() const { return recording() ? PanelTexts::reviewChip(*recording()) : QString(); }
+bool NotePresenter::transcriptReady() const { return recording() && recording()->transcriptReady.value_or(false); }
+bool NotePresenter::failed() const { return recording() && recording()->progress == "failed"_L1; }
+bool NotePresenter::ready() const { return recording() && recording()->progress == "ready"_L1; }
 
 int NotePresenter::step() const
 {
-    return m_recording ? PanelTexts::step(m_recording->progress, m_recording->transcriptReady) : 0;
+    return recording() ? PanelTexts::step(recording()->progress, recording()->transcriptReady) : 0;
 }
 
-QString NotePresenter::estimate() const { return m_recording ? PanelTexts::estimate(m_recording->etaAt) : QString(); }
+QString NotePresenter::estimate() const { return recording() ? PanelTexts::estimate(recording()->etaAt) : QString(); }
 
 QString NotePresenter::failureMessage() const
 {
-    return m_recording ? PanelTexts::failureMessage(*m_recording) : QString();
+    return recording() ? PanelTexts::failureMessage(*recording()) : QString();
 }
 
 qint64 NotePresenter::durationMs() const
 {
-    return m_recording && m_recording->durationMs ? *m_recording->durationMs : -1;
+    return recording() && recording()->durationMs ? *recording()->durationMs : -1;
 }
 
-QString NotePresenter::memo() const { return m_recording ? m_recording->memo.value_or(QString()) : QString(); }
-QString NotePresenter::context() const { return m_recording ? m_recording->context.value_or(QString()) : QString(); }
-QString NotePresenter::templateId() const { return m_document ? m_document->templateRef.id : QString(); }
+QString NotePresenter::memo() const { return recording() ? recording()->memo.value_or(QString()) : QString(); }
+QString NotePresenter::context() const { return recording() ? recording()->context.value_or(QString()) : QString(); }
+QString NotePresenter::templateId() const { return documentRecord() ? documentRecord()->templateRef.id : QString(); }
 
 QString NotePresenter::templateName() const
 {
-    return m_document ? PanelTexts::templateLabel(m_document->templateRef, m_templates) : QString();
+    return documentRecord() ? PanelTexts::templateLabel(documentRecord()->templateRef, m_templates) : QString();
 }
 
 QString NotePresenter::canUndo() const
 {
-    return m_transcript ? m_transcript->canUndo.value_or(QString()) : QString();
+    return transcriptRecord() ? transcriptRecord()->canUndo.value_or(QString()) : QString();
 }
 
 QString NotePresenter::gapsText() const
 {
-    return m_gaps.isEmpty() ? QString() : T(u"소리 없는 구간 "_s, u"Silent gaps "_s) + GapRules::totalText(m_gaps);
+    const QList<InputGap> &gaps = m_detail->gaps();
+    return gaps.isEmpty() ? QString() : T(u"소리 없는 구간 "_s, u"Silent gaps "_s) + GapRules::totalText(gaps);
 }
 
 QVariantList NotePresenter::marks() const
 {
     QVariantList list;
-    for (const Mark &m : m_marks) {
+    for (const Mark &m : m_detail->marks()) {
         list.append(QVariantMap{{u"id"_s, m.id},
                                 {u"atMs"_s, m.atMs},
                                 {u"time"_s, clock(m.atMs)},
@@ -200,24 +201,12 @@ void NotePresenter::setWorking(bool working)
     Q_EMIT workingChanged();
 }
 
-void NotePresenter::setDetailTab(const QString &tab)
+void NotePresenter::refreshTemplates()
 {
-    if (tab == m_detailTab)
-        return;
-    m_detailTab = tab;
-    Q_EMIT detailTabChanged();
-}
-
-void NotePresenter::setOriginalMode(const QString &mode)
-{
-    if (mode == m_originalMode)
-        return;
-    m_originalMode = mode;
-    Q_EMIT originalModeChanged();
-}
-
-void NotePresenter::setTemplates(const QList<TemplateInfo> &templates)
-{
+    QList<TemplateInfo> templates;
+    for (const TemplateInfo &t : m_templateList->items())
+        if (t.kind == kind())
+            templates.append(t);
     if (templates == m_templates)
         return;
     m_templates = templates;
@@ -230,9 +219,9 @@ void NotePresenter::setTemplates(const QList<TemplateInfo> &templates)
 void NotePresenter::refreshTemplateSections()
 {
     QList<TemplateSection> sections;
-    if (m_document) {
+    if (const std::optional<NoteDocument> &document = documentRecord()) {
         for (const TemplateInfo &t : std::as_const(m_templates)) {
-            if (t.id == m_document->templateRef.id)
+            if (t.id == document->templateRef.id)
                 sections = t.sections.value_or(QList<TemplateSection>());
         }
     }

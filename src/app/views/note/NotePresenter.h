@@ -2,9 +2,11 @@
 
 #include "model/app/AppModel.h"
 #include "model/asks/AskList.h"
+#include "model/library/DetailState.h"
+#include "model/library/SideListModels.h"
+#include "model/topics/NoteTopics.h"
 #include "model/note/DocumentListModel.h"
 #include "model/note/TranscriptListModel.h"
-#include "model/topics/NoteTopics.h"
 
 #include "audio/gaps/InputGap.h"
 #include "live/TopicRecords.h"
@@ -21,10 +23,11 @@
 
 // What the note panel shows of the open note, ready for the views: the chips,
 // the processing state, the document and transcript rows and the marks. It
-// holds copies of the records it is given (the model's detail state feeds it)
-// and derives every text in C++, so the views only bind. Texts follow the UI
-// language of the moment: `retranslate()` announces them again after a
-// language switch. Main thread only.
+// reads the open note (DetailState, which also owns the panel's tab and the
+// source tab's mode) and the library's templates where they live, announcing
+// its texts again when they change, and derives every text in C++, so the
+// views only bind. Texts follow the UI language of the moment: `retranslate()`
+// announces them again after a language switch. Main thread only.
 class NotePresenter : public QObject
 {
     Q_OBJECT
@@ -58,47 +61,38 @@ class NotePresenter : public QObject
     Q_PROPERTY(QString canUndo READ canUndo NOTIFY transcriptChanged) // empty: nothing to undo
     Q_PROPERTY(QString gapsText READ gapsText NOTIFY gapsChanged)     // empty: no gaps
     Q_PROPERTY(QVariantList marks READ marks NOTIFY marksChanged)
-    // The panel's tab and the source tab's mode (mirrors of the model's).
-    Q_PROPERTY(QString detailTab READ detailTab WRITE setDetailTab NOTIFY detailTabChanged)
+    // The panel's tab and the source tab's mode, as the open note keeps them.
+    Q_PROPERTY(DetailState::NoteTab detailTab READ detailTab WRITE setDetailTab NOTIFY detailTabChanged)
     Q_PROPERTY(QString originalMode READ originalMode WRITE setOriginalMode NOTIFY originalModeChanged)
     // The player as the model publishes it.
     Q_PROPERTY(bool playing READ playing NOTIFY playerChanged)
     Q_PROPERTY(double positionMs READ positionMs NOTIFY playerChanged)
     Q_PROPERTY(double playerDurationMs READ playerDurationMs NOTIFY playerChanged)
     Q_PROPERTY(QString playerError READ playerError NOTIFY playerChanged)
-    // The questions of this visit, and the topic summary (empty without one):
-    // the model's own lists.
+    // The questions of this visit: {id, question, answer, hasAnswer, failed, evidence: [{label, quote, segStart, segEnd}]}.
     Q_PROPERTY(AskList *asks READ asks NOTIFY modelChanged)
-    Q_PROPERTY(NoteTopics *topics READ topics NOTIFY modelChanged)
     Q_PROPERTY(bool working READ working NOTIFY workingChanged)
+    Q_PROPERTY(NoteTopics *topics READ topics NOTIFY modelChanged)
     // The templates of the note's kind for the template menu: [{id, name, item}].
     Q_PROPERTY(QVariantList templates READ templates NOTIFY templatesChanged)
     Q_PROPERTY(DocumentListModel *document READ document CONSTANT)
-    // The model whose open note this shows; set once by the view that makes it.
+    // The model whose open note this shows; set once by the view that makes it,
+    // in place of the sources a presenter made in C++ is given.
     Q_PROPERTY(AppModel *model READ model WRITE setModel NOTIFY modelChanged)
     Q_PROPERTY(TranscriptListModel *transcript READ transcript CONSTANT)
 
 public:
-    // `asks` and `topics` are the model's lists of the open note, shown as they
-    // are; a presenter the view makes takes them from the model it is handed.
-    explicit NotePresenter(QObject *parent = nullptr) : NotePresenter(nullptr, nullptr, parent) {}
-    NotePresenter(AskList *asks, NoteTopics *topics, QObject *parent = nullptr);
+    // Shows `detail` and offers the templates of `templates` that fit its note's
+    // kind; without them, an empty note of its own (until `setModel`). Both
+    // outlive the presenter.
+    // `asks` and `topics` are the model's lists of the open note, shown as they are.
+    explicit NotePresenter(DetailState *detail, TemplateListModel *templates = nullptr, AskList *asks = nullptr,
+                           NoteTopics *topics = nullptr, QObject *parent = nullptr);
+    explicit NotePresenter(QObject *parent = nullptr) : NotePresenter(nullptr, nullptr, nullptr, nullptr, parent) {}
 
     AppModel *model() const { return m_model; }
     // Follows the model's open note and runs the panel's requests on it (once).
     void setModel(AppModel *model);
-
-    void setRecording(const std::optional<Recording> &recording);
-    void setError(const QString &error);
-    void setDocument(const std::optional<NoteDocument> &document);
-    void setTranscript(const std::optional<Transcript> &transcript);
-    void setGaps(const QList<InputGap> &gaps);
-    void setMarks(const QList<Mark> &marks);
-    void setFocus(const std::optional<std::pair<qint64, qint64>> &range);
-    // The player's position while it is loaded and playing; none otherwise.
-    void setPlayPosition(std::optional<qint64> positionMs);
-    // Empties everything of one note.
-    void clear();
     struct Player
     {
         bool loaded = false;
@@ -109,13 +103,13 @@ public:
     };
     void setPlayer(const Player &player);
     void setWorking(bool working);
-    void setTemplates(const QList<TemplateInfo> &templates);
     QVariantList templates() const;
 
-    QString detailTab() const { return m_detailTab; }
-    void setDetailTab(const QString &tab);
-    QString originalMode() const { return m_originalMode; }
-    void setOriginalMode(const QString &mode);
+    // The tab and mode are the open note's: a write goes to it.
+    DetailState::NoteTab detailTab() const { return m_detail->detailTab(); }
+    void setDetailTab(DetailState::NoteTab tab) { m_detail->setDetailTab(tab); }
+    QString originalMode() const { return m_detail->originalMode(); }
+    void setOriginalMode(const QString &mode) { m_detail->setOriginalMode(mode); }
     bool playing() const { return m_player.playing; }
     qint64 positionMs() const { return m_player.positionMs; }
     qint64 playerDurationMs() const { return m_player.durationMs; }
@@ -124,12 +118,12 @@ public:
     NoteTopics *topics() const { return m_topics; }
     bool working() const { return m_working; }
 
-    const std::optional<Recording> &recording() const { return m_recording; }
-    const std::optional<Transcript> &transcriptRecord() const { return m_transcript; }
-    const std::optional<NoteDocument> &documentRecord() const { return m_document; }
+    const std::optional<Recording> &recording() const { return m_detail->recording(); }
+    const std::optional<Transcript> &transcriptRecord() const { return m_detail->transcript(); }
+    const std::optional<NoteDocument> &documentRecord() const { return m_detail->document(); }
 
-    bool loaded() const { return m_recording.has_value(); }
-    QString error() const { return m_error; }
+    bool loaded() const { return recording().has_value(); }
+    QString error() const { return m_detail->error(); }
     QString recordingId() const;
     QString title() const;
     QString kindSymbol() const;
@@ -149,10 +143,10 @@ public:
     qint64 durationMs() const;
     QString memo() const;
     QString context() const;
-    bool hasDocument() const { return m_document.has_value(); }
+    bool hasDocument() const { return documentRecord().has_value(); }
     QString templateId() const;
     QString templateName() const;
-    bool hasTranscript() const { return m_transcript.has_value(); }
+    bool hasTranscript() const { return transcriptRecord().has_value(); }
     QString canUndo() const;
     QString gapsText() const;
     QVariantList marks() const;
@@ -203,22 +197,27 @@ Q_SIGNALS:
     void modelChanged();
 
 private:
+    // Reads `detail` and `templates` from now on and announces what they hold.
+    void follow(DetailState *detail, TemplateListModel *templates);
+    void showRecording();
+    void showDocument();
+    void showTranscript();
     void refreshTranscriptRows();
+    void refreshTemplates();
     void refreshTemplateSections();
+    // The player's position while it is loaded and playing; none otherwise.
+    void setPlayPosition(std::optional<qint64> positionMs);
 
-    std::optional<Recording> m_recording;
-    QString m_error;
-    std::optional<NoteDocument> m_document;
-    std::optional<Transcript> m_transcript;
-    QList<InputGap> m_gaps;
-    QList<Mark> m_marks;
-    QString m_detailTab = QStringLiteral("document");
-    QString m_originalMode = QStringLiteral("summary");
-    Player m_player;
-    AskList *m_asks;
-    NoteTopics *m_topics;
-    bool m_working = false;
+    DetailState *m_detail = nullptr;
+    TemplateListModel *m_templateList = nullptr;
+    // The start the transcript rows were timed from.
+    std::optional<QString> m_rowsStartedAt;
+    // The library's templates of the open note's kind, in the library's order.
     QList<TemplateInfo> m_templates;
+    Player m_player;
+    QPointer<AskList> m_asks;
+    QPointer<NoteTopics> m_topics;
+    bool m_working = false;
     DocumentListModel *m_documentRows;
     TranscriptListModel *m_transcriptRows;
     QPointer<AppModel> m_model;

@@ -6,10 +6,10 @@
 
 #include <QMediaPlayer>
 
-// The presenter follows the model's open note, the player, the questions, the
-// topic summary and the names check, and its requests run the model's
-// operations. The presenter and the objects behind it hold the logic; this
-// file only connects them, once, when the view hands the model over.
+// The presenter reads the model's open note and templates, follows the player,
+// the questions, the topic summary and the names check, and its requests run
+// the model's operations. The presenter and the objects behind it hold the
+// logic; this file only connects them, once, when the view hands the model over.
 void NotePresenter::setModel(AppModel *model)
 {
     if (m_model || !model)
@@ -26,38 +26,8 @@ void NotePresenter::setModel(AppModel *model)
     NoteEdits *edits = model->edits();
     InlineEdits *editing = model->editing();
 
-    // The open note.
-    const auto showRecording = [=, this] { setRecording(detail->recording()); };
-    const auto showTranscript = [=, this] { setTranscript(detail->transcript()); };
-    const auto showDocument = [=, this] { setDocument(detail->document()); };
-    const auto showMarks = [=, this] { setMarks(detail->marks()); };
-    const auto showError = [=, this] { setError(detail->error()); };
-    const auto showFocus = [=, this] { setFocus(detail->focus()); };
-    const auto showGaps = [=, this] { setGaps(detail->gaps()); };
-    const auto showTab = [=, this] { setDetailTab(detail->detailTab()); };
-    const auto showMode = [=, this] { setOriginalMode(detail->originalMode()); };
-    connect(detail, &DetailState::recordingChanged, this, showRecording);
-    connect(detail, &DetailState::transcriptChanged, this, showTranscript);
-    connect(detail, &DetailState::documentChanged, this, showDocument);
-    connect(detail, &DetailState::marksChanged, this, showMarks);
-    connect(detail, &DetailState::errorChanged, this, showError);
-    connect(detail, &DetailState::focusChanged, this, showFocus);
-    connect(detail, &DetailState::gapsChanged, this, showGaps);
-    connect(detail, &DetailState::detailTabChanged, this, showTab);
-    connect(detail, &DetailState::originalModeChanged, this, showMode);
-    // The views write the tab and mode on the presenter; the model keeps them.
-    connect(this, &NotePresenter::detailTabChanged, this, [=, this] { detail->setDetailTab(detailTab()); });
-    connect(this, &NotePresenter::originalModeChanged, this,
-            [=, this] { detail->setOriginalMode(originalMode()); });
-    showRecording();
-    showTranscript();
-    showDocument();
-    showMarks();
-    showError();
-    showFocus();
-    showGaps();
-    showTab();
-    showMode();
+    // The open note (with the panel's tab and mode) and the library's templates.
+    follow(detail, model->library()->templates());
 
     // The note tools.
     const auto showPlayer = [=, this] {
@@ -80,18 +50,6 @@ void NotePresenter::setModel(AppModel *model)
     const auto showWorking = [=, this] { setWorking(edits->working()); };
     connect(edits, &NoteEdits::workingChanged, this, showWorking);
     connect(LangStore::instance(), &LangStore::langChanged, this, &NotePresenter::retranslate);
-    // The template menu offers the templates of the open note's kind.
-    const auto showTemplates = [=, this] {
-        const QString kind = detail->recording() ? detail->recording()->kind : QString();
-        setTemplates(model->actions()->templatesFor(model->library()->templates()->items(), kind));
-    };
-    TemplateListModel *templateList = model->library()->templates();
-    connect(templateList, &QAbstractItemModel::modelReset, this, showTemplates);
-    connect(templateList, &QAbstractItemModel::rowsInserted, this, showTemplates);
-    connect(templateList, &QAbstractItemModel::rowsRemoved, this, showTemplates);
-    connect(templateList, &QAbstractItemModel::dataChanged, this, showTemplates);
-    connect(detail, &DetailState::recordingChanged, this, showTemplates);
-    showTemplates();
     showPlayer();
     showWorking();
 

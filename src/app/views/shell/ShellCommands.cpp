@@ -144,7 +144,7 @@ void ShellCommands::trigger(int command)
         m.library()->setSearchOpen(true);
         break;
     case AskAi:
-        m.detail()->setDetailTab(QStringLiteral("ask"));
+        m.detail()->setDetailTab(DetailState::AskTab);
         break;
     case UndoEdit:
         m.edits()->undoLast();

@@ -92,7 +92,7 @@ private Q_SLOTS:
         QCOMPARE(rig.server.http().count("POST", u"/v1/recordings/r1/names"_qs), 1);
         model.jump(9000); // segments start every 4 s: the third one
         QCOMPARE(model.detail()->focus(), std::optional(DetailState::Range{2, 2}));
-        QCOMPARE(model.detail()->detailTab(), u"original"_qs);
+        QCOMPARE(model.detail()->detailTab(), DetailState::OriginalTab);
         QTRY_COMPARE(rig.server.http().count("GET", u"/v1/recordings/r1/audio"_qs), 1);
     }
 };

@@ -113,13 +113,13 @@ private Q_SLOTS:
         model.detail()->setFocus(DetailState::ordered(5, 2));
         QCOMPARE(detail.focusStart(), 2);
         QCOMPARE(detail.focusEnd(), 5);
-        detail.setDetailTab(u"memo"_qs);
+        detail.setDetailTab(DetailState::MemoTab);
 
         model.window()->setSelection(u"b"_qs);
         QVERIFY(!detail.loaded()); // a's parts went at once
         QVERIFY(!detail.hasDocument());
         QCOMPARE(detail.focusStart(), -1);
-        QCOMPARE(detail.detailTab(), u"memo"_qs); // the tab stays
+        QCOMPARE(detail.detailTab(), DetailState::MemoTab); // the tab stays
         QTRY_VERIFY_WITH_TIMEOUT(detail.hasDocument(), 5000);
         QCOMPARE(detail.recording()->id, u"b"_qs);
         QVERIFY(rig.idle());
@@ -189,7 +189,7 @@ private Q_SLOTS:
         QCOMPARE(model.window()->selection(), u"s"_qs);
         QTRY_COMPARE_WITH_TIMEOUT(model.detail()->focusStart(), 3, 5000);
         QCOMPARE(model.detail()->focusEnd(), 3);
-        QCOMPARE(model.detail()->detailTab(), u"original"_qs);
+        QCOMPARE(model.detail()->detailTab(), DetailState::OriginalTab);
         QCOMPARE(model.detail()->originalMode(), u"script"_qs);
         QTRY_COMPARE_WITH_TIMEOUT(library.notes()->rowCount(), 301, 5000);
     }

@@ -151,19 +151,24 @@ private Q_SLOTS:
     void namesAndLanguage()
     {
         NoteLists lists;
-        NotePresenter note(&lists.asks, &lists.topics);
+        DetailState detail;
+        TemplateListModel templates;
+        NotePresenter note{&detail, &templates, &lists.asks, &lists.topics};
         DocumentListModel &m = *note.document();
+        Recording meeting;
+        meeting.kind = u"meeting"_s;
+        detail.setRecording(meeting);
         NoteDocument doc = document();
         (*doc.sections)[1].title = u"b"_s;
         doc.templateRef = TemplateRef{u"tpl"_s, u"Mine"_s};
-        note.setDocument(doc);
+        detail.setDocument(doc);
         QCOMPARE(cell(m, 2, DocumentListModel::TitleRole).toString(), u"요점"_s);
         QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
         TemplateSection named;
         named.key = u"b"_s;
         named.title = u"Open points"_s;
-        note.setTemplates({TemplateInfo(u"tpl"_s, u"meeting"_s, u"Mine"_s, std::nullopt, std::nullopt,
-                                        QList<TemplateSection>{named})});
+        templates.setTemplates({TemplateInfo(u"tpl"_s, u"meeting"_s, u"Mine"_s, std::nullopt, std::nullopt,
+                                             QList<TemplateSection>{named})});
         QCOMPARE(cell(m, 2, DocumentListModel::TitleRole).toString(), u"Open points"_s);
         QCOMPARE(touched(changed), (QList<int>{0, 2, 3})); // the heads only
 

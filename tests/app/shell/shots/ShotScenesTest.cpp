@@ -1,5 +1,6 @@
 #include "model/app/AppModel.h"
 #include "model/SheetKind.h"
+#include "model/library/DetailState.h"
 #include "shell/shots/ShotScripts.h"
 #include "shell/shots/ShotStage.h"
 #include "support/FakeLibrary.h"
@@ -31,8 +32,9 @@ QQuickItem *visibleItem(QQuickItem *root, const QString &name)
 } // namespace
 
 // Single scenes of the screenshot scripts, run as the screenshot mode runs
-// them (their statements on the model, the stage and the sheet kinds) in the
-// real root window over the seeded library, checked for what they show.
+// them (their statements on the model, the stage, the sheet kinds and the note
+// tabs) in the real root window over the seeded library, checked for what they
+// show.
 class ShotScenesTest : public QObject
 {
     Q_OBJECT
@@ -45,15 +47,19 @@ class ShotScenesTest : public QObject
         if (scene == scenes.end())
             return false;
         QJSEngine &js = rig.engine();
-        QJSValue kinds = js.newObject();
-        const QMetaEnum names = QMetaEnum::fromType<SheetKind::Kind>();
-        for (int i = 0; i < names.keyCount(); ++i)
-            kinds.setProperty(QString::fromLatin1(names.key(i)), names.value(i));
+        const auto keys = [&js](const QMetaEnum &names) {
+            QJSValue object = js.newObject();
+            for (int i = 0; i < names.keyCount(); ++i)
+                object.setProperty(QString::fromLatin1(names.key(i)), names.value(i));
+            return object;
+        };
+        const QJSValue kinds = keys(QMetaEnum::fromType<SheetKind::Kind>());
+        const QJSValue tabs = keys(QMetaEnum::fromType<DetailState::NoteTab>());
         QJSEngine::setObjectOwnership(&rig.model(), QJSEngine::CppOwnership);
         QJSEngine::setObjectOwnership(&stage, QJSEngine::CppOwnership);
-        const QJSValueList args{js.newQObject(&rig.model()), js.newQObject(&stage), kinds};
+        const QJSValueList args{js.newQObject(&rig.model()), js.newQObject(&stage), kinds, tabs};
         const auto eval = [&](const QString &body) {
-            return js.evaluate(u"(function (app, stage, kinds) { %1 })"_s.arg(body)).call(args);
+            return js.evaluate(u"(function (app, stage, kinds, tabs) { %1 })"_s.arg(body)).call(args);
         };
         if (!scene->when.isEmpty() && !eval(u"return (%1);"_s.arg(scene->when)).toBool())
             return false;

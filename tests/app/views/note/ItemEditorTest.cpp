@@ -19,7 +19,8 @@ struct Rig
 {
     InlineEdits edits;
     NoteLists lists;
-    NotePresenter note{&lists.asks, &lists.topics};
+    DetailState detail;
+    NotePresenter note{&detail, nullptr, &lists.asks, &lists.topics};
     ItemEditor editor;
     QSignalSpy saves{&note, &NotePresenter::saveItemRequested};
     QSignalSpy notices{&note, &NotePresenter::noticeRequested};
@@ -30,7 +31,7 @@ struct Rig
         s.items = QList<DocItem>{item};
         NoteDocument doc;
         doc.sections = QList<DocSection>{s};
-        note.setDocument(doc);
+        detail.setDocument(doc);
         editor.setEdits(&edits);
         editor.setNote(&note);
         editor.setItemId(item.id);

@@ -146,7 +146,7 @@ private Q_SLOTS:
             QVERIFY(loaded(noteA));
         }
         if (kind != u"item"_qs) {
-            m_rig->note()->setDetailTab(u"original"_qs);
+            m_rig->note()->setDetailTab(DetailState::OriginalTab);
             m_rig->note()->setOriginalMode(kind == u"line"_qs ? u"script"_qs : u"summary"_qs);
         }
         const QString key = kind == u"item"_qs ? u"item:i1"_qs : kind == u"line"_qs ? u"seg:0"_qs : u"topic:t0:title"_qs;
@@ -221,7 +221,7 @@ private Q_SLOTS:
         AppModel &app = model();
         m_rig->models.server.http().enqueue("PATCH", u"/v1/recordings/{id}/segments/{idx}"_qs,
                                             FakeServer::Reply::error(500, u"internal"_qs, u"Server trouble"_qs));
-        m_rig->note()->setDetailTab(u"original"_qs);
+        m_rig->note()->setDetailTab(DetailState::OriginalTab);
         m_rig->note()->setOriginalMode(u"script"_qs);
         QVERIFY(beginEdit(u"seg:0"_qs));
         QmlScene::type(m_rig->window(), u" typed"_qs);
@@ -331,7 +331,7 @@ private Q_SLOTS:
         QVERIFY(start());
         AppModel &app = model();
         if (pane == u"transcriptPane"_qs) {
-            m_rig->note()->setDetailTab(u"original"_qs);
+            m_rig->note()->setDetailTab(DetailState::OriginalTab);
             m_rig->note()->setOriginalMode(u"script"_qs);
         }
         QVERIFY(beginEdit(key));
@@ -371,7 +371,7 @@ private Q_SLOTS:
         const int before = m_rig->models.server.http().count("GET", u"/v1/recordings/rec-a/audio"_qs);
         RootRig::click(spot);
         QCOMPARE(app.sheet()->kind(), int(SheetKind::None));
-        QCOMPARE(app.detail()->detailTab(), u"original"_qs);
+        QCOMPARE(app.detail()->detailTab(), DetailState::OriginalTab);
         QCOMPARE(app.detail()->focusStart(), 4);
         QTRY_VERIFY_WITH_TIMEOUT(m_rig->models.server.http().count("GET", u"/v1/recordings/rec-a/audio"_qs) > before,
                                  5000);

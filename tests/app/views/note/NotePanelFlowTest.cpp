@@ -154,7 +154,7 @@ private Q_SLOTS:
 
         // The transcript: its lines, a rename through the sheet, playing from a line.
         click(shown(u"tab-original"_qs));
-        QCOMPARE(model.detail()->detailTab(), u"original"_qs);
+        QCOMPARE(model.detail()->detailTab(), DetailState::OriginalTab);
         m_rig->note()->setOriginalMode(u"script"_qs);
         QCOMPARE(model.detail()->originalMode(), u"script"_qs);
         QQuickItem *segment = nullptr;
@@ -187,7 +187,7 @@ private Q_SLOTS:
         m_rig->shoot(u"note-window-ask"_qs);
         QTRY_VERIFY(shown(u"evidence0"_qs));
         click(shown(u"evidence0"_qs));
-        QCOMPARE(model.detail()->detailTab(), u"original"_qs);
+        QCOMPARE(model.detail()->detailTab(), DetailState::OriginalTab);
         QCOMPARE(model.detail()->focusStart(), 40);
         QCOMPARE(model.detail()->focusEnd(), 42);
 
@@ -234,7 +234,7 @@ private Q_SLOTS:
         QCOMPARE(texts(row, u"evidenceLine"_qs),
                  (QStringList{u"예산은 다음 달에 다시 봅니다"_qs, u"Let's ship it on Friday"_qs}));
         click(part(row, u"evidenceShow"_qs));
-        QTRY_COMPARE(model.detail()->detailTab(), u"original"_qs);
+        QTRY_COMPARE(model.detail()->detailTab(), DetailState::OriginalTab);
         QCOMPARE(model.detail()->originalMode(), u"script"_qs);
         QCOMPARE(model.detail()->focusStart(), 3);
         QCOMPARE(model.detail()->focusEnd(), 4);

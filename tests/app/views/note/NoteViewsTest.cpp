@@ -74,7 +74,8 @@ struct Rig
     FakeNotesServer server;
     FakeNoteTools tools{server.http()};
     NoteLists lists{server.baseURL()};
-    NotePresenter note{&lists.asks, &lists.topics};
+    DetailState detail;
+    NotePresenter note{&detail, nullptr, &lists.asks, &lists.topics};
     QmlWarnings warnings;
     QmlScene qml{scene};
     InlineEdits *edits = nullptr;
@@ -82,11 +83,11 @@ struct Rig
     explicit Rig(bool fill = true)
     {
         if (fill) {
-            note.setRecording(NoteShape::recording());
-            note.setTranscript(NoteShape::transcript());
-            note.setGaps(NoteShape::gaps());
-            note.setDocument(NoteShape::document());
-            note.setMarks(NoteShape::marks());
+            detail.setRecording(NoteShape::recording());
+            detail.setTranscript(NoteShape::transcript());
+            detail.setGaps(NoteShape::gaps());
+            detail.setDocument(NoteShape::document());
+            detail.setMarks(NoteShape::marks());
         }
         if (qml.window()) {
             qml.window()->setProperty("note", QVariant::fromValue(&note));
@@ -175,12 +176,17 @@ private Q_SLOTS:
         const QString look = LookRows::applyLookRow();
         Rig rig;
         QVERIFY2(rig.qml.window(), qPrintable(rig.qml.errors()));
-        for (const QString &tab : {u"document"_s, u"original"_s, u"memo"_s, u"ask"_s, u"compare"_s}) {
+        const QList<std::pair<DetailState::NoteTab, QString>> tabs{{DetailState::DocumentTab, u"document"_s},
+                                                                   {DetailState::OriginalTab, u"original"_s},
+                                                                   {DetailState::MemoTab, u"memo"_s},
+                                                                   {DetailState::AskTab, u"ask"_s},
+                                                                   {DetailState::CompareTab, u"compare"_s}};
+        for (const auto &[tab, name] : tabs) {
             rig.note.setDetailTab(tab);
-            if (tab == "original"_L1)
+            if (tab == DetailState::OriginalTab)
                 rig.note.setOriginalMode(u"script"_s);
             QTest::qWait(50);
-            rig.qml.shoot(u"note-"_s + tab + u'-' + look);
+            rig.qml.shoot(u"note-"_s + name + u'-' + look);
         }
         QVERIFY_NO_QML_WARNINGS(rig.warnings);
     }
@@ -191,20 +197,20 @@ private Q_SLOTS:
         Rig rig(false);
         QVERIFY2(rig.qml.window(), qPrintable(rig.qml.errors()));
         QVERIFY(rig.visible(u"loadSpinner"_s));
-        rig.note.setError(u"Not found"_s);
+        rig.detail.setError(u"Not found"_s);
         QVERIFY(rig.visible(u"loadError"_s));
         Recording processing = NoteShape::recording();
         processing.progress = u"transcribing"_s;
         processing.transcriptReady = false;
-        rig.note.setRecording(processing);
+        rig.detail.setRecording(processing);
         QTest::qWait(20);
         QVERIFY(rig.visible(u"step1"_s));
         QVERIFY(!rig.visible(u"playerBar"_s));
         rig.qml.shoot(u"note-processing"_s);
         Recording failed = processing;
         failed.progress = u"failed"_s;
-        rig.note.setRecording(failed);
-        rig.note.setDocument(NoteShape::document());
+        rig.detail.setRecording(failed);
+        rig.detail.setDocument(NoteShape::document());
         QTest::qWait(20);
         QSignalSpy retry(&rig.note, &NotePresenter::retryRequested);
         rig.click(rig.visible(u"retryButton"_s));
@@ -293,10 +299,10 @@ private Q_SLOTS:
         rig.reveal(part(row, u"evidenceShow"_s));
         rig.click(part(row, u"evidenceShow"_s));
         QCOMPARE(focus.size(), 1);
-        QCOMPARE(rig.note.detailTab(), u"original"_s);
+        QCOMPARE(rig.note.detailTab(), DetailState::OriginalTab);
         QCOMPARE(rig.note.originalMode(), u"script"_s);
         // The model answers with the item's range.
-        rig.note.setFocus(std::pair<qint64, qint64>(1, 3));
+        rig.detail.setFocus(DetailState::Range(1, 3));
         QTest::qWait(30);
         QQuickItem *seg2 = rig.visible(u"segment-2"_s);
         QVERIFY(seg2);
@@ -337,7 +343,7 @@ private Q_SLOTS:
     {
         Rig rig;
         QVERIFY2(rig.qml.window(), qPrintable(rig.qml.errors()));
-        rig.note.setDetailTab(u"memo"_s);
+        rig.note.setDetailTab(DetailState::MemoTab);
         QTest::qWait(30);
         QSignalSpy saves(&rig.note, &NotePresenter::saveMemoRequested);
         QQuickItem *memo = rig.visible(u"memoField"_s);
@@ -347,12 +353,12 @@ private Q_SLOTS:
         QTest::keyClick(rig.qml.window(), Qt::Key_End);
         QmlScene::type(rig.qml.window(), u" ok"_s);
         QCOMPARE(saves.size(), 0);
-        rig.note.setDetailTab(u"document"_s);
+        rig.note.setDetailTab(DetailState::DocumentTab);
         QTRY_COMPARE(saves.size(), 1);
         QCOMPARE(saves.first().at(0).toString(), u"rec-1"_s);
         QCOMPARE(saves.first().at(1).toString(), u"예산 숫자 다시 확인 ok"_s);
 
-        rig.note.setDetailTab(u"memo"_s);
+        rig.note.setDetailTab(DetailState::MemoTab);
         QTest::qWait(30);
         memo = rig.visible(u"memoField"_s);
         memo->setProperty("text", QString(20'001, u'x'));
@@ -368,7 +374,7 @@ private Q_SLOTS:
     {
         Rig rig;
         QVERIFY2(rig.qml.window(), qPrintable(rig.qml.errors()));
-        rig.note.setDetailTab(u"ask"_s);
+        rig.note.setDetailTab(DetailState::AskTab);
         QTest::qWait(30);
         QSignalSpy asks(&rig.note, &NotePresenter::askRequested);
         QObject::connect(&rig.note, &NotePresenter::askRequested, &rig.lists.asks, &AskList::ask);
@@ -416,7 +422,7 @@ private Q_SLOTS:
         QVERIFY2(rig.qml.window(), qPrintable(rig.qml.errors()));
         Recording rec = NoteShape::recording();
         rec.durationMs.reset();
-        rig.note.setRecording(rec);
+        rig.detail.setRecording(rec);
         NotePresenter::Player player;
         player.loaded = true;
         player.durationMs = 90'000;
@@ -443,7 +449,7 @@ private Q_SLOTS:
     {
         Rig rig;
         QVERIFY2(rig.qml.window(), qPrintable(rig.qml.errors()));
-        rig.note.setDetailTab(u"original"_s);
+        rig.note.setDetailTab(DetailState::OriginalTab);
         rig.note.setOriginalMode(u"summary"_s);
         QTest::qWait(30);
         QVERIFY(rig.visible(u"topicsEmpty"_s));
