@@ -4,6 +4,7 @@
 #include "model/PendingList.h"
 #include "model/SessionState.h"
 #include "model/settings/SettingsState.h"
+#include "model/SheetKind.h"
 #include "model/SheetState.h"
 #include "model/WaitingFilter.h"
 #include "model/WindowState.h"
@@ -164,9 +165,7 @@ public:
     Q_INVOKABLE void jump(qint64 toMs);
     // The same from a line in a sheet: the sheet closes first, so the line shows.
     Q_INVOKABLE void jumpFromSheet(qint64 toMs);
-    // The note panel's sheets by name, opened for an item id or segment number
-    // (AppModelNote.cpp), and its other commands by the method's name.
-    void openNoteSheet(const QString &kind, const QString &key);
+    // The note panel's commands by the method's name (AppModelNote.cpp).
     void noteAction(const QString &action, const QVariant &argument);
     // The language documents are made in, for the account (the profile's setting).
     Q_INVOKABLE void setDocLanguage(const QString &code) { m_profile->setDocLanguage(code); }
@@ -194,9 +193,11 @@ public:
     Q_INVOKABLE void saveNoteContext(const QString &noteId, const QString &text, const QString &was);
     Q_INVOKABLE void setSessionContext(const QString &text);
     Q_INVOKABLE void saveMemo(const QString &text);
-    // Opens the general sheet of `kind` with the model's data it starts from
-    // (AppModelSheets.cpp) merged under `payload`.
-    Q_INVOKABLE void openSheet(int kind, const QVariantMap &payload = {});
+    // Opens the general sheet of `kind` for `key` (an item id, a segment
+    // number, a previewed template id; empty for the other kinds) with what it
+    // edits, copied from the model as it opens (AppModelSheets.cpp). Nothing
+    // opens when `key` names nothing the model holds.
+    Q_INVOKABLE void openSheet(SheetKind::Kind kind, const QString &key = {});
     // Each entry: id, kind, name, scope.
     Q_INVOKABLE QVariantList templatesFor(const QString &kind) const;
     Q_INVOKABLE void chooseTemplate(const QString &templateId);
