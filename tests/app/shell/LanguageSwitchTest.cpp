@@ -1,4 +1,4 @@
-#include "support/app/FindItem.h"
+#include "support/app/ItemFind.h"
 
 #include "views/recording/CaptionPanel.h"
 #include "server/AuthConfig.h"
@@ -19,16 +19,9 @@ namespace {
 
 constexpr int waitMs = 15000;
 
-QQuickItem *item(const RootRig &rig, const QString &name)
-{
-    if (QQuickItem *found = findItem(rig.window(), name))
-        return found;
-    return rig.find<QQuickItem>(name);
-}
-
 QString text(const RootRig &rig, const QString &name, const char *property = "text")
 {
-    const QQuickItem *it = item(rig, name);
+    const QQuickItem *it = rig.item(name);
     return it ? it->property(property).toString() : QString();
 }
 
@@ -111,17 +104,17 @@ private Q_SLOTS:
         QVERIFY(rig.load());
         rig.model().sheet()->open(kind, payload);
         if (!opener.isEmpty()) {
-            QTRY_VERIFY(item(rig, opener) && item(rig, opener)->isVisible());
-            RootRig::click(item(rig, opener));
+            QTRY_VERIFY(rig.item(opener) && rig.item(opener)->isVisible());
+            RootRig::click(rig.item(opener));
         }
         QPointer<QQuickItem> input;
-        QTRY_VERIFY_WITH_TIMEOUT((input = item(rig, field)) && input->isVisible(), waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT((input = rig.item(field)) && input->isVisible(), waitMs);
         typeInto(rig, input, u"half typed"_s);
         QCOMPARE(text(rig, label), ko);
 
         switchTo(rig, u"en"_s);
         QTRY_COMPARE(text(rig, label), en);
-        QVERIFY2(input && item(rig, field) == input, "the field was built again");
+        QVERIFY2(input && rig.item(field) == input, "the field was built again");
         QCOMPARE(input->property("text").toString(), u"half typed"_s);
         QVERIFY(input->hasActiveFocus());
         QCOMPARE(rig.model().sheet()->kind(), kind);
@@ -139,11 +132,11 @@ private Q_SLOTS:
         rig.models.settings()->setValue(u"appLanguage"_s, u"ko"_s);
         QVERIFY(rig.load());
         rig.model().sheet()->open(SheetKind::Templates);
-        QTRY_VERIFY(item(rig, u"templatesNew"_s) && item(rig, u"templatesNew"_s)->isVisible());
-        RootRig::click(item(rig, u"templatesNew"_s));
+        QTRY_VERIFY(rig.item(u"templatesNew"_s) && rig.item(u"templatesNew"_s)->isVisible());
+        RootRig::click(rig.item(u"templatesNew"_s));
         QPointer<QQuickItem> title;
-        QTRY_VERIFY_WITH_TIMEOUT((title = item(rig, u"sectionTitle0"_s)) && title->isVisible(), waitMs);
-        QQuickItem *type = item(rig, u"sectionType0"_s);
+        QTRY_VERIFY_WITH_TIMEOUT((title = rig.item(u"sectionTitle0"_s)) && title->isVisible(), waitMs);
+        QQuickItem *type = rig.item(u"sectionType0"_s);
         const int typeIndex = type->property("currentIndex").toInt();
         QVERIFY(typeIndex >= 0);
         const QString typeKo = type->property("displayText").toString();
@@ -180,7 +173,7 @@ private Q_SLOTS:
 
         rig.model().library()->setSearchOpen(true);
         QPointer<QQuickItem> field;
-        QTRY_VERIFY((field = item(rig, u"searchField"_s)) && field->isVisible());
+        QTRY_VERIFY((field = rig.item(u"searchField"_s)) && field->isVisible());
         QCOMPARE(field->property("placeholderText").toString(), u"제목, 전사, 문서에서 찾기"_s);
         QCOMPARE(text(rig, u"closeButton"_s), u"닫기"_s);
         typeInto(rig, field, u"budget"_s);
@@ -208,7 +201,7 @@ private Q_SLOTS:
         rig.models.cognitoEndpoint = http.url(u"/"_s);
         QVERIFY(rig.load(false));
         QPointer<QQuickItem> email;
-        QTRY_VERIFY_WITH_TIMEOUT((email = item(rig, u"emailField"_s)) && email->isVisible(), waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT((email = rig.item(u"emailField"_s)) && email->isVisible(), waitMs);
         typeInto(rig, email, u"kim@example.com"_s);
         const QString titleKo = text(rig, u"authTitle"_s);
         const QString actionKo = text(rig, u"authMain"_s);

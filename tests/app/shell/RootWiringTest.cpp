@@ -1,4 +1,4 @@
-#include "support/app/FindItem.h"
+#include "support/app/ItemFind.h"
 
 #include "views/recording/TrayMenu.h"
 #include "server/AuthConfig.h"

@@ -1,4 +1,4 @@
-#include "support/app/FindItem.h"
+#include "support/app/ItemFind.h"
 
 #include "server/AuthConfig.h"
 #include "model/LangStore.h"
@@ -17,13 +17,6 @@ using Reply = FakeServer::Reply;
 namespace {
 
 constexpr int waitMs = 15000;
-
-QQuickItem *item(const RootRig &rig, const QString &name)
-{
-    if (QQuickItem *found = findItem(rig.window(), name))
-        return found;
-    return rig.find<QQuickItem>(name);
-}
 
 bool shown(const QObject *popup)
 {
@@ -98,7 +91,7 @@ private Q_SLOTS:
         QVERIFY(rig.load());
         rig.model().sheet()->open(kind, payload);
         QQuickItem *target = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((target = item(rig, button)) && target->isVisible(), waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT((target = rig.item(button)) && target->isVisible(), waitMs);
         target->forceActiveFocus(Qt::MouseFocusReason);
         QTRY_VERIFY(target->hasActiveFocus());
 
@@ -119,7 +112,7 @@ private Q_SLOTS:
         QVERIFY(rig.load(false));
         QTRY_VERIFY_WITH_TIMEOUT(shown(rig.find<QObject>(u"authSheet"_s)), waitMs);
         QQuickItem *box = nullptr;
-        QTRY_VERIFY((box = item(rig, u"consentCheck"_s)) && box->isVisible());
+        QTRY_VERIFY((box = rig.item(u"consentCheck"_s)) && box->isVisible());
         QVERIFY(!rig.model().accountModel()->agreed());
         box->forceActiveFocus(Qt::MouseFocusReason);
         QTRY_VERIFY(box->hasActiveFocus());
@@ -176,7 +169,7 @@ private Q_SLOTS:
         } else if (open == u"search") {
             rig.model().library()->setSearchOpen(true);
             QQuickItem *close = nullptr;
-            QTRY_VERIFY((close = item(rig, u"closeButton"_s)) && close->isVisible());
+            QTRY_VERIFY((close = rig.item(u"closeButton"_s)) && close->isVisible());
             close->forceActiveFocus(Qt::MouseFocusReason);
         } else if (open == u"consent") {
             rig.model().record(u"lecture"_s);
@@ -188,7 +181,7 @@ private Q_SLOTS:
             QTRY_VERIFY(shown(rig.find<QObject>(u"notice"_s)));
             rig.window()->contentItem()->forceActiveFocus();
         } else if (open == u"keyboardFocus") {
-            QQuickItem *row = item(rig, u"todosRow"_s);
+            QQuickItem *row = rig.item(u"todosRow"_s);
             QVERIFY(row);
             row->forceActiveFocus(Qt::TabFocusReason);
             QVERIFY(row->property("visualFocus").toBool());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/app/ItemFind.h"
 #include "support/app/ModelRig.h"
 #include "support/app/QmlScene.h"
 #include "views/note/NotePresenter.h"
@@ -46,6 +47,14 @@ public:
     T *find(const QString &name) const
     {
         return m_window ? m_window->findChild<T *>(name) : nullptr;
+    }
+    // An item by objectName: along the visual tree first (delegates, popups'
+    // content), else among the window's QObject children.
+    QQuickItem *item(const QString &name) const
+    {
+        if (QQuickItem *found = findItem(m_window, name))
+            return found;
+        return find<QQuickItem>(name);
     }
     // Another top-level window of the engine by its objectName (the settings window).
     QQuickWindow *topLevel(const QString &name) const;

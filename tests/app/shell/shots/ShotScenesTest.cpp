@@ -16,14 +16,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QQuickItem *findItem(QQuickItem *root, const QString &name)
+QQuickItem *visibleItem(QQuickItem *root, const QString &name)
 {
     if (!root)
         return nullptr;
     if (root->objectName() == name && root->isVisible())
         return root;
     for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, name))
+        if (QQuickItem *found = visibleItem(child, name))
             return found;
     return nullptr;
 }
@@ -81,11 +81,11 @@ private Q_SLOTS:
         QVERIFY(play(rig, stage, u"03-edit-item"_s));
         QTRY_COMPARE(rig.model().sheet()->kind(), int(SheetKind::EditItem));
         QQuickItem *owner = nullptr;
-        QTRY_VERIFY((owner = findItem(rig.window()->contentItem(), u"itemOwner"_s)));
+        QTRY_VERIFY((owner = visibleItem(rig.window()->contentItem(), u"itemOwner"_s)));
         QCOMPARE(owner->property("text").toString(), u"수강생 전원"_s);
         QQuickItem *sheet = owner->parentItem();
-        QCOMPARE(findItem(sheet, u"itemDue"_s)->property("text").toString(), u"2026-12-22"_s);
-        QCOMPARE(findItem(sheet, u"itemText"_s)->property("text").toString(), u"11장 연습문제 3번, 5번 풀기"_s);
+        QCOMPARE(visibleItem(sheet, u"itemDue"_s)->property("text").toString(), u"2026-12-22"_s);
+        QCOMPARE(visibleItem(sheet, u"itemText"_s)->property("text").toString(), u"11장 연습문제 3번, 5번 풀기"_s);
         rig.shoot(u"shot-scene-edit-item"_s);
         QVERIFY_NO_QML_WARNINGS(rig.warnings);
     }

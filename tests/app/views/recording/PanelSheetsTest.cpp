@@ -1,4 +1,4 @@
-#include "support/app/FindItem.h"
+#include "support/app/ItemFind.h"
 
 #include "model/app/AppModel.h"
 #include "model/LangStore.h"

@@ -1,5 +1,5 @@
 #include <algorithm>
-#include "support/app/FindItem.h"
+#include "support/app/ItemFind.h"
 
 #include "model/app/AppModel.h"
 #include "model/library/LibraryState.h"

@@ -1,6 +1,6 @@
 #include "support/app/ModelRig.h"
 #include "support/app/QmlScene.h"
-#include "support/app/FindItem.h"
+#include "support/app/ItemFind.h"
 
 #include "model/names/NameChecks.h"
 #include "model/LangStore.h"
