@@ -30,7 +30,8 @@ public:
 
     // One entry of the payload (invalid when absent).
     Q_INVOKABLE QVariant value(const QString &key) const { return m_payload.value(key); }
-    Q_INVOKABLE void open(int kind, const QVariantMap &payload = {});
+    // Shows the sheet of `kind` with its payload (AppModel::openSheet builds it).
+    void open(int kind, const QVariantMap &payload = {});
     // The context sheet works on the running recording only while no note is open.
     static bool contextOnSession(bool recording, const QString &selection) { return recording && selection.isEmpty(); }
     Q_INVOKABLE void close();

@@ -4,6 +4,7 @@
 #include "model/PendingList.h"
 #include "model/SessionState.h"
 #include "model/settings/SettingsState.h"
+#include "model/SheetKind.h"
 #include "model/SheetState.h"
 #include "model/WaitingFilter.h"
 #include "model/WindowState.h"
@@ -162,9 +163,6 @@ public:
     Q_INVOKABLE void jump(qint64 toMs);
     // The same from a line in a sheet: the sheet closes first, so the line shows.
     Q_INVOKABLE void jumpFromSheet(qint64 toMs);
-    // The note panel's sheets by name, opened for an item id or segment number
-    // (AppModelNote.cpp).
-    void openNoteSheet(const QString &kind, const QString &key);
 
     // The operations behind them, awaitable.
     QCoro::Task<> startRecording(QString kind, std::optional<CaptureSource> source, bool skipConsent, bool withTiro,
@@ -177,9 +175,11 @@ public:
     // `actions` and `edits`, and takes the note's id.
     Q_INVOKABLE void go(int delta); // the history: negative steps back
     Q_INVOKABLE void openSearchResult(const QString &id);
-    // Opens the general sheet of `kind` with the model's data it starts from
-    // (AppModelSheets.cpp) merged under `payload`.
-    Q_INVOKABLE void openSheet(int kind, const QVariantMap &payload = {});
+    // Opens the general sheet of `kind` for `key` (an item id, a segment
+    // number, a previewed template id; empty for the other kinds) with what it
+    // edits, copied from the model as it opens (AppModelSheets.cpp). Nothing
+    // opens when `key` names nothing the model holds.
+    Q_INVOKABLE void openSheet(SheetKind::Kind kind, const QString &key = {});
 
     // The library side's operations, awaitable.
     QCoro::Task<> sync();

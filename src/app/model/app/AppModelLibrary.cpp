@@ -78,15 +78,7 @@ void AppModel::buildLibrary(const LibrarySync::Clock &clock)
     actions.closeSheet = [this] { closeSheet(); };
     actions.showRegenerate = [this](const TemplateInfo &t, const TemplatePreview &preview) {
         m_library->setRegenerate(t, preview);
-        QVariantMap shown{{u"isCurrent"_qs, preview.isCurrent.value_or(false)}};
-        if (preview.keptEditedItems)
-            shown.insert(u"kept"_qs, *preview.keptEditedItems);
-        if (preview.droppedEditedItems)
-            shown.insert(u"dropped"_qs, *preview.droppedEditedItems);
-        m_sheet->open(SheetKind::Regenerate,
-                      {{u"key"_qs, t.id},
-                       {u"template"_qs, QVariantMap{{u"id"_qs, t.id}, {u"displayName"_qs, t.displayName()}}},
-                       {u"preview"_qs, shown}});
+        openSheet(SheetKind::Regenerate, t.id);
     };
     actions.notice = notice;
     // The session chips show the running recording's folder and context through the draft fields.

@@ -1,38 +1,19 @@
 #include "AppModel.h"
 
-#include "model/SheetKind.h"
+#include "model/SheetPayload.h"
 
-using namespace Qt::StringLiterals;
-
-// A sheet that edits something the model holds starts from the model's copy:
-// the context from the running recording's local record while no note is open
-// (else from the open note), the template manager from the open note's kind
-// and template. The caller's payload wins.
-void AppModel::openSheet(int kind, const QVariantMap &payload)
+// Every sheet opens here. Its payload is copied from the model as it opens
+// (SheetPayload::of), so the sheet edits what the user saw when asking for it.
+void AppModel::openSheet(SheetKind::Kind kind, const QString &key)
 {
-    QVariantMap full;
-    switch (kind) {
-    case SheetKind::Context: {
-        const std::optional<Session> &session = m_session->value();
-        QString text;
-        if (SheetState::contextOnSession(session.has_value(), m_window->selection())) {
-            if (const std::optional<LocalRecording> record = m_s.store->get(session->clientId))
-                text = record->context.value_or(QString());
-        } else if (m_detail->recording()) {
-            text = m_detail->recording()->context.value_or(QString());
-        }
-        full.insert(u"text"_s, text);
-        break;
+    SheetPayload::Sources sources{m_detail->recording(), m_detail->document(), m_detail->transcript(),
+                                  m_profile->vocabulary()};
+    const std::optional<Session> &session = m_session->value();
+    if (kind == SheetKind::Context && SheetState::contextOnSession(session.has_value(), m_window->selection())) {
+        const std::optional<LocalRecording> record = m_s.store->get(session->clientId);
+        sources.sessionContext = record ? record->context.value_or(QString()) : QString();
     }
-    case SheetKind::Templates:
-        if (m_detail->recording())
-            full.insert(u"noteKind"_s, m_detail->recording()->kind);
-        if (m_detail->document())
-            full.insert(u"documentTemplateId"_s, m_detail->document()->templateRef.id);
-        break;
-    default:
-        break;
-    }
-    full.insert(payload);
-    m_sheet->open(kind, full);
+    sources.regenerate = m_library->regenerate();
+    if (const std::optional<QVariantMap> payload = SheetPayload::of(kind, key, sources))
+        m_sheet->open(kind, *payload);
 }

@@ -1,30 +1,15 @@
 import QtQuick
-import QtQuick.Controls.Basic
-import QtQuick.Templates as T
 import Ostrel
 
 // The search panel as a sheet of the main window, shown while the library's
 // search is open. Opening it focuses the field and searches the kept text
 // again; Close, Escape or opening a result only close it.
-Popup {
+ModalSheet {
     id: sheet
 
-    parent: T.Overlay.overlay
-    anchors.centerIn: parent
     width: 620
     height: 460
-    padding: 0
-    modal: true
-    T.Overlay.modal: Veil {}
-    focus: true
-    closePolicy: Popup.CloseOnEscape
     visible: AppModel.library.searchOpen
-
-    background: Rectangle {
-        color: Look.bg
-        radius: Look.radius12
-        border.color: Look.outline
-    }
 
     onOpened: {
         (sheet.contentItem as SearchPanel).focusField()

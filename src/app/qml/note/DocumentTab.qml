@@ -65,7 +65,7 @@ Item {
                     MenuSeparator {}
                     LookMenuItem {
                         text: LangStore.t("양식 관리…", "Manage templates…")
-                        onTriggered: tab.note.sheetRequested("templates", "")
+                        onTriggered: tab.note.sheetRequested(SheetKind.Templates, "")
                     }
                 }
                 contentItem: Row {
@@ -85,7 +85,7 @@ Item {
                 visible: tab.names !== null
                 names: tab.names
                 onCheck: tab.names.checkNames()
-                onOpen: tab.note.sheetRequested("names", "")
+                onOpen: tab.note.sheetRequested(SheetKind.Names, "")
             }
             Row {
                 objectName: "gapsBadge"

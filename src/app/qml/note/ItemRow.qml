@@ -74,7 +74,7 @@ Item {
         }
         LookMenuItem {
             text: LangStore.t("창에서 고치기…", "Edit in window…")
-            onTriggered: itemRow.note.sheetRequested("editItem", itemRow.itemId)
+            onTriggered: itemRow.note.sheetRequested(SheetKind.EditItem, itemRow.itemId)
         }
         LookMenuItem {
             visible: itemRow.needsReview
@@ -329,7 +329,7 @@ Item {
                 text: itemRow.namesPill
                 help: LangStore.t("잘못 받아 적은 이름일 수 있습니다. 눌러서 확인합니다.",
                                   "This name may be mistranscribed. Click to check.")
-                onClicked: itemRow.note.sheetRequested("names", "")
+                onClicked: itemRow.note.sheetRequested(SheetKind.Names, "")
             }
             Pill {
                 objectName: "reviewPill"

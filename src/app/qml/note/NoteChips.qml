@@ -72,7 +72,7 @@ Row {
             MenuSeparator { objectName: "folderSeparator" }
             LookMenuItem {
                 text: LangStore.t("새 폴더…", "New folder…")
-                onTriggered: chips.note.sheetRequested("newFolder", "")
+                onTriggered: chips.note.sheetRequested(SheetKind.NewFolder, "")
             }
         }
     }
@@ -83,7 +83,7 @@ Row {
         Symbol { name: "text.justify.left"; size: 13; anchors.verticalCenter: parent.verticalCenter }
         ChipText { text: chips.note.contextChip; cut: contextChip.cut }
         HoverHandler { id: contextHover }
-        TapHandler { onTapped: chips.note.sheetRequested("context", "") }
+        TapHandler { onTapped: chips.note.sheetRequested(SheetKind.Context, "") }
         HoverHelp {
             visible: contextHover.hovered
             text: LangStore.t("참석자, 주제, 자주 나올 이름과 용어. 글을 바로잡고 문서를 만들 때 참고합니다.",

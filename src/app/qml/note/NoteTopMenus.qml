@@ -63,7 +63,7 @@ Row {
             LookMenuItem {
                 text: LangStore.t("찾아 바꾸기…", "Find and replace…")
                 enabled: menus.note.hasTranscript
-                onTriggered: menus.note.sheetRequested("replace", "")
+                onTriggered: menus.note.sheetRequested(SheetKind.Replace, "")
             }
             LookMenuItem {
                 text: LangStore.t("마지막 고치기 되돌리기", "Undo last edit")
@@ -72,11 +72,11 @@ Row {
             }
             LookMenuItem {
                 text: LangStore.t("단어장…", "Vocabulary…")
-                onTriggered: menus.note.sheetRequested("vocabulary", "")
+                onTriggered: menus.note.sheetRequested(SheetKind.Vocabulary, "")
             }
             LookMenuItem {
                 text: LangStore.t("양식 관리…", "Manage templates…")
-                onTriggered: menus.note.sheetRequested("templates", "")
+                onTriggered: menus.note.sheetRequested(SheetKind.Templates, "")
             }
             MenuSeparator {}
             LookMenuItem {

@@ -52,7 +52,7 @@ Item {
                 enabled: tab.note.hasTranscript
                 kind: Look.Quiet
                 text: LangStore.t("찾아 바꾸기", "Find and replace")
-                onClicked: tab.note.sheetRequested("replace", "")
+                onClicked: tab.note.sheetRequested(SheetKind.Replace, "")
             }
             SymbolButton {
                 objectName: "copyTranscript"

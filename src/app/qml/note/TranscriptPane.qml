@@ -130,13 +130,13 @@ Item {
                     }
                     LookMenuItem {
                         text: LangStore.t("창에서 고치기…", "Edit in window…")
-                        onTriggered: pane.note.sheetRequested("editSegment", String(block.idx))
+                        onTriggered: pane.note.sheetRequested(SheetKind.EditSegment, String(block.idx))
                     }
                     LookMenuItem {
                         visible: block.speakerName.length > 0
                         height: visible ? implicitHeight : 0
                         text: LangStore.t("말한 사람 이름 바꾸기…", "Rename speaker…")
-                        onTriggered: pane.note.sheetRequested("renameSpeaker", String(block.idx))
+                        onTriggered: pane.note.sheetRequested(SheetKind.RenameSpeaker, String(block.idx))
                     }
                 }
 
@@ -176,7 +176,7 @@ Item {
                                 visible: speakerButton.hovered
                                 text: LangStore.t("이름 바꾸기", "Rename")
                             }
-                            onClicked: pane.note.sheetRequested("renameSpeaker", String(block.idx))
+                            onClicked: pane.note.sheetRequested(SheetKind.RenameSpeaker, String(block.idx))
                             contentItem: Text {
                                 text: block.speakerName
                                 font: Look.captionStrong

@@ -19,7 +19,7 @@ Item {
     signal open
 
     onCheck: AppModel.names.checkNames()
-    onOpen: AppModel.sheet.open(SheetKind.Names)
+    onOpen: AppModel.openSheet(SheetKind.Names)
 
     implicitWidth: form === NamesTexts.BadgeChecking ? checking.implicitWidth : button.implicitWidth
     implicitHeight: Math.max(checking.implicitHeight, button.implicitHeight)

@@ -1,16 +1,15 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Templates as T
 import Ostrel
 
-// The one general sheet of the main window: a modal popup in the window's
-// overlay, shown while `sheetId` is set. `content` builds a SheetPage for
+// The one general sheet of the main window: a modal sheet, shown while
+// `sheetId` is set. `content` builds a SheetPage for
 // `kind`; it is built afresh whenever the identity changes, so a sheet for
 // other data starts with fresh local state, while a new value with the same
 // identity keeps it. A change of the UI language only re-labels the page
 // (its texts go through LangText): what the user typed stays. Return and Esc act as SheetKind
 // says; the owner clears the sheet on `dismissed`.
-Popup {
+ModalSheet {
     id: host
 
     property int kind: SheetKind.None
@@ -37,14 +36,9 @@ Popup {
         event.accepted = action !== SheetKind.Pass
     }
 
-    parent: T.Overlay.overlay
-    anchors.centerIn: parent
     visible: host.kind !== SheetKind.None && host.sheetId.length > 0
-    modal: true
-    T.Overlay.modal: Veil {}
-    focus: true
+    // Esc acts as SheetKind says (keyPressed).
     closePolicy: Popup.NoAutoClose
-    padding: 0
     width: SheetKind.width(host.kind)
     // Never taller than the window: a long sheet scrolls inside.
     height: Math.min(SheetKind.height(host.kind) > 0 ? SheetKind.height(host.kind) : implicitHeight,
@@ -71,13 +65,6 @@ Popup {
     palette.mid: Look.outline
     palette.dark: Look.textTertiary
     palette.shadow: Look.outline
-
-    background: Rectangle {
-        color: Look.bg
-        radius: Look.radius12
-        border.width: 1
-        border.color: Look.outline
-    }
 
     contentHeight: scope.implicitHeight
 

@@ -1,32 +1,17 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Ostrel
 
 // The processing-consent question, shown while the model asks it. Its
 // wording and buttons depend on what is waiting: a recording may go on without
 // consent, an import or upload may not. Esc and a click outside cancel.
-Popup {
+ModalSheet {
     id: sheet
 
-    parent: T.Overlay.overlay
-    anchors.centerIn: parent
     visible: AppModel.window.consentAsked
-    modal: true
-    T.Overlay.modal: Veil {}
-    focus: true
-    closePolicy: Popup.CloseOnEscape
     width: 460
     padding: Look.space24
     onClosed: AppModel.cancelConsent()
-
-    background: Rectangle {
-        color: Look.bg
-        radius: Look.radius12
-        border.width: 1
-        border.color: Look.outline
-    }
 
     contentItem: LangRedraw {
         focus: true

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Templates as T
 import Ostrel
 
 // The main window: the sidebar and the main area side by side, the menu bar,
@@ -96,7 +95,7 @@ LookWindow {
 
     // The sign-in sheet: open while the account flow shows a screen; closing
     // it by hand counts as the user putting it off ("Later").
-    Popup {
+    ModalSheet {
         id: authPopup
 
         // Opened and closed by hand: the popup writes its own `visible` while
@@ -104,24 +103,11 @@ LookWindow {
         readonly property bool wanted: AppModel.account.screen !== 0
 
         objectName: "authSheet"
-        parent: T.Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        T.Overlay.modal: Veil {}
-        focus: true
-        closePolicy: Popup.CloseOnEscape
-        padding: 0
         onWantedChanged: authPopup.wanted ? authPopup.open() : authPopup.close()
         Component.onCompleted: if (authPopup.wanted) authPopup.open()
         onClosed: {
             if (AppModel.account.screen !== 0)
                 AppModel.account.dismiss()
-        }
-        background: Rectangle {
-            color: Look.bg
-            radius: Look.radius12
-            border.width: 1
-            border.color: Look.outline
         }
         contentItem: AuthSheet {
             objectName: "authScreens"

@@ -1,31 +1,17 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Ostrel
 
 // The model's notice as an alert: one message at a time (a new one replaces
 // the shown text), cleared by OK or by closing the alert any other way.
-Popup {
+ModalSheet {
     id: alert
 
-    parent: T.Overlay.overlay
-    anchors.centerIn: parent
     visible: AppModel.window.notice.length > 0
-    modal: true
-    T.Overlay.modal: Veil {}
-    focus: true
-    closePolicy: Popup.CloseOnEscape
+    fill: Look.surface
     width: 320
     padding: Look.space20
     onClosed: AppModel.window.dismissNotice()
-
-    background: Rectangle {
-        color: Look.surface
-        radius: Look.radius12
-        border.width: 1
-        border.color: Look.outline
-    }
 
     contentItem: ColumnLayout {
         spacing: Look.space10

@@ -133,12 +133,12 @@ void ShotStage::translation(const QString &target, bool finished)
     m_model->live()->stage(m_live, m_translation);
 }
 
-void ShotStage::sheet(int kind, const QVariantMap &payload)
+void ShotStage::sheet(SheetKind::Kind kind, const QString &key)
 {
     if (kind == SheetKind::None)
         m_model->sheet()->close();
     else
-        m_model->openSheet(kind, payload);
+        m_model->openSheet(kind, key);
 }
 
 QString ShotStage::firstNote() const
@@ -203,12 +203,6 @@ QVariantMap ShotStage::segmentPayload(int position) const
             {QStringLiteral("startMs"), s.startMs},
             {QStringLiteral("endMs"), s.endMs},
             {QStringLiteral("text"), s.text}};
-}
-
-QString ShotStage::firstSpeakerName() const
-{
-    const auto &transcript = m_model->detail()->transcript();
-    return transcript ? ShotPicks::firstSpeakerName(*transcript) : QStringLiteral("화자 1");
 }
 
 QString ShotStage::otherTemplate(const QString &kind) const

@@ -3,6 +3,7 @@
 #include "audio/gaps/InputGap.h"
 #include "live/LiveText.h"
 #include "live/TranslateRules.h"
+#include "model/SheetKind.h"
 
 #include <QObject>
 #include <QPointer>
@@ -52,9 +53,9 @@ public:
     static constexpr const char *demoPassword = "lecturer7"; // eight letters and a digit
     static constexpr const char *demoCode = "482913";
 
-    // Opens the main window's sheet of `kind` with its payload, starting from
-    // the model's own data as a user's opening does (SheetKind::None closes it).
-    Q_INVOKABLE void sheet(int kind, const QVariantMap &payload = {});
+    // Opens the main window's sheet of `kind` for `key` as a user's opening
+    // does (SheetKind::None closes it).
+    Q_INVOKABLE void sheet(SheetKind::Kind kind, const QString &key = {});
 
     // The first listed note's id and kind; empty without notes.
     Q_INVOKABLE QString firstNote() const;
@@ -68,7 +69,6 @@ public:
     Q_INVOKABLE QString editedItemId() const;
     Q_INVOKABLE int segmentCount() const;
     Q_INVOKABLE QVariantMap segmentPayload(int position) const;
-    Q_INVOKABLE QString firstSpeakerName() const;
     Q_INVOKABLE QString otherTemplate(const QString &kind) const;
     // Two values kept across the script (the translation settings it restores).
     Q_INVOKABLE void remember(const QVariant &first, const QVariant &second) { m_remembered = {first, second}; }

@@ -7,6 +7,7 @@
 #include "model/topics/NoteTopics.h"
 #include "model/note/DocumentListModel.h"
 #include "model/note/TranscriptListModel.h"
+#include "model/SheetKind.h"
 
 #include "audio/gaps/InputGap.h"
 #include "live/TopicRecords.h"
@@ -167,7 +168,8 @@ Q_SIGNALS:
     void togglePlayRequested();
     void jumpRequested(qint64 toMs);
     void saveSegmentRequested(qint64 idx, const QString &text);
-    void sheetRequested(const QString &kind, const QString &key);
+    // A general sheet for an item id or segment number (empty for the others).
+    void sheetRequested(SheetKind::Kind kind, const QString &key);
     void retryRequested();
     // For the note the memo was typed for: a save flushed while switching notes
     // must not land on the newly selected one.

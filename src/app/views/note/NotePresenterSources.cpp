@@ -61,7 +61,7 @@ void NotePresenter::setModel(AppModel *model)
     // In-place edits save to the note they were opened on (InlineEdits::noteId).
     connect(this, &NotePresenter::saveSegmentRequested, this,
             [=, this](qint64 idx, const QString &text) { edits->saveSegment(editing->noteId(), int(idx), text); });
-    connect(this, &NotePresenter::sheetRequested, model, &AppModel::openNoteSheet);
+    connect(this, &NotePresenter::sheetRequested, model, &AppModel::openSheet);
     connect(this, &NotePresenter::retryRequested, model->actions(), &NoteActions::retrySelected);
     connect(this, &NotePresenter::saveMemoRequested, model->actions(), &NoteActions::saveMemoFor);
     connect(this, &NotePresenter::saveContextRequested, model->actions(),

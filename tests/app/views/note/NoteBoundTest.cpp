@@ -233,15 +233,15 @@ private Q_SLOTS:
 
     void sheetClosesWithItsNote_data()
     {
-        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("key");
-        QTest::newRow("item") << u"editItem"_qs << u"i1"_qs;
-        QTest::newRow("segment") << u"editSegment"_qs << u"0"_qs;
-        QTest::newRow("speaker") << u"renameSpeaker"_qs << u"0"_qs;
-        QTest::newRow("replace") << u"replace"_qs << QString();
-        QTest::newRow("new folder") << u"newFolder"_qs << QString();
-        QTest::newRow("names") << u"names"_qs << QString();
-        QTest::newRow("regenerate") << u"regenerate"_qs << u"tpl_meeting"_qs;
+        QTest::newRow("item") << int(SheetKind::EditItem) << u"i1"_qs;
+        QTest::newRow("segment") << int(SheetKind::EditSegment) << u"0"_qs;
+        QTest::newRow("speaker") << int(SheetKind::RenameSpeaker) << u"0"_qs;
+        QTest::newRow("replace") << int(SheetKind::Replace) << QString();
+        QTest::newRow("new folder") << int(SheetKind::NewFolder) << QString();
+        QTest::newRow("names") << int(SheetKind::Names) << QString();
+        QTest::newRow("regenerate") << int(SheetKind::Regenerate) << u"tpl_meeting"_qs;
     }
 
     // A sheet opened for A, with text typed into it, closes when the selection
@@ -249,15 +249,15 @@ private Q_SLOTS:
     // the change acts on nothing.
     void sheetClosesWithItsNote()
     {
-        QFETCH(QString, name);
+        QFETCH(int, kind);
         QFETCH(QString, key);
         QVERIFY(start());
         AppModel &app = model();
-        if (name == u"regenerate"_qs)
+        if (kind == SheetKind::Regenerate)
             app.sheet()->open(SheetKind::Regenerate,
                               {{u"key"_qs, key}, {u"template"_qs, QVariantMap{{u"id"_qs, key}, {u"displayName"_qs, u"x"_qs}}}});
         else
-            app.openNoteSheet(name, key);
+            app.openSheet(SheetKind::Kind(kind), key);
         QVERIFY(app.sheet()->isOpen());
         QTest::qWait(100);
         QmlScene::type(m_rig->window(), u"typed"_qs);
@@ -365,7 +365,7 @@ private Q_SLOTS:
         QVERIFY(open(noteA));
         AppModel &app = model();
         QTRY_VERIFY_WITH_TIMEOUT(app.names()->rowCount() == 1, 5000);
-        app.openNoteSheet(u"names"_qs, {});
+        app.openSheet(SheetKind::Names);
         QQuickItem *spot = nullptr;
         QTRY_VERIFY((spot = shown(u"nameSpot"_qs)));
         const int before = m_rig->models.server.http().count("GET", u"/v1/recordings/rec-a/audio"_qs);

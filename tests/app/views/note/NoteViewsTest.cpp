@@ -333,7 +333,7 @@ private Q_SLOTS:
         QSignalSpy sheets(&rig.note, &NotePresenter::sheetRequested);
         rig.click(rig.visible(u"speakerButton"_s));
         QCOMPARE(sheets.size(), 1);
-        QCOMPARE(sheets.first().at(0).toString(), u"renameSpeaker"_s);
+        QCOMPARE(sheets.first().at(0).value<SheetKind::Kind>(), SheetKind::RenameSpeaker);
         QVERIFY_NO_QML_WARNINGS(rig.warnings);
     }
 
