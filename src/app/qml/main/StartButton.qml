@@ -79,6 +79,9 @@ Rectangle {
                 id: menu
                 objectName: "startMenu"
                 y: arrow.height + 4
+                // The Qt 6.4 linter takes this file's ids for context lookups inside a
+                // component made later; they resolve as usual at run time.
+                // qmllint disable unqualified
                 rows: Component {
                     MenuRows {
                         LookMenuItem {

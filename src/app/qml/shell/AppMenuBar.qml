@@ -51,6 +51,9 @@ MenuBar {
         objectName: "fileMenu"
         title: LangStore.english ? "File" : "파일"
         width: 320
+        // The Qt 6.4 linter takes this file's ids for context lookups inside a
+        // component made later; they resolve as usual at run time.
+        // qmllint disable unqualified
         rows: Component {
             MenuRows {
                 CommandItem { commands: bar.commands; command: ShellCommands.NewLecture }
@@ -68,6 +71,9 @@ MenuBar {
         objectName: "recordingMenu"
         title: LangStore.english ? "Recording" : "녹음"
         width: 320
+        // The Qt 6.4 linter takes this file's ids for context lookups inside a
+        // component made later; they resolve as usual at run time.
+        // qmllint disable unqualified
         rows: Component {
             MenuRows {
                 CommandItem { commands: bar.commands; command: ShellCommands.PauseResume }
@@ -84,6 +90,9 @@ MenuBar {
         objectName: "noteMenu"
         title: LangStore.english ? "Note" : "노트"
         width: 360
+        // The Qt 6.4 linter takes this file's ids for context lookups inside a
+        // component made later; they resolve as usual at run time.
+        // qmllint disable unqualified
         rows: Component {
             MenuRows {
                 CommandItem { commands: bar.commands; command: ShellCommands.Search }
@@ -106,6 +115,9 @@ MenuBar {
         objectName: "helpMenu"
         title: LangStore.english ? "Help" : "도움말"
         width: 280
+        // The Qt 6.4 linter takes this file's ids for context lookups inside a
+        // component made later; they resolve as usual at run time.
+        // qmllint disable unqualified
         rows: Component {
             MenuRows {
                 CommandItem { commands: bar.commands; command: ShellCommands.Shortcuts }
