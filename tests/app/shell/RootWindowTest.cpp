@@ -8,6 +8,7 @@
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QTemporaryFile>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -19,6 +20,10 @@ ShellCommands *commandsOf(const RootRig &rig)
 
 QObject *menuItem(const RootRig &rig, ShellCommands::Command command)
 {
+    // A menu's rows are made the first time it opens.
+    for (const QString &menu : {QStringLiteral("fileMenu"), QStringLiteral("recordingMenu"),
+                                QStringLiteral("noteMenu"), QStringLiteral("helpMenu")})
+        QMetaObject::invokeMethod(rig.find<QObject>(menu), "makeRows");
     return rig.window()->findChild<QObject *>(QStringLiteral("command") + QString::number(int(command)));
 }
 
@@ -116,8 +121,11 @@ private Q_SLOTS:
 
         // The Note menu's Manage templates… by mouse.
         QObject *menu = rig.find<QObject>(QStringLiteral("noteMenu"));
+        QSignalSpy frames(rig.window(), &QQuickWindow::frameSwapped);
         QMetaObject::invokeMethod(menu, "open");
         QTRY_VERIFY(menu->property("opened").toBool());
+        // Its rows were made as it opened: clicked once they are drawn.
+        QVERIFY(frames.wait());
         auto *item = qobject_cast<QQuickItem *>(menuItem(rig, ShellCommands::ManageTemplates));
         RootRig::click(item);
         QTRY_VERIFY(shown(host));

@@ -171,6 +171,7 @@ private Q_SLOTS:
         QVERIFY(!word.isEmpty());
         const int patches = library.patches().size();
         // Find and replace works on a loaded transcript.
+        QMetaObject::invokeMethod(rig.find<QObject>(u"noteMenu"_s), "makeRows"); // made on first opening
         QObject *command = rig.find<QObject>(u"command"_s + QString::number(int(ShellCommands::FindReplace)));
         QTRY_VERIFY_WITH_TIMEOUT(command->property("enabled").toBool(), waitMs);
         QTest::keyClick(rig.window(), Qt::Key_F, Qt::ControlModifier | Qt::AltModifier);

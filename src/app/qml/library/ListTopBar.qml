@@ -74,21 +74,25 @@ Item {
                 id: sourceMenu
                 objectName: "sourceMenu"
                 y: sourceButton.height + 4
-                LookMenuItem {
-                    objectName: "source-0"
-                    text: StartTexts.sourceEntry(StartTexts.sources()[0], AppModel.settings.defaultSource)
-                    onTriggered: AppModel.settings.defaultSource = StartTexts.sources()[0]
-                }
-                LookMenuItem {
-                    objectName: "source-1"
-                    text: StartTexts.sourceEntry(StartTexts.sources()[1], AppModel.settings.defaultSource)
-                    onTriggered: AppModel.settings.defaultSource = StartTexts.sources()[1]
-                }
-                LookMenuItem {
-                    objectName: "source-2"
-                    // Picking the current source stores it again: harmless.
-                    text: StartTexts.sourceEntry(StartTexts.sources()[2], AppModel.settings.defaultSource)
-                    onTriggered: AppModel.settings.defaultSource = StartTexts.sources()[2]
+                rows: Component {
+                    MenuRows {
+                        LookMenuItem {
+                            objectName: "source-0"
+                            text: StartTexts.sourceEntry(StartTexts.sources()[0], AppModel.settings.defaultSource)
+                            onTriggered: AppModel.settings.defaultSource = StartTexts.sources()[0]
+                        }
+                        LookMenuItem {
+                            objectName: "source-1"
+                            text: StartTexts.sourceEntry(StartTexts.sources()[1], AppModel.settings.defaultSource)
+                            onTriggered: AppModel.settings.defaultSource = StartTexts.sources()[1]
+                        }
+                        LookMenuItem {
+                            objectName: "source-2"
+                            // Picking the current source stores it again: harmless.
+                            text: StartTexts.sourceEntry(StartTexts.sources()[2], AppModel.settings.defaultSource)
+                            onTriggered: AppModel.settings.defaultSource = StartTexts.sources()[2]
+                        }
+                    }
                 }
             }
         }

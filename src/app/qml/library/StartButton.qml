@@ -79,27 +79,34 @@ Rectangle {
                 id: menu
                 objectName: "startMenu"
                 y: arrow.height + 4
-                LookMenuItem {
-                    objectName: "recordLecture"
-                    text: StartTexts.kindEntry("lecture", start.lastKind)
-                    onTriggered: start.record("lecture", false)
-                }
-                LookMenuItem {
-                    objectName: "recordMeeting"
-                    text: StartTexts.kindEntry("meeting", start.lastKind)
-                    onTriggered: start.record("meeting", false)
-                }
-                LookMenuItem {
-                    objectName: "recordOffline"
-                    text: LangStore.t("실시간 글 없이 녹음", "Record without live text")
-                    onTriggered: start.record(start.lastKind, true)
-                }
-                MenuSeparator {}
-                LookMenuItem {
-                    objectName: "importFile"
-                    text: LangStore.t("소리 파일 가져오기…", "Import audio file…")
-                    enabled: !start.importing
-                    onTriggered: start.importRequested()
+                // The Qt 6.4 linter takes this file's ids for context lookups inside a
+                // component made later; they resolve as usual at run time.
+                // qmllint disable unqualified
+                rows: Component {
+                    MenuRows {
+                        LookMenuItem {
+                            objectName: "recordLecture"
+                            text: StartTexts.kindEntry("lecture", start.lastKind)
+                            onTriggered: start.record("lecture", false)
+                        }
+                        LookMenuItem {
+                            objectName: "recordMeeting"
+                            text: StartTexts.kindEntry("meeting", start.lastKind)
+                            onTriggered: start.record("meeting", false)
+                        }
+                        LookMenuItem {
+                            objectName: "recordOffline"
+                            text: LangStore.t("실시간 글 없이 녹음", "Record without live text")
+                            onTriggered: start.record(start.lastKind, true)
+                        }
+                        MenuSeparator {}
+                        LookMenuItem {
+                            objectName: "importFile"
+                            text: LangStore.t("소리 파일 가져오기…", "Import audio file…")
+                            enabled: !start.importing
+                            onTriggered: start.importRequested()
+                        }
+                    }
                 }
             }
         }

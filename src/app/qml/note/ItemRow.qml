@@ -68,41 +68,45 @@ Item {
     // The item's actions: the "…" menu and the context menu.
     LookMenu {
         id: actions
-        LookMenuItem {
-            text: LangStore.t("고치기", "Edit")
-            onTriggered: editor.begin()
-        }
-        LookMenuItem {
-            text: LangStore.t("창에서 고치기…", "Edit in window…")
-            onTriggered: itemRow.note.sheetRequested(SheetKind.EditItem, itemRow.itemId)
-        }
-        LookMenuItem {
-            visible: itemRow.needsReview
-            height: visible ? implicitHeight : 0
-            text: LangStore.t("확인함(확인 필요 지우기)", "Mark as reviewed")
-            onTriggered: itemRow.note.confirmItemRequested(itemRow.itemId)
-        }
-        LookMenuItem {
-            visible: itemRow.hasEvidence
-            height: visible ? implicitHeight : 0
-            text: LangStore.t("원본에서 보기", "Show in Source")
-            onTriggered: itemRow.showSource()
-        }
-        LookMenuItem {
-            visible: itemRow.hasEvidence
-            height: visible ? implicitHeight : 0
-            text: LangStore.t("근거 듣기", "Play source")
-            onTriggered: {
-                itemRow.note.focusItemRequested(itemRow.itemId)
-                itemRow.note.playRequested(itemRow.evidenceStart)
+        rows: Component {
+            MenuRows {
+                LookMenuItem {
+                    text: LangStore.t("고치기", "Edit")
+                    onTriggered: editor.begin()
+                }
+                LookMenuItem {
+                    text: LangStore.t("창에서 고치기…", "Edit in window…")
+                    onTriggered: itemRow.note.sheetRequested(SheetKind.EditItem, itemRow.itemId)
+                }
+                LookMenuItem {
+                    visible: itemRow.needsReview
+                    height: visible ? implicitHeight : 0
+                    text: LangStore.t("확인함(확인 필요 지우기)", "Mark as reviewed")
+                    onTriggered: itemRow.note.confirmItemRequested(itemRow.itemId)
+                }
+                LookMenuItem {
+                    visible: itemRow.hasEvidence
+                    height: visible ? implicitHeight : 0
+                    text: LangStore.t("원본에서 보기", "Show in Source")
+                    onTriggered: itemRow.showSource()
+                }
+                LookMenuItem {
+                    visible: itemRow.hasEvidence
+                    height: visible ? implicitHeight : 0
+                    text: LangStore.t("근거 듣기", "Play source")
+                    onTriggered: {
+                        itemRow.note.focusItemRequested(itemRow.itemId)
+                        itemRow.note.playRequested(itemRow.evidenceStart)
+                    }
+                }
+                MenuSeparator {}
+                LookMenuItem {
+                    objectName: "deleteItem"
+                    destructive: true
+                    text: LangStore.t("지우기", "Delete")
+                    onTriggered: itemRow.note.deleteItemRequested(itemRow.itemId)
+                }
             }
-        }
-        MenuSeparator {}
-        LookMenuItem {
-            objectName: "deleteItem"
-            destructive: true
-            text: LangStore.t("지우기", "Delete")
-            onTriggered: itemRow.note.deleteItemRequested(itemRow.itemId)
         }
     }
 

@@ -4,6 +4,7 @@ import Ostrel
 
 // The main window's menu bar: File, Recording, Note and Help. Labels and
 // enabling come from ShellCommands, so they follow the model and the UI language.
+// A menu's rows are made when it first opens; the keys work without them.
 MenuBar {
     id: bar
 
@@ -50,49 +51,77 @@ MenuBar {
         objectName: "fileMenu"
         title: LangStore.english ? "File" : "파일"
         width: 320
-        CommandItem { commands: bar.commands; command: ShellCommands.NewLecture }
-        CommandItem { commands: bar.commands; command: ShellCommands.NewMeeting }
-        CommandItem { commands: bar.commands; command: ShellCommands.RecordOffline }
-        CommandItem { commands: bar.commands; command: ShellCommands.ImportAudio }
-        MenuSeparator {}
-        CommandItem { commands: bar.commands; command: ShellCommands.Settings }
-        MenuSeparator {}
-        CommandItem { commands: bar.commands; command: ShellCommands.Quit }
+        // The Qt 6.4 linter takes this file's ids for context lookups inside a
+        // component made later; they resolve as usual at run time.
+        // qmllint disable unqualified
+        rows: Component {
+            MenuRows {
+                CommandItem { commands: bar.commands; command: ShellCommands.NewLecture }
+                CommandItem { commands: bar.commands; command: ShellCommands.NewMeeting }
+                CommandItem { commands: bar.commands; command: ShellCommands.RecordOffline }
+                CommandItem { commands: bar.commands; command: ShellCommands.ImportAudio }
+                MenuSeparator {}
+                CommandItem { commands: bar.commands; command: ShellCommands.Settings }
+                MenuSeparator {}
+                CommandItem { commands: bar.commands; command: ShellCommands.Quit }
+            }
+        }
     }
     LookMenu {
         objectName: "recordingMenu"
         title: LangStore.english ? "Recording" : "녹음"
         width: 320
-        CommandItem { commands: bar.commands; command: ShellCommands.PauseResume }
-        CommandItem { commands: bar.commands; command: ShellCommands.StopRecording }
-        MenuSeparator {}
-        CommandItem { commands: bar.commands; command: ShellCommands.Bookmark }
-        CommandItem { commands: bar.commands; command: ShellCommands.Captions }
-        MenuSeparator {}
-        CommandItem { commands: bar.commands; command: ShellCommands.RefreshList }
+        // The Qt 6.4 linter takes this file's ids for context lookups inside a
+        // component made later; they resolve as usual at run time.
+        // qmllint disable unqualified
+        rows: Component {
+            MenuRows {
+                CommandItem { commands: bar.commands; command: ShellCommands.PauseResume }
+                CommandItem { commands: bar.commands; command: ShellCommands.StopRecording }
+                MenuSeparator {}
+                CommandItem { commands: bar.commands; command: ShellCommands.Bookmark }
+                CommandItem { commands: bar.commands; command: ShellCommands.Captions }
+                MenuSeparator {}
+                CommandItem { commands: bar.commands; command: ShellCommands.RefreshList }
+            }
+        }
     }
     LookMenu {
         objectName: "noteMenu"
         title: LangStore.english ? "Note" : "노트"
         width: 360
-        CommandItem { commands: bar.commands; command: ShellCommands.Search }
-        CommandItem { commands: bar.commands; command: ShellCommands.Todos }
-        MenuSeparator {}
-        CommandItem { commands: bar.commands; command: ShellCommands.AskAi }
-        CommandItem { commands: bar.commands; command: ShellCommands.FindReplace }
-        CommandItem { commands: bar.commands; command: ShellCommands.UndoEdit }
-        CommandItem { commands: bar.commands; command: ShellCommands.CopyMarkdown }
-        CommandItem { commands: bar.commands; command: ShellCommands.CheckNames }
-        MenuNote { text: bar.commands.revision >= 0 && bar.commands.checkNamesNote() }
-        CommandItem { commands: bar.commands; command: ShellCommands.ManageTemplates }
-        MenuSeparator {}
-        CommandItem { commands: bar.commands; command: ShellCommands.PreviousNote }
-        CommandItem { commands: bar.commands; command: ShellCommands.NextNote }
+        // The Qt 6.4 linter takes this file's ids for context lookups inside a
+        // component made later; they resolve as usual at run time.
+        // qmllint disable unqualified
+        rows: Component {
+            MenuRows {
+                CommandItem { commands: bar.commands; command: ShellCommands.Search }
+                CommandItem { commands: bar.commands; command: ShellCommands.Todos }
+                MenuSeparator {}
+                CommandItem { commands: bar.commands; command: ShellCommands.AskAi }
+                CommandItem { commands: bar.commands; command: ShellCommands.FindReplace }
+                CommandItem { commands: bar.commands; command: ShellCommands.UndoEdit }
+                CommandItem { commands: bar.commands; command: ShellCommands.CopyMarkdown }
+                CommandItem { commands: bar.commands; command: ShellCommands.CheckNames }
+                MenuNote { text: bar.commands.revision >= 0 && bar.commands.checkNamesNote() }
+                CommandItem { commands: bar.commands; command: ShellCommands.ManageTemplates }
+                MenuSeparator {}
+                CommandItem { commands: bar.commands; command: ShellCommands.PreviousNote }
+                CommandItem { commands: bar.commands; command: ShellCommands.NextNote }
+            }
+        }
     }
     LookMenu {
         objectName: "helpMenu"
         title: LangStore.english ? "Help" : "도움말"
         width: 280
-        CommandItem { commands: bar.commands; command: ShellCommands.Shortcuts }
+        // The Qt 6.4 linter takes this file's ids for context lookups inside a
+        // component made later; they resolve as usual at run time.
+        // qmllint disable unqualified
+        rows: Component {
+            MenuRows {
+                CommandItem { commands: bar.commands; command: ShellCommands.Shortcuts }
+            }
+        }
     }
 }
