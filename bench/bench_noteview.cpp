@@ -170,16 +170,17 @@ int main(int argc, char **argv)
 
         const long before = residentKb();
         NoteLists lists;
-        NotePresenter note(&lists.asks, &lists.topics);
+        DetailState detail;
+        NotePresenter note(&detail, nullptr, &lists.asks, &lists.topics);
         clock.restart();
         lastFrame = 0;
         gap = 0;
         pacing = true;
         drawn = false;
-        note.setRecording(NoteShape::recording());
-        note.setGaps(NoteShape::gaps());
-        note.setTranscript(transcript);
-        note.setDocument(real ? realDocument : shortDocument);
+        detail.setRecording(NoteShape::recording());
+        detail.setGaps(NoteShape::gaps());
+        detail.setTranscript(transcript);
+        detail.setDocument(real ? realDocument : shortDocument);
         window->setProperty("note", QVariant::fromValue(&note));
         window->update();
         while (!drawn)
@@ -195,7 +196,7 @@ int main(int argc, char **argv)
 
         if (run == 0) {
             note.setOriginalMode(QStringLiteral("script"));
-            note.setDetailTab(QStringLiteral("original"));
+            note.setDetailTab(DetailState::OriginalTab);
             drawn = false;
             while (!drawn)
                 app.processEvents(QEventLoop::AllEvents, 1);

@@ -12,7 +12,7 @@
 //   and the captions window shown ("window") or no view at all ("none"). Prints
 //   the process's CPU time over the recording as a share of one core.
 
-#include "../tests/app/recording/PanelRig.h"
+#include "../tests/app/views/recording/PanelRig.h"
 
 #include "views/recording/CaptionPanel.h"
 
