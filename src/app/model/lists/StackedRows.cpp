@@ -52,17 +52,39 @@ void StackedRows::mapRoles(int part)
     }
 }
 
+// A side that comes or goes is its rows removed and inserted, not a reset: a
+// view keeps its place (at the top, its header in sight).
 void StackedRows::setPart(int part, QAbstractItemModel *model)
 {
     if (m_parts[part] == model && (model || m_links[part].isEmpty()))
         return;
-    beginResetModel();
     unfollow(part);
-    m_parts[part] = model;
+    if (const int gone = count(part); gone > 0) {
+        beginRemoveRows({}, offset(part), offset(part) + gone - 1);
+        m_parts[part] = nullptr;
+        endRemoveRows();
+    } else if (m_parts[part] || !model) {
+        // Nothing to remove; or a side destroyed under us, whose rows can no
+        // longer be counted: only a reset tells the views.
+        const bool destroyed = !m_parts[part];
+        if (destroyed)
+            beginResetModel();
+        m_parts[part] = nullptr;
+        m_roles[part].clear();
+        if (destroyed)
+            endResetModel();
+    }
+    if (const int come = model ? model->rowCount() : 0; come > 0) {
+        beginInsertRows({}, offset(part), offset(part) + come - 1);
+        m_parts[part] = model;
+        mapRoles(part);
+        endInsertRows();
+    } else {
+        m_parts[part] = model;
+        mapRoles(part);
+    }
     if (model)
         follow(part);
-    mapRoles(part);
-    endResetModel();
     Q_EMIT part == 0 ? firstChanged() : secondChanged();
     countsChanged(part);
 }

@@ -58,7 +58,9 @@ Item {
     // The header grows and shrinks above the rows (a banner comes or goes);
     // the list keeps the place it shows within the header, so the title stays
     // in view at the top instead of being pushed up or leaving a gap. The
-    // list places its header lazily: the place is restored once it has.
+    // list places its header lazily: the place is restored once it has. Its
+    // first height counts too: the view may have laid its rows out under the
+    // header's first, empty measure.
     property real headerSeen: 0
     property real headerShownFrom: 0
     property bool keepingPlace: false
@@ -68,7 +70,7 @@ Item {
         const before = view.headerSeen
         view.headerSeen = view.headerItem.height
         // Deeper down, the rows already stay where they are.
-        if (before === 0 || view.headerShownFrom >= before)
+        if (before > 0 && view.headerShownFrom >= before)
             return
         const from = view.headerShownFrom
         view.keepingPlace = true
