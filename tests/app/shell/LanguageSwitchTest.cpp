@@ -4,6 +4,7 @@
 #include "server/AuthConfig.h"
 #include "model/LangStore.h"
 #include "model/SheetKind.h"
+#include "model/share/NoteShare.h"
 #include "support/TestRegistry.h"
 #include "support/app/RootRig.h"
 
@@ -161,6 +162,9 @@ private Q_SLOTS:
         RootRig rig;
         rig.models.settings()->setValue(u"appLanguage"_s, u"ko"_s);
         QVERIFY(rig.load());
+        // The export dialog is made the first time an export is asked for
+        // (with no note open it is made but offers nothing, so it stays shut).
+        rig.model().share()->askExport(u"markdown"_s);
         QObject *exportDialog = rig.find<QObject>(u"exportDialog"_s);
         QVERIFY(exportDialog);
         QCOMPARE(exportDialog->property("acceptLabel").toString(), u"저장"_s);

@@ -5,6 +5,7 @@
 #include "support/TestRegistry.h"
 #include "support/app/RootRig.h"
 
+#include <QPointer>
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QTemporaryFile>
@@ -161,10 +162,10 @@ private Q_SLOTS:
         RootRig rig;
         QVERIFY(rig.load());
         LangStore::instance()->apply(lang);
-        QObject *dialog = rig.find<QObject>(u"importDialog"_qs);
-        QVERIFY(dialog);
+        // The dialog is made the first time it is asked for.
         QTest::keyClick(rig.window(), Qt::Key_U, Qt::ControlModifier);
-        QTRY_VERIFY(dialog->property("visible").toBool());
+        QObject *dialog = nullptr;
+        QTRY_VERIFY((dialog = rig.find<QObject>(u"importDialog"_qs)) && dialog->property("visible").toBool());
         QCOMPARE(dialog->property("title").toString(), message);
         const QStringList filters = dialog->property("nameFilters").toStringList();
         QCOMPARE(filters.size(), 1);
@@ -175,6 +176,63 @@ private Q_SLOTS:
         QTRY_VERIFY(!dialog->property("visible").toBool());
         QVERIFY(!rig.model().window()->importing());
         LangStore::instance()->apply(u"en"_qs);
+        QVERIFY_NO_QML_WARNINGS(rig.warnings);
+    }
+
+    // What the first frame does not show is not made: a sheet makes its content
+    // as it first opens and keeps it for the next opening (the general sheet
+    // keeps its page loader and makes a page per opening); the file dialogs
+    // are made when first asked for.
+    void madeOnFirstUse_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("inner");
+        QTest::newRow("notice") << u"notice"_qs << u"noticeText"_qs;
+        QTest::newRow("search") << u"searchPanel"_qs << u"searchField"_qs;
+        QTest::newRow("consent") << u"consentSheet"_qs << u"consentAgree"_qs;
+        QTest::newRow("general sheet") << u"sheetHost"_qs << u"shortcutRows"_qs;
+    }
+    void madeOnFirstUse()
+    {
+        QFETCH(QString, sheet);
+        QFETCH(QString, inner);
+        RootRig rig;
+        rig.models.server.http().reply("GET", QStringLiteral("/v1/me"),
+                                       FakeServer::Reply::json(profileWithoutConsent()));
+        QVERIFY(rig.load());
+        AppModel &model = rig.model();
+        const auto show = [&](bool on) {
+            if (sheet == u"notice")
+                on ? model.window()->setNotice(u"Saved."_qs) : model.window()->dismissNotice();
+            else if (sheet == u"searchPanel")
+                model.library()->setSearchOpen(on);
+            else if (sheet == u"consentSheet")
+                on ? model.record(u"lecture"_qs) : model.cancelConsent();
+            else
+                on ? model.openSheet(SheetKind::Shortcuts) : model.sheet()->close();
+        };
+        QObject *popup = rig.find<QObject>(sheet);
+        QVERIFY(popup);
+        QVERIFY(!popup->property("bodyItem").value<QQuickItem *>());
+        QVERIFY(!rig.item(inner));
+        QVERIFY(!rig.find<QObject>(u"importDialog"_qs));
+        QVERIFY(!rig.find<QObject>(u"exportDialog"_qs));
+
+        show(true);
+        QTRY_VERIFY(shown(popup));
+        const QPointer<QQuickItem> body = popup->property("bodyItem").value<QQuickItem *>();
+        QVERIFY(body);
+        QTRY_VERIFY(rig.item(inner) && rig.item(inner)->isVisible());
+        show(false);
+        QTRY_VERIFY(!popup->property("visible").toBool());
+
+        show(true);
+        QTRY_VERIFY(shown(popup));
+        QVERIFY(body);
+        QCOMPARE(popup->property("bodyItem").value<QQuickItem *>(), body.data());
+        QTRY_VERIFY(rig.item(inner) && rig.item(inner)->isVisible());
+        show(false);
+        QTRY_VERIFY(!popup->property("visible").toBool());
         QVERIFY_NO_QML_WARNINGS(rig.warnings);
     }
 

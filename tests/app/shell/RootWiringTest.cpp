@@ -139,6 +139,34 @@ private Q_SLOTS:
         QVERIFY_NO_QML_WARNINGS(rig.warnings);
     }
 
+    // The sign-in sheet closed by hand while the account flow still shows a
+    // screen counts as "Later"; a sheet never wanted never makes its screens.
+    void signInClosedByHandIsLater()
+    {
+        {
+            RootRig rig;
+            QVERIFY(rig.load());
+            QObject *sheet = rig.find<QObject>(u"authSheet"_s);
+            QVERIFY(sheet && !sheet->property("visible").toBool());
+            QVERIFY(!rig.item(u"authScreens"_s));
+            QVERIFY_NO_QML_WARNINGS(rig.warnings);
+        }
+        RootRig rig;
+        serveSignIn(rig.models);
+        QVERIFY(rig.load(false));
+        AccountModel *account = rig.model().accountModel();
+        QObject *sheet = rig.find<QObject>(u"authSheet"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(shown(sheet), waitMs);
+        QTRY_VERIFY(item(rig, u"emailField"_s) && item(rig, u"emailField"_s)->hasActiveFocus());
+        QVERIFY(!account->loginDismissed());
+
+        QVERIFY(QMetaObject::invokeMethod(sheet, "close"));
+        QTRY_VERIFY(!sheet->property("visible").toBool());
+        QVERIFY(account->loginDismissed());
+        QCOMPARE(account->screen(), AccountModel::Screen::none);
+        QVERIFY_NO_QML_WARNINGS(rig.warnings);
+    }
+
     // A note open: the sidebar's "+" files it into a new folder and Ctrl+Alt+F
     // replaces a word; both reach the fake server. Each opens its own page in
     // the one sheet, and Cancel closes it without a request.

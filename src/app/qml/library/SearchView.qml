@@ -9,15 +9,15 @@ ModalSheet {
 
     width: 620
     height: 460
-    visible: AppModel.library.searchOpen
+    wanted: AppModel.library.searchOpen
 
     onOpened: {
-        (sheet.contentItem as SearchPanel).focusField()
+        (sheet.bodyItem as SearchPanel).focusField()
         AppModel.library.searchAgain()
     }
-    onClosed: AppModel.library.searchOpen = false
+    onDismissed: AppModel.library.searchOpen = false
 
-    contentItem: SearchPanel {
+    body: SearchPanel {
         text: AppModel.library.searchText
         results: AppModel.library.searchResults // qmllint disable
         searching: AppModel.library.searching

@@ -6,9 +6,10 @@ import Ostrel
 // `sheetId` is set. `content` builds a SheetPage for
 // `kind`; it is built afresh whenever the identity changes, so a sheet for
 // other data starts with fresh local state, while a new value with the same
-// identity keeps it. A change of the UI language only re-labels the page
-// (its texts go through LangText): what the user typed stays. Return and Esc act as SheetKind
-// says; the owner clears the sheet on `dismissed`.
+// identity keeps it, and dropped when the sheet closes. A change of the UI
+// language only re-labels the page (its texts go through LangText): what the
+// user typed stays. Return and Esc act as SheetKind says; the owner clears the
+// sheet on `dismissed`.
 ModalSheet {
     id: host
 
@@ -16,16 +17,13 @@ ModalSheet {
     property string sheetId
     property Component content
     // The built SheetPage, null while none is.
-    readonly property var page: loader.item
+    readonly property var page: host.bodyItem ? (host.bodyItem as Loader).item : null
 
-    signal dismissed
-
-    function keyPressed(event) {
+    function keyPressed(event, focused) {
         let action = SheetKind.Pass
         if (event.key === Qt.Key_Escape) {
             action = SheetKind.escapeAction(host.kind)
         } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
-            const focused = scope.Window.activeFocusItem
             action = SheetKind.returnAction(host.kind, host.page !== null && host.page.primaryEnabled,
                                             focused instanceof TextEdit)
         }
@@ -36,7 +34,7 @@ ModalSheet {
         event.accepted = action !== SheetKind.Pass
     }
 
-    visible: host.kind !== SheetKind.None && host.sheetId.length > 0
+    wanted: host.kind !== SheetKind.None && host.sheetId.length > 0
     // Esc acts as SheetKind says (keyPressed).
     closePolicy: Popup.NoAutoClose
     width: SheetKind.width(host.kind)
@@ -66,8 +64,6 @@ ModalSheet {
     palette.dark: Look.textTertiary
     palette.shadow: Look.outline
 
-    contentHeight: scope.implicitHeight
-
     Connections {
         target: host.page
         ignoreUnknownSignals: true
@@ -76,31 +72,25 @@ ModalSheet {
         }
     }
 
-    FocusScope {
-        id: scope
+    // The Qt 6.4 linter takes this file's ids for context lookups inside a
+    // component made later; they resolve as usual at run time.
+    // qmllint disable unqualified
+    body: Loader {
+        id: pages
 
-        anchors.fill: parent
+        // The identity the page was last built for.
+        property string builtFor: host.sheetId
+
         focus: true
-        implicitHeight: loader.implicitHeight
-        Keys.onPressed: event => host.keyPressed(event)
-
-        Loader {
-            id: loader
-
-            // The identity the content was last built for.
-            property string builtFor: host.sheetId
-
-            anchors.fill: parent
-            focus: true
-            active: host.visible
-            sourceComponent: host.content
-            onLoaded: loader.item.focus = true
-            onBuiltForChanged: {
-                if (!loader.active)
-                    return
-                loader.active = false
-                loader.active = Qt.binding(() => host.visible)
-            }
+        active: host.visible
+        sourceComponent: host.content
+        Keys.onPressed: event => host.keyPressed(event, pages.Window.activeFocusItem)
+        onLoaded: pages.item.focus = true
+        onBuiltForChanged: {
+            if (!pages.active)
+                return
+            pages.active = false
+            pages.active = Qt.binding(() => host.visible)
         }
     }
 }

@@ -6,14 +6,12 @@ import Ostrel
 // wording and buttons depend on what is waiting: a recording may go on without
 // consent, an import or upload may not. Esc and a click outside cancel.
 ModalSheet {
-    id: sheet
-
-    visible: AppModel.window.consentAsked
+    wanted: AppModel.window.consentAsked
     width: 460
     padding: Look.space24
-    onClosed: AppModel.cancelConsent()
+    onDismissed: AppModel.cancelConsent()
 
-    contentItem: LangRedraw {
+    body: LangRedraw {
         focus: true
         sourceComponent: ColumnLayout {
             focus: true

@@ -2,9 +2,9 @@ import QtQuick
 import QtQuick.Dialogs
 import Ostrel
 
-// The save dialog behind the note panel's export menu. The share model decides
-// what it offers (title, name, folder, filter) and writes the chosen file; a
-// failed write comes back as the notice.
+// The save dialog behind the note panel's export menu (the share model's
+// `exportAsked`). The share model decides what it offers (title, name, folder,
+// filter) and writes the chosen file; a failed write comes back as the notice.
 FileDialog {
     id: dialog
 
@@ -31,11 +31,4 @@ FileDialog {
     }
 
     onAccepted: AppModel.share.saveAs(dialog.kind, dialog.selectedFile)
-
-    Connections {
-        target: AppModel.share
-        function onExportAsked(kind) {
-            dialog.ask(kind)
-        }
-    }
 }

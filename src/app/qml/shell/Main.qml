@@ -5,7 +5,9 @@ import Ostrel
 // The main window: the sidebar and the main area side by side, the menu bar,
 // and every sheet and alert the model raises (consent, sign-in, the general
 // sheet, search, the notice). It also owns the settings window and the tray
-// icon, which outlive a closed main window.
+// icon, which outlive a closed main window. What the first frame does not
+// show is made the first time it is asked for: the sheets' content, the file
+// dialogs and the settings window.
 LookWindow {
     id: root
 
@@ -32,13 +34,13 @@ LookWindow {
         model: AppModel
         onSettingsRequested: root.openSettings()
         onQuitRequested: Qt.quit()
-        onImportRequested: importDialog.ask()
+        onImportRequested: root.openImport()
         onCaptionsToggleRequested: Captions.toggle()
     }
 
     // For the window's content, which reaches the window through Window.window.
     function openImport() {
-        importDialog.ask()
+        (importDialog.made() as ImportDialog).ask()
     }
 
     function openSettings() {
@@ -96,20 +98,10 @@ LookWindow {
     // The sign-in sheet: open while the account flow shows a screen; closing
     // it by hand counts as the user putting it off ("Later").
     ModalSheet {
-        id: authPopup
-
-        // Opened and closed by hand: the popup writes its own `visible` while
-        // it opens, which would cut a binding to the account's screen.
-        readonly property bool wanted: AppModel.account.screen !== 0
-
         objectName: "authSheet"
-        onWantedChanged: authPopup.wanted ? authPopup.open() : authPopup.close()
-        Component.onCompleted: if (authPopup.wanted) authPopup.open()
-        onClosed: {
-            if (AppModel.account.screen !== 0)
-                AppModel.account.dismiss()
-        }
-        contentItem: AuthSheet {
+        wanted: AppModel.account.screen !== 0
+        onDismissed: AppModel.account.dismiss()
+        body: AuthSheet {
             objectName: "authScreens"
             focus: true
         }
@@ -127,13 +119,27 @@ LookWindow {
         objectName: "notice"
     }
 
-    ImportDialog {
+    FirstUse {
         id: importDialog
-        objectName: "importDialog"
+        owner: root
+        component: ImportDialog {
+            objectName: "importDialog"
+        }
     }
 
-    ExportDialog {
-        objectName: "exportDialog"
+    FirstUse {
+        id: exportDialog
+        owner: root
+        component: ExportDialog {
+            objectName: "exportDialog"
+        }
+    }
+
+    Connections {
+        target: AppModel.share
+        function onExportAsked(kind) {
+            (exportDialog.made() as ExportDialog).ask(kind)
+        }
     }
 
     // The settings window is built the first time it is asked for.

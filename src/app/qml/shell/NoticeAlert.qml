@@ -5,15 +5,13 @@ import Ostrel
 // The model's notice as an alert: one message at a time (a new one replaces
 // the shown text), cleared by OK or by closing the alert any other way.
 ModalSheet {
-    id: alert
-
-    visible: AppModel.window.notice.length > 0
+    wanted: AppModel.window.notice.length > 0
     fill: Look.surface
     width: 320
     padding: Look.space20
-    onClosed: AppModel.window.dismissNotice()
+    onDismissed: AppModel.window.dismissNotice()
 
-    contentItem: ColumnLayout {
+    body: ColumnLayout {
         spacing: Look.space10
 
         Text {
@@ -42,9 +40,9 @@ ModalSheet {
             kind: Look.Filled
             focus: true
             text: LangStore.english ? "OK" : "확인"
-            onClicked: alert.close()
-            Keys.onReturnPressed: alert.close()
-            Keys.onEnterPressed: alert.close()
+            onClicked: AppModel.window.dismissNotice()
+            Keys.onReturnPressed: AppModel.window.dismissNotice()
+            Keys.onEnterPressed: AppModel.window.dismissNotice()
         }
     }
 }

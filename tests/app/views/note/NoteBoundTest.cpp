@@ -287,14 +287,14 @@ private Q_SLOTS:
     {
         QFETCH(QString, then);
         QVERIFY(start());
-        QObject *dialog = m_rig->find<QObject>(u"exportDialog"_qs);
-        QVERIFY(dialog);
         QTRY_VERIFY(shown(u"exportMenu"_qs));
         RootRig::click(shown(u"exportMenu"_qs));
         QQuickItem *markdown = nullptr;
         QTRY_VERIFY((markdown = shown(u"export-markdown"_qs)));
         RootRig::click(markdown);
-        QTRY_VERIFY(dialog->property("visible").toBool());
+        // The dialog is made the first time an export is asked for.
+        QObject *dialog = nullptr;
+        QTRY_VERIFY((dialog = m_rig->find<QObject>(u"exportDialog"_qs)) && dialog->property("visible").toBool());
         const QString path = dialog->property("selectedFile").toUrl().toLocalFile();
         QCOMPARE(QFileInfo(path).fileName(), u"Note rec-a.md"_qs);
         QFile::remove(path);

@@ -257,8 +257,6 @@ private Q_SLOTS:
     void exportThroughSaveDialog()
     {
         QVERIFY(openLong());
-        QObject *dialog = m_rig->find<QObject>(u"exportDialog"_qs);
-        QVERIFY(dialog);
         const auto choose = [this](const QString &kind) {
             QTRY_VERIFY(shown(u"exportMenu"_qs));
             click(shown(u"exportMenu"_qs));
@@ -267,7 +265,9 @@ private Q_SLOTS:
             click(item);
         };
         choose(u"markdown"_qs);
-        QTRY_VERIFY(dialog->property("visible").toBool());
+        // The dialog is made the first time an export is asked for.
+        QObject *dialog = nullptr;
+        QTRY_VERIFY((dialog = m_rig->find<QObject>(u"exportDialog"_qs)) && dialog->property("visible").toBool());
         const QUrl offered = dialog->property("selectedFile").toUrl();
         QCOMPARE(offered, QUrl::fromLocalFile(QDir::home().filePath(u"Weekly product meeting.md"_qs)));
         QCOMPARE(dialog->property("nameFilters").toStringList(), QStringList{u"Markdown (*.md)"_qs});
