@@ -20,7 +20,7 @@ struct Rig
     InlineEdits edits;
     NoteLists lists;
     DetailState detail;
-    NotePresenter note{&detail, nullptr, &lists.asks, &lists.topics};
+    NotePresenter note{{.detail = &detail, .asks = &lists.asks, .topics = &lists.topics, .editing = &edits}};
     ItemEditor editor;
     QSignalSpy saves{&note, &NotePresenter::saveItemRequested};
     QSignalSpy notices{&note, &NotePresenter::noticeRequested};
@@ -105,8 +105,8 @@ private Q_SLOTS:
         rig.editor.submit();
         QCOMPARE(rig.saves.size(), 1);
         // The queue finished: the row shows the item again.
-        rig.note.setWorking(true);
-        rig.note.setWorking(false);
+        rig.edits.setWorking(true);
+        rig.edits.setWorking(false);
         QVERIFY(!rig.note.document()->pending(u"i1"_s));
     }
 
