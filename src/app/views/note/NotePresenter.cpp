@@ -32,9 +32,10 @@ void NotePresenter::follow(const Sources &sources)
         if (m_templateList->parent() == this)
             m_templateList->deleteLater();
     }
-    for (const QObject *old : {static_cast<const QObject *>(m_player), static_cast<const QObject *>(m_editing)})
-        if (old)
-            disconnect(old, nullptr, this, nullptr);
+    if (m_player)
+        disconnect(m_player, nullptr, this, nullptr);
+    if (m_editing)
+        disconnect(m_editing, nullptr, this, nullptr);
     m_detail = detail;
     m_templateList = templates;
     m_asks = sources.asks;

@@ -4,7 +4,6 @@
 #include "model/LangStore.h"
 #include "model/library/SideListModels.h"
 
-
 // The presenter reads the model's open note and templates, the player, the
 // questions, the topic summary, the edit queue and the names check, and its requests run
 // the model's operations. The presenter and the objects behind it hold the
