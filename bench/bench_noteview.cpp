@@ -55,7 +55,7 @@ Window {
     Loader {
         anchors.fill: parent
         active: win.note !== null
-        sourceComponent: NotePanel { note: win.note; edits: theEdits }
+        sourceComponent: NotePanel { note: win.note; edits: theEdits; folders: [] }
     }
 }
 )";
