@@ -34,14 +34,14 @@ void NotePresenter::follow(const Sources &sources)
     }
     if (m_player)
         disconnect(m_player, nullptr, this, nullptr);
-    if (m_editing)
-        disconnect(m_editing, nullptr, this, nullptr);
+    if (m_edits)
+        disconnect(m_edits, nullptr, this, nullptr);
     m_detail = detail;
     m_templateList = templates;
     m_asks = sources.asks;
     m_topics = sources.topics;
     m_player = sources.player;
-    m_editing = sources.editing;
+    m_edits = sources.edits;
     m_documentRows->setNameChecks(sources.names);
 
     connect(detail, &DetailState::recordingChanged, this, &NotePresenter::showRecording);
@@ -63,8 +63,8 @@ void NotePresenter::follow(const Sources &sources)
     connect(templates, &QAbstractItemModel::dataChanged, this, &NotePresenter::refreshTemplates);
     if (m_player)
         connect(m_player, &PlayerState::changed, this, &NotePresenter::showPlayer);
-    if (m_editing)
-        connect(m_editing, &InlineEdits::workingChanged, this, &NotePresenter::showWorking);
+    if (m_edits)
+        connect(m_edits, &EditQueue::workingChanged, this, &NotePresenter::showWorking);
 
     m_documentRows->setDocument(detail->document());
     m_documentRows->setSegments(detail->segments().value_or(QList<Segment>()));

@@ -7,7 +7,7 @@
 #include "model/names/NameChecks.h"
 #include "model/topics/NoteTopics.h"
 #include "model/note/DocumentListModel.h"
-#include "model/note/InlineEdits.h"
+#include "model/library/EditQueue.h"
 #include "model/player/PlayerState.h"
 #include "model/note/TranscriptListModel.h"
 #include "model/SheetKind.h"
@@ -99,7 +99,7 @@ public:
         AskList *asks = nullptr;
         NoteTopics *topics = nullptr;
         const PlayerState *player = nullptr;
-        const InlineEdits *editing = nullptr; // whether the edit queue is working
+        const EditQueue *edits = nullptr; // the serial chain of the note's server edits
         const NameChecks *names = nullptr;    // the pills on the document's items
     };
 
@@ -123,7 +123,7 @@ public:
     QString playerError() const { return m_player ? m_player->error() : QString(); }
     AskList *asks() const { return m_asks; }
     NoteTopics *topics() const { return m_topics; }
-    bool working() const { return m_editing && m_editing->working(); }
+    bool working() const { return m_edits && m_edits->working(); }
 
     const std::optional<Recording> &recording() const { return m_detail->recording(); }
     const std::optional<Transcript> &transcriptRecord() const { return m_detail->transcript(); }
@@ -225,7 +225,7 @@ private:
     QPointer<AskList> m_asks;
     QPointer<NoteTopics> m_topics;
     QPointer<const PlayerState> m_player;
-    QPointer<const InlineEdits> m_editing;
+    QPointer<const EditQueue> m_edits;
     DocumentListModel *m_documentRows;
     TranscriptListModel *m_transcriptRows;
     QPointer<AppModel> m_model;

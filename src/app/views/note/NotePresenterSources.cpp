@@ -27,7 +27,7 @@ void NotePresenter::setModel(AppModel *model)
             .asks = asks,
             .topics = topics,
             .player = player->state(),
-            .editing = editing,
+            .edits = &edits->queue(),
             .names = model->names()});
     Q_EMIT modelChanged();
     connect(LangStore::instance(), &LangStore::langChanged, this, &NotePresenter::retranslate);
