@@ -55,7 +55,7 @@ Window {
     Loader {
         anchors.fill: parent
         active: win.note !== null
-        sourceComponent: NotePanel { note: win.note; edits: theEdits }
+        sourceComponent: NotePanel { note: win.note; edits: theEdits; folders: [] }
     }
 }
 )";
@@ -171,7 +171,8 @@ int main(int argc, char **argv)
         const long before = residentKb();
         NoteLists lists;
         DetailState detail;
-        NotePresenter note(&detail, nullptr, &lists.asks, &lists.topics);
+        PlayerState player;
+        NotePresenter note({.detail = &detail, .asks = &lists.asks, .topics = &lists.topics, .player = &player});
         clock.restart();
         lastFrame = 0;
         gap = 0;
@@ -200,14 +201,10 @@ int main(int argc, char **argv)
             drawn = false;
             while (!drawn)
                 app.processEvents(QEventLoop::AllEvents, 1);
-            NotePresenter::Player player;
-            player.loaded = true;
-            player.playing = true;
             for (int i = 0; i < 2'000; ++i) {
-                player.positionMs = qint64(i) * 250;
                 QElapsedTimer one;
                 one.start();
-                note.setPlayer(player);
+                player.publish({.loaded = true, .playing = true, .positionMs = qint64(i) * 250});
                 updates.push_back(one.nsecsElapsed() / 1e3);
                 worst = std::max(worst, note.transcript()->lastTouchedRows());
             }

@@ -145,8 +145,9 @@ public:
     Q_INVOKABLE void record(const QString &kind, const QString &source = {}, bool offline = false);
     Q_INVOKABLE void togglePause();
     Q_INVOKABLE void stopRecording();
-    // A bookmark (no text) or a memo at the current recorded time.
-    Q_INVOKABLE void addMark(const QString &text = {});
+    // A bookmark (no text) or a memo at the current recorded time (the
+    // recording view, the tray menu and the shell's command call it).
+    void addMark(const QString &text = {});
     Q_INVOKABLE void agreeAndContinue();
     Q_INVOKABLE void recordWithoutConsent();
     // The consent sheet's Cancel: nothing is recorded, imported or uploaded.
@@ -173,7 +174,7 @@ public:
     // The library views' commands (AppModelLibrary.cpp) that move between notes.
     // A note opens by writing `window.selection`; what is done to a note is on
     // `actions` and `edits`, and takes the note's id.
-    Q_INVOKABLE void go(int delta); // the history: negative steps back
+    void go(int delta); // the history (the shell's commands): negative steps back
     Q_INVOKABLE void openSearchResult(const QString &id);
     // Opens the general sheet of `kind` for `key` (an item id, a segment
     // number, a previewed template id; empty for the other kinds) with what it

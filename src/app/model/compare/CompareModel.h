@@ -89,6 +89,7 @@ class CompareModel : public QObject
     Q_PROPERTY(double differenceRate READ differenceRate NOTIFY resultChanged) // -1: none
     Q_PROPERTY(bool truncated READ truncated NOTIFY resultChanged)
     Q_PROPERTY(bool aligned READ aligned NOTIFY resultChanged)
+    // Words found on one side only: shown joined into one line, never as rows.
     Q_PROPERTY(QStringList onlyOurs READ onlyOurs NOTIFY resultChanged)
     Q_PROPERTY(QStringList onlyOther READ onlyOther NOTIFY resultChanged)
     Q_PROPERTY(qint64 liveFirstTextMs READ liveFirstTextMs NOTIFY timingsChanged)     // -1: none

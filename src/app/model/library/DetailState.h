@@ -6,8 +6,6 @@
 #include "records/TranscriptRecords.h"
 
 #include <QObject>
-#include <QVariantList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -29,16 +27,8 @@ class DetailState : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("owned by AppModel")
 
-    Q_PROPERTY(bool loaded READ loaded NOTIFY recordingChanged)
-    Q_PROPERTY(QVariantMap recording READ recordingMap NOTIFY recordingChanged)
-    Q_PROPERTY(bool hasTranscript READ hasTranscript NOTIFY transcriptChanged)
-    Q_PROPERTY(bool canUndo READ canUndo NOTIFY transcriptChanged)
-    Q_PROPERTY(bool hasDocument READ hasDocument NOTIFY documentChanged)
-    Q_PROPERTY(QString error READ error NOTIFY errorChanged) // empty: none
-    Q_PROPERTY(int focusStart READ focusStart NOTIFY focusChanged) // -1: no focus
-    Q_PROPERTY(int focusEnd READ focusEnd NOTIFY focusChanged)
-    Q_PROPERTY(QVariantList gaps READ gapList NOTIFY gapsChanged)
-    Q_PROPERTY(QVariantList marks READ markList NOTIFY marksChanged)
+    // The views read the open note through NotePresenter; only the tab and the
+    // source mode are published here (the screenshot mode sets them).
     Q_PROPERTY(NoteTab detailTab READ detailTab WRITE setDetailTab NOTIFY detailTabChanged)
     Q_PROPERTY(QString originalMode READ originalMode WRITE setOriginalMode NOTIFY originalModeChanged)
 
@@ -61,15 +51,12 @@ public:
     std::optional<QList<Segment>> segments() const;
 
     bool loaded() const { return m_recording.has_value(); }
-    QVariantMap recordingMap() const;
     bool hasTranscript() const { return m_transcript.has_value(); }
     bool canUndo() const { return m_transcript && m_transcript->canUndo; }
     bool hasDocument() const { return m_document.has_value(); }
-    QString error() const { return m_error; }
-    int focusStart() const { return m_focus ? int(m_focus->first) : -1; }
+    QString error() const { return m_error; } // empty: none
+    int focusStart() const { return m_focus ? int(m_focus->first) : -1; } // -1: no focus
     int focusEnd() const { return m_focus ? int(m_focus->second) : -1; }
-    QVariantList gapList() const;
-    QVariantList markList() const;
     NoteTab detailTab() const { return m_detailTab; }
     // "summary" or "script".
     QString originalMode() const { return m_originalMode; }

@@ -111,11 +111,15 @@ void DocumentListModel::setSegments(const QList<Segment> &segments)
     announceItems({EvidenceLinesRole, EvidenceQuoteRole});
 }
 
-void DocumentListModel::setNames(const std::optional<NameCheck> &names)
+void DocumentListModel::setNameChecks(const NameChecks *names)
 {
     if (names == m_names)
         return;
+    if (m_names)
+        disconnect(m_names, nullptr, this, nullptr);
     m_names = names;
+    if (names)
+        connect(names, &NameChecks::resultChanged, this, [this] { announceItems({NamesPillRole}); });
     announceItems({NamesPillRole});
 }
 
@@ -219,8 +223,11 @@ QVariant DocumentListModel::data(const QModelIndex &index, int role) const
         return ItemTexts::mainText(section, item, pendingPtr);
     case MetaRole:
         return ItemTexts::metaLine(section, item);
-    case NamesPillRole:
-        return ItemTexts::namesPill(m_names, ItemTexts::mainText(section, item, pendingPtr));
+    case NamesPillRole: {
+        static const std::optional<NameCheck> unchecked;
+        return ItemTexts::namesPill(m_names ? m_names->result() : unchecked,
+                                    ItemTexts::mainText(section, item, pendingPtr));
+    }
     case ReviewPillRole:
         return ItemTexts::reviewPill(item);
     case NeedsReviewRole:

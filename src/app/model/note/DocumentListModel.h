@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/lists/KeyedListModel.h"
+#include "model/names/NameChecks.h"
 
 #include "records/DocumentRecords.h"
 #include "records/ItemDraft.h"
@@ -10,6 +11,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -82,7 +84,8 @@ public:
     void setTemplateSections(const QList<TemplateSection> &sections);
     // Announces the texts that follow the UI language again.
     void retranslate();
-    void setNames(const std::optional<NameCheck> &names);
+    // The names check whose pills the items show, read where it lives; none: no pills.
+    void setNameChecks(const NameChecks *names);
     // The values of an item's save under way, shown until the item changes or
     // the edit queue stops; none clears.
     void setPending(const QString &itemId, const std::optional<ItemDraft> &draft);
@@ -112,7 +115,7 @@ private:
 
     QList<Segment> m_segments;
     QList<TemplateSection> m_templateSections;
-    std::optional<NameCheck> m_names;
+    QPointer<const NameChecks> m_names;
     QHash<QString, std::optional<ItemDraft>> m_pending;
     mutable QHash<QString, ShownEvidence> m_evidence; // by row key
 };

@@ -44,6 +44,8 @@ class TranscriptListModel : public KeyedListModel<TranscriptRow>
     QML_UNCREATABLE("owned by the note state")
 
     Q_PROPERTY(bool hasTranscript READ hasTranscript NOTIFY contentChanged)
+    // The gaps after the last line: a handful of lines in the list's footer,
+    // changed only with the content, so not a list model of their own.
     Q_PROPERTY(QVariantList gapsAfter READ gapsAfter NOTIFY contentChanged)
     // The row of the focus's lower end, -1 without a focus; changes only when the
     // focus does, so a view scrolls once per new focus.

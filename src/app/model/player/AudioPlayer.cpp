@@ -5,6 +5,7 @@
 #include "text/Lang.h"
 
 #include <QAudioOutput>
+#include <algorithm>
 #include <QCoroFuture>
 #include <QMediaPlayer>
 #include <QPointer>
@@ -61,6 +62,8 @@ void AudioPlayer::ensurePlayer()
     m_player->setAudioOutput(m_output);
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &AudioPlayer::onMediaStatus);
     connect(m_player, &QMediaPlayer::playbackStateChanged, this, &AudioPlayer::poll);
+    // The seek bar needs a length even when the recording has none.
+    connect(m_player, &QMediaPlayer::durationChanged, this, &AudioPlayer::setDurationMs);
     connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString &text) {
         // A stream that breaks or cannot be read leaves the player stopped; say why.
         if (error == QMediaPlayer::NoError || m_recordingId.isEmpty())
@@ -257,32 +260,35 @@ void AudioPlayer::poll()
 
 void AudioPlayer::setLoaded(bool loaded)
 {
-    if (m_loaded == loaded)
-        return;
-    m_loaded = loaded;
-    Q_EMIT loadedChanged();
+    PlayerState::Value v = m_state->value();
+    v.loaded = loaded;
+    m_state->publish(v);
 }
 
 void AudioPlayer::setPlaying(bool playing)
 {
-    if (m_playing == playing)
-        return;
-    m_playing = playing;
-    Q_EMIT playingChanged();
+    PlayerState::Value v = m_state->value();
+    v.playing = playing;
+    m_state->publish(v);
 }
 
 void AudioPlayer::setPositionMs(qint64 ms)
 {
-    if (m_positionMs == ms)
-        return;
-    m_positionMs = ms;
-    Q_EMIT positionMsChanged();
+    PlayerState::Value v = m_state->value();
+    v.positionMs = ms;
+    m_state->publish(v);
 }
 
 void AudioPlayer::setError(const QString &error)
 {
-    if (m_error == error)
-        return;
-    m_error = error;
-    Q_EMIT errorChanged();
+    PlayerState::Value v = m_state->value();
+    v.error = error;
+    m_state->publish(v);
+}
+
+void AudioPlayer::setDurationMs(qint64 ms)
+{
+    PlayerState::Value v = m_state->value();
+    v.durationMs = std::max<qint64>(0, ms);
+    m_state->publish(v);
 }

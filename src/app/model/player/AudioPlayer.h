@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/player/PlayerState.h"
 #include "records/TranscriptRecords.h"
 
 #include <QCoroTask>
@@ -20,8 +21,8 @@ class QThreadPool;
 
 // Plays the selected recording's audio, streamed from the link the server gives.
 // Owns at most one media player: made by the first play and kept for the
-// object's life, so loading another recording replaces the player's source. The published state (loaded, playing, position,
-// error) follows the player through a 250 ms poll of its position and its state
+// object's life, so loading another recording replaces the player's source. The published state (`state`: loaded,
+// playing, position, length, error) follows the player through a 250 ms poll of its position and its state
 // signals, and changes only when a value really changes.
 //
 // Main thread only. The link is fetched on the given pool; after it arrives the
@@ -32,10 +33,6 @@ class AudioPlayer : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("owned by AppModel")
 
-    Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
-    Q_PROPERTY(bool playing READ playing NOTIFY playingChanged)
-    Q_PROPERTY(qint64 positionMs READ positionMs NOTIFY positionMsChanged)
-    Q_PROPERTY(QString error READ error NOTIFY errorChanged) // empty: none
 
 public:
     static constexpr int pollMs = 250;
@@ -45,10 +42,12 @@ public:
                 QThreadPool *pool = nullptr, QObject *parent = nullptr);
     ~AudioPlayer() override;
 
-    bool loaded() const { return m_loaded; }
-    bool playing() const { return m_playing; }
-    qint64 positionMs() const { return m_positionMs; }
-    QString error() const { return m_error; }
+    // What it shows of itself; the note panel reads it.
+    const PlayerState *state() const { return m_state; }
+    bool loaded() const { return m_state->loaded(); }
+    bool playing() const { return m_state->playing(); }
+    qint64 positionMs() const { return m_state->positionMs(); }
+    QString error() const { return m_state->error(); }
 
     // Plays the selected recording from `ms` (negative counts as 0), fetching its
     // link first unless its audio is loaded or being loaded already.
@@ -73,12 +72,6 @@ public:
     // The recording whose audio is loaded or being loaded; empty when none.
     QString recordingId() const { return m_recordingId; }
 
-Q_SIGNALS:
-    void loadedChanged();
-    void playingChanged();
-    void positionMsChanged();
-    void errorChanged();
-
 private:
     void ensurePlayer();
     QCoro::Task<> load(QString id, quint64 generation);
@@ -92,6 +85,7 @@ private:
     void setPlaying(bool playing);
     void setPositionMs(qint64 ms);
     void setError(const QString &error);
+    void setDurationMs(qint64 ms);
 
     std::shared_ptr<const NotesAPI> m_api;
     std::function<std::optional<QString>()> m_selection;
@@ -107,8 +101,5 @@ private:
     quint64 m_generation = 0;   // bumped by stop(): a load of an older generation is dropped
     std::optional<qint64> m_pendingMs; // where to start once the source can seek
 
-    bool m_loaded = false;
-    bool m_playing = false;
-    qint64 m_positionMs = 0;
-    QString m_error;
+    PlayerState *m_state = new PlayerState(this);
 };

@@ -69,7 +69,8 @@ public:
     ~NoteShare() override;
 
     // The export menu's choices, in order: {kind, label, extension}; and the copy
-    // menu's: {format, label}. Labels in the UI language of the moment.
+    // menu's: {format, label}. Labels in the UI language of the moment. Fixed
+    // choices read when a menu opens, so plain lists rather than list models.
     Q_INVOKABLE QVariantList fileKinds() const;
     Q_INVOKABLE QVariantList copyFormats() const;
 

@@ -24,8 +24,8 @@ QtObject {
     readonly property Component entry: Component {
         Platform.MenuItem {
             property TrayMenu owner
-            property string action
-            onTriggered: owner.trigger(action)
+            property int command: -1
+            onTriggered: owner.trigger(command)
         }
     }
 
@@ -35,7 +35,7 @@ QtObject {
         const entries = filler.content.entries
         let same = filler.items.length === entries.length
         for (let i = 0; same && i < entries.length; ++i)
-            same = filler.items[i].action === entries[i].action && filler.items[i].separator === (entries[i].kind === "separator")
+            same = filler.items[i].command === entries[i].command && filler.items[i].separator === (entries[i].kind === "separator")
         if (same) {
             for (let i = 0; i < entries.length; ++i)
                 filler.items[i].text = entries[i].text
@@ -52,7 +52,7 @@ QtObject {
             const item = filler.entry.createObject(filler.menu, {
                 text: e.text,
                 owner: filler.content,
-                action: e.action,
+                command: e.command,
                 separator: e.kind === "separator",
                 // The state line cannot be chosen; no action is ever disabled.
                 enabled: e.kind !== "text"

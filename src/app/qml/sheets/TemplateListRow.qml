@@ -6,14 +6,16 @@ import Ostrel
 AbstractButton {
     id: row
 
-    required property var modelData
+    required property string templateId
+    required property string name
+    required property string kindLabel
     property bool selected: false
 
     signal picked(string id)
 
-    objectName: "templateRow-" + modelData.id
+    objectName: "templateRow-" + row.templateId
     implicitHeight: contentItem.implicitHeight
-    onClicked: row.picked(row.modelData.id)
+    onClicked: row.picked(row.templateId)
 
     background: Rectangle {
         x: 6
@@ -30,7 +32,7 @@ AbstractButton {
 
         Text {
             width: row.width - 24
-            text: row.modelData.name
+            text: row.name
             font: row.selected ? Look.font(Look.body.pixelSize, Font.DemiBold) : Look.body
             color: Look.text
             elide: Text.ElideRight
@@ -38,7 +40,7 @@ AbstractButton {
         }
         Text {
             width: row.width - 24
-            text: row.modelData.kindLabel
+            text: row.kindLabel
             font: Look.caption
             color: Look.textSecondary
             textFormat: Text.PlainText

@@ -94,12 +94,12 @@ SheetPage {
                     Repeater {
                         id: builtinRepeater
 
-                        model: LangText.follow(manager.builtinRows)
+                        model: manager.builtinRows
 
                         TemplateListRow {
                             id: builtinRow
                             width: templateColumn.width
-                            selected: manager.pickedId === builtinRow.modelData.id
+                            selected: manager.pickedId === builtinRow.templateId
                             onPicked: id => manager.pick(id)
                         }
                     }
@@ -107,12 +107,12 @@ SheetPage {
                     Repeater {
                         id: ownRepeater
 
-                        model: LangText.follow(manager.myRows)
+                        model: manager.myRows
 
                         TemplateListRow {
                             id: ownRow
                             width: templateColumn.width
-                            selected: manager.pickedId === ownRow.modelData.id
+                            selected: manager.pickedId === ownRow.templateId
                             onPicked: id => manager.pick(id)
                         }
                     }

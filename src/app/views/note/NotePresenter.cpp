@@ -9,19 +9,18 @@
 
 using namespace Qt::StringLiterals;
 
-NotePresenter::NotePresenter(DetailState *detail, TemplateListModel *templates, AskList *asks, NoteTopics *topics,
-                             QObject *parent)
+NotePresenter::NotePresenter(const Sources &sources, QObject *parent)
     : QObject(parent)
-    , m_asks(asks)
-    , m_topics(topics)
     , m_documentRows(new DocumentListModel(this))
     , m_transcriptRows(new TranscriptListModel(this))
 {
-    follow(detail ? detail : new DetailState(this), templates ? templates : new TemplateListModel(this));
+    follow(sources);
 }
 
-void NotePresenter::follow(DetailState *detail, TemplateListModel *templates)
+void NotePresenter::follow(const Sources &sources)
 {
+    DetailState *detail = sources.detail ? sources.detail : new DetailState(this);
+    TemplateListModel *templates = sources.templates ? sources.templates : new TemplateListModel(this);
     // The empty note and list a presenter made for itself end when it is given the real ones.
     if (m_detail) {
         disconnect(m_detail, nullptr, this, nullptr);
@@ -33,8 +32,17 @@ void NotePresenter::follow(DetailState *detail, TemplateListModel *templates)
         if (m_templateList->parent() == this)
             m_templateList->deleteLater();
     }
+    if (m_player)
+        disconnect(m_player, nullptr, this, nullptr);
+    if (m_edits)
+        disconnect(m_edits, nullptr, this, nullptr);
     m_detail = detail;
     m_templateList = templates;
+    m_asks = sources.asks;
+    m_topics = sources.topics;
+    m_player = sources.player;
+    m_edits = sources.edits;
+    m_documentRows->setNameChecks(sources.names);
 
     connect(detail, &DetailState::recordingChanged, this, &NotePresenter::showRecording);
     connect(detail, &DetailState::documentChanged, this, &NotePresenter::showDocument);
@@ -53,6 +61,10 @@ void NotePresenter::follow(DetailState *detail, TemplateListModel *templates)
     connect(templates, &QAbstractItemModel::rowsRemoved, this, &NotePresenter::refreshTemplates);
     connect(templates, &QAbstractItemModel::rowsMoved, this, &NotePresenter::refreshTemplates);
     connect(templates, &QAbstractItemModel::dataChanged, this, &NotePresenter::refreshTemplates);
+    if (m_player)
+        connect(m_player, &PlayerState::changed, this, &NotePresenter::showPlayer);
+    if (m_edits)
+        connect(m_edits, &EditQueue::workingChanged, this, &NotePresenter::showWorking);
 
     m_documentRows->setDocument(detail->document());
     m_documentRows->setSegments(detail->segments().value_or(QList<Segment>()));
@@ -64,6 +76,24 @@ void NotePresenter::follow(DetailState *detail, TemplateListModel *templates)
     Q_EMIT errorChanged();
     Q_EMIT detailTabChanged();
     Q_EMIT originalModeChanged();
+    showPlayer();
+    Q_EMIT workingChanged();
+}
+
+void NotePresenter::showPlayer()
+{
+    // The row under the position is marked while the audio plays.
+    const bool playing = m_player && m_player->loaded() && m_player->playing();
+    m_transcriptRows->setPosition(playing ? std::optional(m_player->positionMs()) : std::nullopt);
+    Q_EMIT playerChanged();
+}
+
+void NotePresenter::showWorking()
+{
+    // The edit queue finished: saves under way are over, whatever their outcome.
+    if (!working())
+        m_documentRows->clearPending();
+    Q_EMIT workingChanged();
 }
 
 void NotePresenter::showRecording()
@@ -91,11 +121,6 @@ void NotePresenter::showTranscript()
     refreshTranscriptRows();
     m_documentRows->setSegments(m_detail->segments().value_or(QList<Segment>()));
     Q_EMIT transcriptChanged();
-}
-
-void NotePresenter::setPlayPosition(std::optional<qint64> positionMs)
-{
-    m_transcriptRows->setPosition(positionMs);
 }
 
 void NotePresenter::refreshTranscriptRows()
@@ -181,24 +206,6 @@ QVariantList NotePresenter::marks() const
                                 {u"text"_s, m.text && !m.text->isEmpty() ? *m.text : T(u"북마크"_s, u"Bookmark"_s)}});
     }
     return list;
-}
-
-void NotePresenter::setPlayer(const Player &player)
-{
-    m_player = player;
-    setPlayPosition(player.loaded && player.playing ? std::optional(player.positionMs) : std::nullopt);
-    Q_EMIT playerChanged();
-}
-
-void NotePresenter::setWorking(bool working)
-{
-    if (working == m_working)
-        return;
-    m_working = working;
-    // The edit queue finished: saves under way are over, whatever their outcome.
-    if (!working)
-        m_documentRows->clearPending();
-    Q_EMIT workingChanged();
 }
 
 void NotePresenter::refreshTemplates()

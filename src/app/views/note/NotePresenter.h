@@ -4,8 +4,11 @@
 #include "model/asks/AskList.h"
 #include "model/library/DetailState.h"
 #include "model/library/SideListModels.h"
+#include "model/names/NameChecks.h"
 #include "model/topics/NoteTopics.h"
 #include "model/note/DocumentListModel.h"
+#include "model/library/EditQueue.h"
+#include "model/player/PlayerState.h"
 #include "model/note/TranscriptListModel.h"
 #include "model/SheetKind.h"
 
@@ -25,9 +28,10 @@
 // What the note panel shows of the open note, ready for the views: the chips,
 // the processing state, the document and transcript rows and the marks. It
 // reads the open note (DetailState, which also owns the panel's tab and the
-// source tab's mode) and the library's templates where they live, announcing
-// its texts again when they change, and derives every text in C++, so the
-// views only bind. Texts follow the UI language of the moment: `retranslate()`
+// source tab's mode), the library's templates, the player, the edit queue's
+// state and the names check where they live, keeping no copy of them; it
+// announces its texts again when they change, and derives every text in C++,
+// so the views only bind. Texts follow the UI language of the moment: `retranslate()`
 // announces them again after a language switch. Main thread only.
 class NotePresenter : public QObject
 {
@@ -65,7 +69,7 @@ class NotePresenter : public QObject
     // The panel's tab and the source tab's mode, as the open note keeps them.
     Q_PROPERTY(DetailState::NoteTab detailTab READ detailTab WRITE setDetailTab NOTIFY detailTabChanged)
     Q_PROPERTY(QString originalMode READ originalMode WRITE setOriginalMode NOTIFY originalModeChanged)
-    // The player as the model publishes it.
+    // The player as it publishes itself.
     Q_PROPERTY(bool playing READ playing NOTIFY playerChanged)
     Q_PROPERTY(double positionMs READ positionMs NOTIFY playerChanged)
     Q_PROPERTY(double playerDurationMs READ playerDurationMs NOTIFY playerChanged)
@@ -75,6 +79,8 @@ class NotePresenter : public QObject
     Q_PROPERTY(bool working READ working NOTIFY workingChanged)
     Q_PROPERTY(NoteTopics *topics READ topics NOTIFY modelChanged)
     // The templates of the note's kind for the template menu: [{id, name, item}].
+    // `marks` and `templates` stay lists of maps: a note's marks change only
+    // with a reload of the note, and the menu makes its rows when it opens.
     Q_PROPERTY(QVariantList templates READ templates NOTIFY templatesChanged)
     Q_PROPERTY(DocumentListModel *document READ document CONSTANT)
     // The model whose open note this shows; set once by the view that makes it,
@@ -83,27 +89,27 @@ class NotePresenter : public QObject
     Q_PROPERTY(TranscriptListModel *transcript READ transcript CONSTANT)
 
 public:
-    // Shows `detail` and offers the templates of `templates` that fit its note's
-    // kind; without them, an empty note of its own (until `setModel`). Both
-    // outlive the presenter.
-    // `asks` and `topics` are the model's lists of the open note, shown as they are.
-    explicit NotePresenter(DetailState *detail, TemplateListModel *templates = nullptr, AskList *asks = nullptr,
-                           NoteTopics *topics = nullptr, QObject *parent = nullptr);
-    explicit NotePresenter(QObject *parent = nullptr) : NotePresenter(nullptr, nullptr, nullptr, nullptr, parent) {}
+    // The objects that own what the panel shows; each outlives the presenter.
+    struct Sources
+    {
+        DetailState *detail = nullptr; // none: an empty note of its own
+        // Offered in the template menu when they fit the note's kind; none: no templates.
+        TemplateListModel *templates = nullptr;
+        // The model's lists of the open note, shown as they are.
+        AskList *asks = nullptr;
+        NoteTopics *topics = nullptr;
+        const PlayerState *player = nullptr;
+        const EditQueue *edits = nullptr; // the serial chain of the note's server edits
+        const NameChecks *names = nullptr;    // the pills on the document's items
+    };
+
+    explicit NotePresenter(const Sources &sources, QObject *parent = nullptr);
+    // Shows an empty note until `setModel`.
+    explicit NotePresenter(QObject *parent = nullptr) : NotePresenter(Sources{}, parent) {}
 
     AppModel *model() const { return m_model; }
     // Follows the model's open note and runs the panel's requests on it (once).
     void setModel(AppModel *model);
-    struct Player
-    {
-        bool loaded = false;
-        bool playing = false;
-        qint64 positionMs = 0;
-        qint64 durationMs = 0; // the player's own; 0 until known
-        QString error;
-    };
-    void setPlayer(const Player &player);
-    void setWorking(bool working);
     QVariantList templates() const;
 
     // The tab and mode are the open note's: a write goes to it.
@@ -111,13 +117,13 @@ public:
     void setDetailTab(DetailState::NoteTab tab) { m_detail->setDetailTab(tab); }
     QString originalMode() const { return m_detail->originalMode(); }
     void setOriginalMode(const QString &mode) { m_detail->setOriginalMode(mode); }
-    bool playing() const { return m_player.playing; }
-    qint64 positionMs() const { return m_player.positionMs; }
-    qint64 playerDurationMs() const { return m_player.durationMs; }
-    QString playerError() const { return m_player.error; }
+    bool playing() const { return m_player && m_player->playing(); }
+    qint64 positionMs() const { return m_player ? m_player->positionMs() : 0; }
+    qint64 playerDurationMs() const { return m_player ? m_player->durationMs() : 0; }
+    QString playerError() const { return m_player ? m_player->error() : QString(); }
     AskList *asks() const { return m_asks; }
     NoteTopics *topics() const { return m_topics; }
-    bool working() const { return m_working; }
+    bool working() const { return m_edits && m_edits->working(); }
 
     const std::optional<Recording> &recording() const { return m_detail->recording(); }
     const std::optional<Transcript> &transcriptRecord() const { return m_detail->transcript(); }
@@ -199,16 +205,16 @@ Q_SIGNALS:
     void modelChanged();
 
 private:
-    // Reads `detail` and `templates` from now on and announces what they hold.
-    void follow(DetailState *detail, TemplateListModel *templates);
+    // Reads `sources` from now on and announces what they hold.
+    void follow(const Sources &sources);
+    void showPlayer();
+    void showWorking();
     void showRecording();
     void showDocument();
     void showTranscript();
     void refreshTranscriptRows();
     void refreshTemplates();
     void refreshTemplateSections();
-    // The player's position while it is loaded and playing; none otherwise.
-    void setPlayPosition(std::optional<qint64> positionMs);
 
     DetailState *m_detail = nullptr;
     TemplateListModel *m_templateList = nullptr;
@@ -216,10 +222,10 @@ private:
     std::optional<QString> m_rowsStartedAt;
     // The library's templates of the open note's kind, in the library's order.
     QList<TemplateInfo> m_templates;
-    Player m_player;
     QPointer<AskList> m_asks;
     QPointer<NoteTopics> m_topics;
-    bool m_working = false;
+    QPointer<const PlayerState> m_player;
+    QPointer<const EditQueue> m_edits;
     DocumentListModel *m_documentRows;
     TranscriptListModel *m_transcriptRows;
     QPointer<AppModel> m_model;

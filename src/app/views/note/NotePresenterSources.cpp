@@ -4,10 +4,8 @@
 #include "model/LangStore.h"
 #include "model/library/SideListModels.h"
 
-#include <QMediaPlayer>
-
-// The presenter reads the model's open note and templates, follows the player,
-// the questions, the topic summary and the names check, and its requests run
+// The presenter reads the model's open note and templates, the player, the
+// questions, the topic summary, the edit queue and the names check, and its requests run
 // the model's operations. The presenter and the objects behind it hold the
 // logic; this file only connects them, once, when the view hands the model over.
 void NotePresenter::setModel(AppModel *model)
@@ -15,43 +13,24 @@ void NotePresenter::setModel(AppModel *model)
     if (m_model || !model)
         return;
     m_model = model;
-    m_asks = model->asks();
-    m_topics = model->topics();
-    Q_EMIT modelChanged();
     DetailState *detail = model->detail();
     AudioPlayer *player = model->player();
     AskList *asks = model->asks();
     NoteTopics *topics = model->topics();
-    NameChecks *names = model->names();
     NoteEdits *edits = model->edits();
     InlineEdits *editing = model->editing();
 
-    // The open note (with the panel's tab and mode) and the library's templates.
-    follow(detail, model->library()->templates());
-
-    // The note tools.
-    const auto showPlayer = [=, this] {
-        NotePresenter::Player p;
-        p.loaded = player->loaded();
-        p.playing = player->playing();
-        p.positionMs = player->positionMs();
-        p.error = player->error();
-        // The seek bar needs a length even when the recording has none.
-        if (const QMediaPlayer *media = player->mediaPlayer())
-            p.durationMs = std::max<qint64>(0, media->duration());
-        setPlayer(p);
-    };
-    connect(player, &AudioPlayer::loadedChanged, this, showPlayer);
-    connect(player, &AudioPlayer::playingChanged, this, showPlayer);
-    connect(player, &AudioPlayer::positionMsChanged, this, showPlayer);
-    connect(player, &AudioPlayer::errorChanged, this, showPlayer);
-
-    connect(names, &NameChecks::resultChanged, this, [=, this] { document()->setNames(names->result()); });
-    const auto showWorking = [=, this] { setWorking(edits->working()); };
-    connect(edits, &NoteEdits::workingChanged, this, showWorking);
+    // What the panel shows, read where it lives: the open note (with the
+    // panel's tab and mode), the library's templates and the note tools.
+    follow({.detail = detail,
+            .templates = model->library()->templates(),
+            .asks = asks,
+            .topics = topics,
+            .player = player->state(),
+            .edits = &edits->queue(),
+            .names = model->names()});
+    Q_EMIT modelChanged();
     connect(LangStore::instance(), &LangStore::langChanged, this, &NotePresenter::retranslate);
-    showPlayer();
-    showWorking();
 
     // What the panel asks for.
     connect(this, &NotePresenter::renameRequested, model->actions(), &NoteActions::rename);

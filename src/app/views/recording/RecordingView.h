@@ -36,6 +36,9 @@ class RecordingView : public QObject
     Q_PROPERTY(QString startChip READ startChip NOTIFY changed)
     Q_PROPERTY(QString sourceChip READ sourceChip NOTIFY changed)
     Q_PROPERTY(QString folderChip READ folderChip NOTIFY changed)
+    // The entry lists here are a menu's few choices or the panel's one or two
+    // warning lines, read whole when shown: they hold no view state a keyed
+    // list model would keep.
     Q_PROPERTY(QStringList folderEntries READ folderEntries NOTIFY changed)
     Q_PROPERTY(QString contextChip READ contextChip NOTIFY changed)
 

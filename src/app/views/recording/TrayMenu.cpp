@@ -20,9 +20,9 @@ QList<TrayMenu::Entry> TrayMenu::entriesFor(const State &s)
                                              : s.meetingHint,
                      {}};
         out << Entry{K::action, T(QStringLiteral("강의 녹음 시작"), QStringLiteral("Record lecture")),
-                     QStringLiteral("lecture")};
+                     RecordLecture};
         out << Entry{K::action, T(QStringLiteral("회의 녹음 시작"), QStringLiteral("Record meeting")),
-                     QStringLiteral("meeting")};
+                     RecordMeeting};
     } else {
         const QString head = s.paused ? T(QStringLiteral("일시정지 "), QStringLiteral("Paused "))
                                       : T(QStringLiteral("녹음 중 "), QStringLiteral("Recording "));
@@ -30,20 +30,20 @@ QList<TrayMenu::Entry> TrayMenu::entriesFor(const State &s)
         out << Entry{K::action,
                      s.paused ? T(QStringLiteral("이어서 녹음"), QStringLiteral("Resume recording"))
                               : T(QStringLiteral("일시정지"), QStringLiteral("Pause")),
-                     QStringLiteral("pause")};
+                     PauseOrResume};
         out << Entry{K::action, T(QStringLiteral("녹음 끝내기"), QStringLiteral("Stop recording")),
-                     QStringLiteral("stop")};
-        out << Entry{K::action, T(QStringLiteral("북마크"), QStringLiteral("Bookmark")), QStringLiteral("bookmark")};
+                     StopRecording};
+        out << Entry{K::action, T(QStringLiteral("북마크"), QStringLiteral("Bookmark")), Bookmark};
         out << Entry{K::action,
                      s.captionsShown ? T(QStringLiteral("자막 창 숨기기"), QStringLiteral("Hide Captions"))
                                      : T(QStringLiteral("자막 창 보이기"), QStringLiteral("Show Captions")),
-                     QStringLiteral("captions")};
+                     ToggleCaptions};
     }
     out << Entry{K::separator, {}, {}};
-    out << Entry{K::action, T(QStringLiteral("창 열기"), QStringLiteral("Open window")), QStringLiteral("window")};
-    out << Entry{K::action, T(QStringLiteral("할 일"), QStringLiteral("To-dos")), QStringLiteral("todos")};
+    out << Entry{K::action, T(QStringLiteral("창 열기"), QStringLiteral("Open window")), OpenWindow};
+    out << Entry{K::action, T(QStringLiteral("할 일"), QStringLiteral("To-dos")), OpenTodos};
     out << Entry{K::separator, {}, {}};
-    out << Entry{K::action, T(QStringLiteral("Ostrel 끝내기"), QStringLiteral("Quit Ostrel")), QStringLiteral("quit")};
+    out << Entry{K::action, T(QStringLiteral("Ostrel 끝내기"), QStringLiteral("Quit Ostrel")), Quit};
     return out;
 }
 
@@ -90,7 +90,7 @@ QVariantList TrayMenu::entries() const
     for (const Entry &e : m_entries)
         out << QVariantMap{{QStringLiteral("kind"), QString::fromLatin1(kinds[int(e.kind)])},
                            {QStringLiteral("text"), e.text},
-                           {QStringLiteral("action"), e.action}};
+                           {QStringLiteral("command"), e.command ? int(*e.command) : -1}};
     return out;
 }
 
@@ -128,26 +128,41 @@ void TrayMenu::showWindow()
     Q_EMIT openWindowRequested();
 }
 
-void TrayMenu::trigger(const QString &action)
+void TrayMenu::trigger(Command command)
 {
-    if (action == u"quit") {
+    if (command == Quit) {
         QCoreApplication::quit();
         return;
     }
-    if (action == u"window" || action == u"todos" || action == u"lecture" || action == u"meeting")
+    if (command == OpenWindow || command == OpenTodos || command == RecordLecture || command == RecordMeeting)
         showWindow();
     if (!m_model)
         return;
-    if (action == u"lecture" || action == u"meeting")
-        m_model->record(action);
-    else if (action == u"pause")
+    switch (command) {
+    case RecordLecture:
+        m_model->record(QStringLiteral("lecture"));
+        break;
+    case RecordMeeting:
+        m_model->record(QStringLiteral("meeting"));
+        break;
+    case PauseOrResume:
         m_model->togglePause();
-    else if (action == u"stop")
+        break;
+    case StopRecording:
         m_model->stopRecording();
-    else if (action == u"bookmark")
+        break;
+    case Bookmark:
         m_model->addMark();
-    else if (action == u"captions" && m_captions)
-        m_captions->toggle();
-    else if (action == u"todos")
+        break;
+    case ToggleCaptions:
+        if (m_captions)
+            m_captions->toggle();
+        break;
+    case OpenTodos:
         m_model->openTodos();
+        break;
+    case OpenWindow:
+    case Quit:
+        break;
+    }
 }

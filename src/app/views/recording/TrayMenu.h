@@ -9,6 +9,8 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 // The content of the tray icon's menu: the recording's state and controls (or
 // the two starts while idle), then the window, the to-dos and quit. Entries
 // are worked out again whenever the session, the meeting hint or the captions
@@ -21,16 +23,33 @@ class TrayMenu : public QObject
 
     Q_PROPERTY(AppModel *model READ model WRITE setModel NOTIFY modelChanged)
     Q_PROPERTY(CaptionPanel *captions READ captions WRITE setCaptions NOTIFY modelChanged)
-    // Each entry a map: "kind" ("text", "action", "separator"), "text", "action".
+    // Each entry a map: "kind" ("text", "action", "separator"), "text", and
+    // "command" (a Command; -1 on the entries that do not act). Not a list
+    // model: the entries fill a platform menu, which has no view to keep, and
+    // its filler changes the texts in place while the shape stays.
     Q_PROPERTY(QVariantList entries READ entries NOTIFY entriesChanged)
 
 public:
+    // What an entry does when chosen.
+    enum Command {
+        RecordLecture,
+        RecordMeeting,
+        PauseOrResume,
+        StopRecording,
+        Bookmark,
+        ToggleCaptions,
+        OpenWindow,
+        OpenTodos,
+        Quit,
+    };
+    Q_ENUM(Command)
+
     struct Entry
     {
         enum class Kind { text, action, separator };
         Kind kind = Kind::action;
         QString text;
-        QString action; // what `trigger` runs
+        std::optional<Command> command; // set on the action entries only
 
         bool operator==(const Entry &) const = default;
     };
@@ -53,9 +72,8 @@ public:
     void setCaptions(CaptionPanel *captions);
     QVariantList entries() const;
 
-    // Runs an entry's action: "lecture", "meeting", "pause", "stop", "bookmark",
-    // "captions", "window", "todos", "quit".
-    Q_INVOKABLE void trigger(const QString &action);
+    // Runs an entry's command; the starts and the to-dos bring the window forward.
+    Q_INVOKABLE void trigger(TrayMenu::Command command);
 
 Q_SIGNALS:
     void modelChanged();

@@ -25,7 +25,8 @@ public:
     };
 
     static QList<Row> rows();
-    // The rows as maps with "keys" and "text", for the sheet's repeater.
+    // The rows as maps with "keys" and "text", for the sheet's repeater (a
+    // fixed table, so a plain list rather than a list model).
     Q_INVOKABLE static QVariantList list();
     Q_INVOKABLE static QString title();
     Q_INVOKABLE static QString close();

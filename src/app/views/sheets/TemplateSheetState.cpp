@@ -1,6 +1,7 @@
 #include "views/sheets/TemplateSheetState.h"
 
 #include "texts/RecordingTexts.h"
+#include "model/LangStore.h"
 #include "model/library/SideListModels.h"
 #include "views/sheets/TemplateDraft.h"
 #include "text/Lang.h"
@@ -11,18 +12,11 @@
 #include <array>
 #include <cmath>
 
-namespace {
-
-QVariantMap rowOf(const TemplateInfo &t)
+TemplateSheetState::TemplateSheetState(QObject *parent) : QObject(parent)
 {
-    return {{u"id"_qs, t.id},
-            {u"name"_qs, TemplateNames::display(t.id, t.name)},
-            {u"kindLabel"_qs, TemplateSheetState::kindLabel(t.kind)}};
+    connect(LangStore::instance(), &LangStore::langChanged, m_builtinRows, &TemplateRows::retranslate);
+    connect(LangStore::instance(), &LangStore::langChanged, m_myRows, &TemplateRows::retranslate);
 }
-
-} // namespace
-
-TemplateSheetState::TemplateSheetState(QObject *parent) : QObject(parent) {}
 
 void TemplateSheetState::setModel(AppModel *model)
 {
@@ -57,38 +51,24 @@ void TemplateSheetState::setSource(TemplateListModel *source)
         disconnect(m_source, nullptr, this, nullptr);
     m_source = source;
     if (m_source) {
-        const auto relay = [this] { Q_EMIT listChanged(); };
+        const auto relay = [this] {
+            m_builtinRows->show(list());
+            m_myRows->show(list());
+        };
         connect(m_source, &QAbstractItemModel::modelReset, this, relay);
         connect(m_source, &QAbstractItemModel::rowsInserted, this, relay);
         connect(m_source, &QAbstractItemModel::rowsRemoved, this, relay);
         connect(m_source, &QAbstractItemModel::rowsMoved, this, relay);
         connect(m_source, &QAbstractItemModel::dataChanged, this, relay);
     }
+    m_builtinRows->show(list());
+    m_myRows->show(list());
     Q_EMIT sourceChanged();
-    Q_EMIT listChanged();
 }
 
 QList<TemplateInfo> TemplateSheetState::list() const
 {
     return m_source ? m_source->items() : QList<TemplateInfo>();
-}
-
-QVariantList TemplateSheetState::builtinRows() const
-{
-    QVariantList rows;
-    for (const TemplateInfo &t : list())
-        if (t.scope == QStringLiteral("builtin"))
-            rows.append(rowOf(t));
-    return rows;
-}
-
-QVariantList TemplateSheetState::myRows() const
-{
-    QVariantList rows;
-    for (const TemplateInfo &t : list())
-        if (t.scope != QStringLiteral("builtin"))
-            rows.append(rowOf(t));
-    return rows;
 }
 
 bool TemplateSheetState::valid() const

@@ -14,6 +14,7 @@
 
 #include "model/app/AppModel.h"
 #include "model/library/SideListModels.h"
+#include "views/sheets/TemplateRows.h"
 
 // The template manager and its editor: the lists of built-in and own templates,
 // the picked one, and the editor's working copy of it. Every pick, new template
@@ -28,8 +29,8 @@ class TemplateSheetState : public QObject
 
     Q_PROPERTY(AppModel *model READ model WRITE setModel NOTIFY sourceChanged)
     Q_PROPERTY(QObject *source READ sourceObject WRITE setSourceObject NOTIFY sourceChanged)
-    Q_PROPERTY(QVariantList builtinRows READ builtinRows NOTIFY listChanged)
-    Q_PROPERTY(QVariantList myRows READ myRows NOTIFY listChanged)
+    Q_PROPERTY(TemplateRows *builtinRows READ builtinRows CONSTANT)
+    Q_PROPERTY(TemplateRows *myRows READ myRows CONSTANT)
     Q_PROPERTY(bool hasPicked READ hasPicked NOTIFY editorChanged)
     // The picked template's id; empty while none is picked or it is not saved yet.
     Q_PROPERTY(QString pickedId READ pickedId NOTIFY editorChanged)
@@ -44,6 +45,8 @@ class TemplateSheetState : public QObject
     Q_PROPERTY(bool canAdd READ canAdd NOTIFY changed)
     Q_PROPERTY(int sectionCount READ sectionCount NOTIFY changed)
     // Each: title, type, instruction, columnsText, questionsText, example, exampleLabel.
+    // Not a keyed list: the sections have no key of their own (a new one is
+    // untitled, two may share a title), and the cards are made anew per editor.
     Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
 
@@ -64,8 +67,8 @@ public:
     // QML hands any object; only the model's template list counts.
     QObject *sourceObject() const { return m_source; }
     void setSourceObject(QObject *source) { setSource(qobject_cast<TemplateListModel *>(source)); }
-    QVariantList builtinRows() const;
-    QVariantList myRows() const;
+    TemplateRows *builtinRows() const { return m_builtinRows; }
+    TemplateRows *myRows() const { return m_myRows; }
     bool hasPicked() const { return m_picked.has_value(); }
     QString pickedId() const { return m_picked ? m_picked->id : QString(); }
     int editorKey() const { return m_editorKey; }
@@ -113,7 +116,7 @@ public:
     Q_INVOKABLE void save();
     QCoro::Task<> saveTask();
 
-    // The section type labels, in menu order: {type, label}.
+    // The section type labels, in menu order: {type, label} (fixed choices).
     Q_INVOKABLE static QVariantList typeLabels();
     Q_INVOKABLE static int typeIndex(const QString &type);
     Q_INVOKABLE static QString kindLabel(const QString &kind);
@@ -124,7 +127,6 @@ public:
 
 Q_SIGNALS:
     void sourceChanged();
-    void listChanged();
     void editorChanged();
     void changed();
     void savingChanged();
@@ -138,6 +140,8 @@ private:
     QList<TemplateInfo> list() const;
 
     QPointer<TemplateListModel> m_source;
+    TemplateRows *m_builtinRows = new TemplateRows(TemplateRows::Side::builtin, this);
+    TemplateRows *m_myRows = new TemplateRows(TemplateRows::Side::mine, this);
     QPointer<AppModel> m_model;
     std::optional<TemplateInfo> m_picked;
     TemplateInfo m_t;

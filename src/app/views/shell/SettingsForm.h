@@ -46,7 +46,7 @@ public:
     QString vocabularyText() const;
     QString defaultServer() const;
 
-    // {text, value} rows, in menu order.
+    // {text, value} rows, in menu order: fixed choices, so plain lists rather than list models.
     Q_INVOKABLE static QVariantList languageChoices();
     Q_INVOKABLE static QVariantList sourceChoices();
     Q_INVOKABLE static QVariantList docLanguageChoices();

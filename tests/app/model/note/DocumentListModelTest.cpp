@@ -153,7 +153,7 @@ private Q_SLOTS:
         NoteLists lists;
         DetailState detail;
         TemplateListModel templates;
-        NotePresenter note{&detail, &templates, &lists.asks, &lists.topics};
+        NotePresenter note{{.detail = &detail, .templates = &templates, .asks = &lists.asks, .topics = &lists.topics}};
         DocumentListModel &m = *note.document();
         Recording meeting;
         meeting.kind = u"meeting"_s;

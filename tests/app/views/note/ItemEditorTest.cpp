@@ -18,9 +18,10 @@ namespace {
 struct Rig
 {
     InlineEdits edits;
+    EditQueue queue;
     NoteLists lists;
     DetailState detail;
-    NotePresenter note{&detail, nullptr, &lists.asks, &lists.topics};
+    NotePresenter note{{.detail = &detail, .asks = &lists.asks, .topics = &lists.topics, .edits = &queue}};
     ItemEditor editor;
     QSignalSpy saves{&note, &NotePresenter::saveItemRequested};
     QSignalSpy notices{&note, &NotePresenter::noticeRequested};
@@ -105,8 +106,7 @@ private Q_SLOTS:
         rig.editor.submit();
         QCOMPARE(rig.saves.size(), 1);
         // The queue finished: the row shows the item again.
-        rig.note.setWorking(true);
-        rig.note.setWorking(false);
+        rig.queue.enqueue([]() -> QCoro::Task<> { co_return; });
         QVERIFY(!rig.note.document()->pending(u"i1"_s));
     }
 

@@ -75,7 +75,8 @@ struct Rig
     FakeNoteTools tools{server.http()};
     NoteLists lists{server.baseURL()};
     DetailState detail;
-    NotePresenter note{&detail, nullptr, &lists.asks, &lists.topics};
+    PlayerState player;
+    NotePresenter note{{.detail = &detail, .asks = &lists.asks, .topics = &lists.topics, .player = &player}};
     QmlWarnings warnings;
     QmlScene qml{scene};
     InlineEdits *edits = nullptr;
@@ -308,11 +309,8 @@ private Q_SLOTS:
         QVERIFY(seg2);
         QCOMPARE(seg2->property("color").value<QColor>(), Look::instance()->cautionSoft());
 
-        NotePresenter::Player player;
-        player.loaded = true;
-        player.playing = true;
-        player.positionMs = rig.note.transcriptRecord()->segments->at(6).startMs + 100;
-        rig.note.setPlayer(player);
+        rig.player.publish(
+            {.loaded = true, .playing = true, .positionMs = rig.note.transcriptRecord()->segments->at(6).startMs + 100});
         QCOMPARE(rig.note.transcript()->playingRow(), 6);
         QTest::qWait(20);
         QQuickItem *seg6 = rig.visible(u"segment-6"_s);
@@ -423,10 +421,7 @@ private Q_SLOTS:
         Recording rec = NoteShape::recording();
         rec.durationMs.reset();
         rig.detail.setRecording(rec);
-        NotePresenter::Player player;
-        player.loaded = true;
-        player.durationMs = 90'000;
-        rig.note.setPlayer(player);
+        rig.player.publish({.loaded = true, .durationMs = 90'000});
         QTest::qWait(30);
         QSignalSpy plays(&rig.note, &NotePresenter::playRequested);
         QQuickItem *slider = rig.visible(u"seekSlider"_s);

@@ -1,11 +1,13 @@
 #include "model/library/SideListModels.h"
 #include "views/sheets/TemplateDraft.h"
 #include "views/sheets/TemplateSheetState.h"
+#include "model/LangStore.h"
 #include "support/TestRegistry.h"
 #include "text/Lang.h"
 
 #include <QFuture>
 #include <QPromise>
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -58,6 +60,19 @@ struct FakeTemplates
     }
 };
 
+// Each row as "id name · kind".
+QStringList rowTexts(const TemplateRows *rows)
+{
+    QStringList out;
+    for (int i = 0; i < rows->rowCount(); ++i) {
+        const QModelIndex at = rows->index(i);
+        out << rows->data(at, TemplateRows::TemplateIdRole).toString() + u' '
+                   + rows->data(at, TemplateRows::NameRole).toString() + u" · "_qs
+                   + rows->data(at, TemplateRows::KindLabelRole).toString();
+    }
+    return out;
+}
+
 } // namespace
 
 // The template manager's picks and the editor's save, copy and delete.
@@ -78,8 +93,8 @@ private Q_SLOTS:
         TemplateSheetState state;
         state.setHooks(server.saver(), {});
         state.setSource(&server.list);
-        QCOMPARE(state.builtinRows().size(), 1);
-        QCOMPARE(state.myRows().size(), 0);
+        QCOMPARE(state.builtinRows()->rowCount(), 1);
+        QCOMPARE(state.myRows()->rowCount(), 0);
 
         state.newTemplate(u"lecture"_qs);
         QVERIFY(state.hasPicked());
@@ -96,7 +111,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!state.saving());
         QCOMPARE(state.pickedId(), u"new1"_qs);
         QCOMPARE(state.name(), QString(40, u'n'));
-        QCOMPARE(state.myRows().size(), 1);
+        QCOMPARE(state.myRows()->rowCount(), 1);
     }
 
     // A save that answers after another template was opened leaves that one.
@@ -176,6 +191,46 @@ private Q_SLOTS:
     }
 
     // Section edits reach the working copy; an index past the end changes nothing.
+    // The two lists follow the library row by row: a template saved, renamed
+    // or deleted changes only its own row, and a language switch announces the
+    // texts of every row without making rows anew.
+    void rowsFollowTheLibrary()
+    {
+        TemplateListModel list;
+        const TemplateInfo own(u"m1"_qs, u"lecture"_qs, u"강의 노트"_qs, u"user"_qs, QString(), {});
+        list.setTemplates({builtin(), own});
+        TemplateSheetState state;
+        state.setSource(&list);
+        QAbstractItemModelTester builtinTester(state.builtinRows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester mineTester(state.myRows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(rowTexts(state.builtinRows()), QStringList{u"b1 회의록 · 회의"_qs});
+        QCOMPARE(rowTexts(state.myRows()), QStringList{u"m1 강의 노트 · 강의"_qs});
+
+        QSignalSpy resets(state.myRows(), &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(state.myRows(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(state.myRows(), &QAbstractItemModel::dataChanged);
+        QSignalSpy builtinTouched(state.builtinRows(), &QAbstractItemModel::dataChanged);
+        TemplateInfo renamed = own;
+        renamed.name = u"세미나"_qs;
+        const TemplateInfo added(u"m2"_qs, u"meeting"_qs, u"주간 회의"_qs, u"user"_qs, QString(), {});
+        list.setTemplates({builtin(), renamed, added});
+        QCOMPARE(rowTexts(state.myRows()), (QStringList{u"m1 세미나 · 강의"_qs, u"m2 주간 회의 · 회의"_qs}));
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), 0);
+        QCOMPARE(builtinTouched.size(), 0);
+
+        list.setTemplates({builtin(), added});
+        QCOMPARE(rowTexts(state.myRows()), QStringList{u"m2 주간 회의 · 회의"_qs});
+
+        changed.clear();
+        LangStore::instance()->apply(u"en"_qs);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(rowTexts(state.myRows()), QStringList{u"m2 주간 회의 · Meeting"_qs});
+        LangStore::instance()->apply(u"ko"_qs);
+        QCOMPARE(resets.size(), 0);
+    }
+
     void sectionEdits()
     {
         TemplateSheetState state;
