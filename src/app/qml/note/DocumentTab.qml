@@ -15,6 +15,8 @@ Item {
     property var templates: []
     // The names check (checking, loaded, pendingCount, checkNames()); none hides its badge.
     property var names: null
+    // False while the panel around the tab is still being made (see DocumentPane).
+    property bool rowsShown: true
 
     FailedView {
         visible: tab.note.failed
@@ -143,6 +145,7 @@ Item {
             }
         }
         DocumentPane {
+            rowsShown: tab.rowsShown
             Layout.fillWidth: true
             Layout.fillHeight: true
             note: tab.note
