@@ -133,14 +133,6 @@ QQuickItem *findItem(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
-int countItems(QQuickItem *root, const QString &name)
-{
-    int n = 0;
-    for (QQuickItem *child : root->childItems())
-        n += (child->objectName() == name) + countItems(child, name);
-    return n;
-}
-
 // The document tab is shown when its list has made the rows down to the
 // bottom of its view (or to its end) and they are visible.
 bool documentShown(QQuickWindow *window)
@@ -256,7 +248,7 @@ int main(int argc, char **argv)
     Open realOpens;
     int worst = 0;
     std::vector<double> updates;
-    std::vector<double> evidenceShown; // ms until every line of the summary's evidence is made
+    std::vector<double> evidenceShown; // ms until the summary's evidence box shows its lines
     std::vector<double> evidenceGap;   // ms, the longest frame gap meanwhile
     for (int run = 0; run < 2 * runs; ++run) {
         const bool real = run % 2 == 1;
@@ -302,14 +294,21 @@ int main(int argc, char **argv)
 
         if (real) {
             // The summary item cites every segment: open its evidence box and
-            // wait until every line is made.
+            // wait until it shows its lines.
             QQuickItem *pane = findItem(window->contentItem(), QStringLiteral("documentPane"));
             pacer.start();
             pane->setProperty("opened", QStringLiteral("p1"));
             evidenceShown.push_back(pacer.runUntil([&] {
                 QQuickItem *row = findItem(pane, QStringLiteral("itemRow-p1"));
                 QQuickItem *box = row ? findItem(row, QStringLiteral("evidenceBox")) : nullptr;
-                return box && box->isVisible() && countItems(box, QStringLiteral("evidenceLine")) == segments;
+                QQuickItem *lines = box && box->isVisible() ? findItem(box, QStringLiteral("evidenceLines")) : nullptr;
+                if (!lines || lines->property("count").toInt() != segments)
+                    return false;
+                // A line at the bottom of the box's view (above the spacing).
+                QQuickItem *last = nullptr;
+                QMetaObject::invokeMethod(lines, "itemAt", Q_RETURN_ARG(QQuickItem *, last), Q_ARG(qreal, 1),
+                                          Q_ARG(qreal, lines->property("contentY").toReal() + lines->height() - 10));
+                return last != nullptr;
             }, 300));
             evidenceGap.push_back(pacer.worstGap());
             pane->setProperty("opened", QString());
@@ -345,7 +344,7 @@ int main(int argc, char **argv)
     }
     std::printf("ratio real / short, open to first frame (medians): %.2f\n",
                 median(realOpens.firstFrame) / median(shortOpens.firstFrame));
-    std::printf("summary evidence (%d lines) opened: all lines made median %.1f ms, max %.1f ms; longest frame gap median %.1f ms, max %.1f ms\n",
+    std::printf("summary evidence (%d lines) opened: shown median %.1f ms, max %.1f ms; longest frame gap median %.1f ms, max %.1f ms\n",
                 segments, median(evidenceShown), *std::max_element(evidenceShown.begin(), evidenceShown.end()),
                 median(evidenceGap), *std::max_element(evidenceGap.begin(), evidenceGap.end()));
     std::printf("player update with the transcript shown: median %.1f us, max %.1f us, at most %d rows\n",
