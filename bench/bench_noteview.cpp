@@ -28,7 +28,6 @@
 #include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQmlIncubationController>
 #include <QQuickStyle>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -154,9 +153,6 @@ bool documentShown(QQuickWindow *window)
         QQuickItem *row = nullptr;
         QMetaObject::invokeMethod(list, "itemAt", Q_RETURN_ARG(QQuickItem *, row),
                                   Q_ARG(qreal, list->width() / 2), Q_ARG(qreal, bottom));
-        if (row && qEnvironmentVariableIsSet("BENCH_TRACE"))
-            std::fprintf(stderr, "list h %.0f, rows made %lld\n", list->height(),
-                         qlonglong(list->property("contentItem").value<QQuickItem *>()->childItems().size()));
         return row != nullptr;
     }
     return false;
@@ -175,18 +171,10 @@ public:
         QObject::connect(window, &QQuickWindow::frameSwapped, window, [this] {
             const double now = m_clock.nsecsElapsed() / 1e6;
             m_gap = std::max(m_gap, now - m_last);
-            if (qEnvironmentVariableIsSet("BENCH_TRACE") && m_pacing)
-            {
-                QQuickItem *body = findItem(m_window->contentItem(), QStringLiteral("noteBody"));
-                QQuickItem *pane = findItem(m_window->contentItem(), QStringLiteral("documentPane"));
-                std::fprintf(stderr, "frame %.1f (+%.1f)%s body %d pane %d incubating %d\n", now, now - m_last, m_done && m_done() ? " done" : "",
-                             body ? body->property("status").toInt() : -1, pane ? int(pane->isVisible()) : -1,
-                             qmlEngine(m_window)->incubationController() ? qmlEngine(m_window)->incubationController()->incubatingObjectCount() : -1);
-            }
             m_last = now;
             if (m_done && m_doneAt < 0 && m_done())
                 m_doneAt = now;
-            if (m_pacing && !qEnvironmentVariableIsSet("BENCH_NOPACE"))
+            if (m_pacing)
                 m_window->update();
         });
     }
@@ -209,7 +197,6 @@ public:
         return m_doneAt;
     }
     double worstGap() const { return m_gap; }
-    double elapsed() const { return m_clock.nsecsElapsed() / 1e6; }
     void waitFrame()
     {
         m_doneAt = -1;
@@ -279,16 +266,12 @@ int main(int argc, char **argv)
         detail.setGaps(NoteShape::gaps());
         detail.setTranscript(transcript);
         detail.setDocument(real ? realDocument : shortDocument);
-        if (qEnvironmentVariableIsSet("BENCH_TRACE"))
-            std::fprintf(stderr, "records handed over at %.1f ms\n", pacer.elapsed());
         window->setProperty("note", QVariant::fromValue(&note));
-        if (qEnvironmentVariableIsSet("BENCH_TRACE"))
-            std::fprintf(stderr, "panel made at %.1f ms\n", pacer.elapsed());
         // Frames keep coming while the rest of the open settles.
         open.firstFrame.push_back(pacer.runUntil([&] { return documentShown(window); }, 300));
         open.worstGap.push_back(pacer.worstGap());
         open.addedKb = std::max(open.addedKb, residentKb() - before);
-        if (qEnvironmentVariableIsSet("BENCH_TRACE"))
+        if (qEnvironmentVariableIsSet("BENCH_RUNS"))
             std::fprintf(stderr, "run %d (%s): shown %.1f ms, gap %.1f ms\n", run, real ? "real" : "short",
                          open.firstFrame.back(), open.worstGap.back());
 

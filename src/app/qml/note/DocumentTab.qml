@@ -56,8 +56,11 @@ Item {
                 onClicked: templateMenu.popup()
                 LookMenu {
                     id: templateMenu
+                    // Entries made the first time the menu opens (see NoteChips).
+                    property bool opening: false
+                    onAboutToShow: templateMenu.opening = true
                     Repeater {
-                        model: tab.templates
+                        model: templateMenu.opening ? tab.templates : []
                         delegate: LookMenuItem {
                             required property var modelData
                             text: modelData.item
@@ -123,8 +126,10 @@ Item {
                 onClicked: copyMenu.popup()
                 LookMenu {
                     id: copyMenu
+                    property bool opening: false
+                    onAboutToShow: copyMenu.opening = true
                     Repeater {
-                        model: [
+                        model: !copyMenu.opening ? [] : [
                             { format: "text", ko: "텍스트", en: "Text" },
                             { format: "markdown", ko: "마크다운", en: "Markdown" },
                             { format: "html", ko: "HTML", en: "HTML" }

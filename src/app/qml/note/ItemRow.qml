@@ -40,6 +40,9 @@ Item {
 
     signal open
     signal hide
+    // To the editor's fields, which exist only while editing.
+    signal focusFields
+    property bool fieldFocus: false
 
     readonly property bool editing: editor.editing
 
@@ -51,7 +54,7 @@ Item {
         edits: itemRow.edits
         note: itemRow.note
         itemId: itemRow.itemId
-        focused: itemRow.editing && fieldsLoader.item !== null && fieldsLoader.item.anyFocus
+        focused: itemRow.editing && itemRow.fieldFocus
         onOpened: {
             itemRow.open()
             focusLater.restart()
@@ -61,7 +64,7 @@ Item {
     Timer {
         id: focusLater
         interval: 0
-        onTriggered: if (fieldsLoader.item) fieldsLoader.item.focusFirst()
+        onTriggered: itemRow.focusFields()
     }
     Component.onDestruction: editor.leave()
 
@@ -201,6 +204,12 @@ Item {
                                                  || ownerField.activeFocus || dueField.activeFocus
                                                  || cellFocus
                 property bool cellFocus: false
+                onAnyFocusChanged: itemRow.fieldFocus = fields.anyFocus
+                Component.onDestruction: itemRow.fieldFocus = false
+                Connections {
+                    target: itemRow
+                    function onFocusFields() { fields.focusFirst() }
+                }
 
                 function focusFirst() {
                     if (!editor.editing)

@@ -103,21 +103,20 @@ Rectangle {
             running: visible
             Layout.margins: Look.pageMargin
         }
+        // Holds the top bar at the top; the body lies over it once shown.
         Item {
-            visible: !panel.bodyShown
             Layout.fillHeight: true
         }
     }
     // Out of the layout, under the top bar: it keeps its size while hidden
-    // (a hidden item in a layout is not sized), so the rows are made for it.
+    // (a layout does not size a hidden item), so the rows are made for it.
     Loader {
         id: body
         objectName: "noteBody"
         y: topBar.y + topBar.height
         width: panel.width
         height: panel.height - y
-        opacity: panel.bodyShown ? 1 : 0
-        enabled: panel.bodyShown
+        visible: panel.bodyShown
         active: panel.note.loaded
         asynchronous: true
         sourceComponent: noteBody
