@@ -141,10 +141,12 @@ int main(int argc, char *argv[])
                 std::printf("  %-10s %.1f ms\n", name, double(clock.nsecsElapsed()) / 1e6);
         };
         phase("app");
+        // As the program does: the fonts are read beside the model's start.
+        std::future<QString> fonts = startAppFonts();
         model = CompositionRoot::makeModel();
         phase("model");
         AppModel::setQmlInstance(model.get());
-        installAppFonts();
+        useAppFont(fonts.get());
         phase("fonts");
         loadMainWindow(engine);
         phase("qml");

@@ -2,7 +2,8 @@
 # The main window's start-up (also with 500 recordings waiting for upload)
 # against a bare QML ApplicationWindow, both as a
 # separate minimal program (bench_barewindow, the anchor) and started the same
-# way inside the program's binary (offscreen), its resident memory after start-up, and
+# way inside the program's binary (offscreen), the shared objects each loads, its
+# resident memory after start-up, and
 # its idle CPU over 60 s. The program talks to a closed loopback port, keeps
 # its tokens in memory and its settings and store in a temporary HOME.
 # Usage: bench/shell.sh [build dir] [idle seconds, default 60]; RUNS=n sets the
@@ -37,6 +38,12 @@ print(f"ratio of the medians (main / anchor): {r['main']['median'] / r['anchor']
 print(f"ratio of the medians (main, 500 waiting / anchor): {r['main500']['median'] / r['anchor']['median']:.2f}")
 print(f"ratio of the medians (bare in the program's binary / anchor): {r['bare']['median'] / r['anchor']['median']:.2f}")
 PY
+# The shared objects loaded up to the first frame (the program's libraries, their
+# dependencies and the Qt plugins), counted from the dynamic loader's own log.
+for mode in anchor bare main; do
+  if [ "$mode" = anchor ]; then cmd=("$ANCHOR"); else cmd=("$BIN" "$mode"); fi
+  echo "$mode shared objects loaded: $(LD_DEBUG=libs "${cmd[@]}" 2>&1 >/dev/null | grep -c 'calling init:')"
+done
 for mode in bare main; do
   /usr/bin/time -f "$mode peak resident memory %M KiB" "$BIN" $mode >/dev/null
 done

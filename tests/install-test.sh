@@ -40,6 +40,12 @@ expect "the icon is installed" test -f "$prefix/share/icons/hicolor/scalable/app
 # On X11 the window class is the application name, the first word of --version.
 name="$("$prefix/bin/ostrel" --version | cut -d' ' -f1)"
 expect "the entry's StartupWMClass is the window class ($name)" grep -qx "StartupWMClass=$name" "$entry"
+# The codec module is loaded at run time through the program's RUNPATH, which
+# must lead from the installed program to the installed module (not into the build).
+runpath="$(readelf -d "$prefix/bin/ostrel" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')"
+expect "the program's RUNPATH is relative to it ($runpath)" test "${runpath#\$ORIGIN/}" != "$runpath"
+expect "the codec module is installed where the RUNPATH leads" \
+  test -f "$prefix/bin/${runpath#\$ORIGIN/}/libostrel-codec.so"
 if command -v desktop-file-validate >/dev/null 2>&1; then
   expect "the entry is valid" desktop-file-validate "$entry"
 fi

@@ -8,7 +8,10 @@
 
 // The local recordings that still wait for upload, oldest first (the store's
 // order), as the views list them, keyed by client id: an unchanged list emits
-// nothing and a changed record emits only its dataChanged. Main thread only.
+// nothing and a changed record emits only its dataChanged. The rows carry their
+// texts in the UI language; the status line also depends on the account and
+// the profile (setUploadGate()), so a change there announces the rows whose
+// status it changes. Main thread only.
 class PendingList : public KeyedListModel<LocalRecording>
 {
     Q_OBJECT
@@ -32,6 +35,10 @@ public:
         ChunkCountRole,
         StoredChunksRole,
         LastErrorRole,
+        // What a row shows, in the UI language (see retranslate()).
+        ShownTitleRole, // the title, else the kind's recording name
+        StatusTextRole, // what holds the upload back, or that it uploads
+        TimeTextRole,   // the start's time of day
     };
 
     using KeyedListModel::KeyedListModel;
@@ -45,6 +52,11 @@ public:
 
     // Makes the rows follow `records` and marks the list loaded.
     void set(const QList<LocalRecording> &records);
+    // Whether the user is signed out and whether the loaded profile may upload
+    // (false while none is loaded): what the status lines say.
+    void setUploadGate(bool signedOut, bool canUpload);
+    // The UI language changed: the rows' texts are announced again.
+    void retranslate();
 
 Q_SIGNALS:
     void loadedChanged();
@@ -53,5 +65,9 @@ protected:
     QString keyOf(const LocalRecording &r) const override { return r.clientId; }
 
 private:
+    QString statusOf(const LocalRecording &r) const;
+
     bool m_loaded = false;
+    bool m_signedOut = false;
+    bool m_canUpload = false;
 };

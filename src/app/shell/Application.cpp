@@ -20,9 +20,8 @@
 #include <QWindow>
 
 #include <cstdio>
-
-#include <cstdio>
 #include <cstdlib>
+#include <future>
 
 namespace {
 
@@ -69,10 +68,10 @@ void setAppIcon()
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/ostrel/io.ostrel.Ostrel.svg")));
 }
 
-void installAppFonts()
+QString registerAppFonts(const QStringList &directories)
 {
     QString family;
-    for (const QString &dirPath : fontDirectories()) {
+    for (const QString &dirPath : directories) {
         const QDir dir(dirPath);
         const QStringList files = dir.entryList({QStringLiteral("Pretendard-*.otf")}, QDir::Files);
         for (const QString &file : files) {
@@ -85,11 +84,26 @@ void installAppFonts()
     }
     if (family.isEmpty() && QFontDatabase::families().contains(QStringLiteral("Noto Sans CJK KR")))
         family = QStringLiteral("Noto Sans CJK KR");
+    return family;
+}
+
+std::future<QString> startAppFonts()
+{
+    return std::async(std::launch::async, registerAppFonts, fontDirectories());
+}
+
+void useAppFont(const QString &family)
+{
     if (!family.isEmpty()) {
         QFont font(family);
         font.setPointSizeF(QGuiApplication::font().pointSizeF());
         QGuiApplication::setFont(font);
     }
+}
+
+void installAppFonts()
+{
+    useAppFont(registerAppFonts(fontDirectories()));
 }
 
 bool loadMainWindow(QQmlApplicationEngine &engine)
@@ -133,10 +147,11 @@ int runOstrel(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(!QSystemTrayIcon::isSystemTrayAvailable());
 
     // The model reads the settings (the interface language among them) and starts
-    // every service before the first window exists.
+    // every service before the first window exists; the fonts are read meanwhile.
+    std::future<QString> fonts = startAppFonts();
     const std::unique_ptr<AppModel> model = CompositionRoot::makeModel();
     AppModel::setQmlInstance(model.get());
-    installAppFonts();
+    useAppFont(fonts.get());
 
     QQmlApplicationEngine engine;
     if (!loadMainWindow(engine))

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
+#include <future>
+
 class QQmlApplicationEngine;
 class SingleInstance;
 
@@ -20,7 +25,15 @@ void setAppNames();
 // exists).
 void setAppIcon();
 
-// Registers the bundled or system fonts and picks the UI font family.
+// Registers the bundled fonts, or finds the system's Korean one, and returns
+// the UI font family (empty for none). Parsing the font files takes tens of
+// milliseconds, so start-up runs it on a thread of its own (startAppFonts)
+// beside the model's start; the font database may be used from any thread.
+QString registerAppFonts(const QStringList &directories);
+std::future<QString> startAppFonts();
+// Makes `family` the application font (on the main thread, before the window).
+void useAppFont(const QString &family);
+// Both in one, on the calling thread.
 void installAppFonts();
 
 // Loads the main window into the engine; false when QML failed to load.

@@ -44,6 +44,14 @@ RowState rowState(const QString &progress, qint64 reviewCount);
 // The server's title, else the untitled name of the kind.
 QString shownTitle(const QString &title, const QString &kind);
 
+// A recording still waiting on this computer: its title, else the kind's
+// recording name.
+QString waitingTitle(const QString &title, const QString &kind);
+// A waiting recording's status line: what holds its upload back (signed out,
+// its last error, the profile's missing upload consent) or that it uploads.
+// `canUpload` is the loaded profile's flag (false while no profile is loaded).
+QString waitingStatus(bool signedOut, const QString &lastError, bool canUpload);
+
 // A search result's date, duration and folder, the present ones joined by " · ".
 QString searchMeta(const std::optional<QString> &startedAt, std::optional<qint64> durationMs, const QString &folder);
 // "1:02:05  snippet" when the match's time is known, else the snippet; empty

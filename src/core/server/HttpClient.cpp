@@ -127,11 +127,15 @@ struct HttpClient::Pool
     static constexpr size_t maxIdle = 4;
 
     std::mutex sharedLocks[CURL_LOCK_DATA_LAST];
+    std::once_flag shareMade;
     CURLSH *share = nullptr;
     std::mutex mutex; // guards `idle`
     std::vector<CURL *> idle; // the most recently used, with the freshest connections, last
 
-    Pool()
+    // libcurl's global set-up (TLS's among it) takes tens of milliseconds: the
+    // first call does it, on its own thread, not the program's start that makes
+    // the clients.
+    void makeShare()
     {
         initCurlOnce();
         share = curl_share_init();
@@ -156,6 +160,7 @@ struct HttpClient::Pool
     // libcurl cannot make one.
     CURL *take()
     {
+        std::call_once(shareMade, [this] { makeShare(); });
         {
             std::lock_guard lock(mutex);
             if (!idle.empty()) {

@@ -1,11 +1,14 @@
 #include "audio/capture/AudioImport.h"
+#include "audio/capture/CodecModule.h"
 #include "support/TestRegistry.h"
 #include "support/audio/AudioFiles.h"
 #include "text/Lang.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -132,6 +135,27 @@ private Q_SLOTS:
         QVERIFY(result.chunks.isEmpty());
         Lang::setCurrent(UILang::ko);
         QCOMPARE(importAudioFile(path, tmp.filePath(u"rec"_qs), 600'000).error->message(), u"소리 파일을 읽지 못했습니다."_qs);
+    }
+
+    // Without the codec module the import stops before it makes anything.
+    void withoutCodecModule()
+    {
+        QTemporaryDir tmp;
+        const QString wav = tmp.filePath(u"tone.wav"_qs);
+        QVERIFY(writeFile(wav, AudioFiles::wavBytes(std::vector<float>(16000, 0.25f), 1, 16000)));
+        const QString codec = CodecModule::fileName();
+        const auto restore = qScopeGuard([codec] { CodecModule::setFileName(codec); });
+        CodecModule::setFileName(u"libostrel-codec-gone.so"_qs);
+
+        const ImportResult result = importAudioFile(wav, tmp.filePath(u"rec"_qs), 600'000);
+        QVERIFY(result.error);
+        QVERIFY2(result.error->message().startsWith(u"Couldn't load the audio encoder that recording needs ("_qs),
+                 qPrintable(result.error->message()));
+        QVERIFY(result.chunks.isEmpty());
+        QVERIFY(!QFileInfo::exists(tmp.filePath(u"rec"_qs)));
+
+        CodecModule::setFileName(codec);
+        QVERIFY(!importAudioFile(wav, tmp.filePath(u"rec"_qs), 600'000).error);
     }
 };
 

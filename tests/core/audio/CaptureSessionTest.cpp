@@ -1,6 +1,7 @@
 #include "audio/capture/AacChunkWriter.h"
 #include "audio/capture/CaptureClock.h"
 #include "audio/capture/CaptureSession.h"
+#include "audio/capture/CodecModule.h"
 #include "audio/gaps/GapRules.h"
 #include "support/TestRegistry.h"
 #include "support/audio/AudioFiles.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QScopeGuard>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -345,19 +347,26 @@ private Q_SLOTS:
         QTest::addColumn<bool>("micFails");
         QTest::addColumn<bool>("systemFails");
         QTest::addColumn<bool>("folderIsFile");
+        QTest::addColumn<bool>("codecMissing");
         QTest::addColumn<QString>("error");
         QTest::addColumn<bool>("records");
 
         QTest::newRow("mic fails, computer audio goes on")
-            << int(CaptureSource::both) << true << false << false << u"Mic broken. Recording the remaining source only."_qs << true;
+            << int(CaptureSource::both) << true << false << false << false << u"Mic broken. Recording the remaining source only."_qs << true;
         QTest::newRow("computer audio fails, mic goes on")
-            << int(CaptureSource::both) << false << true << false << u"Tap refused. Recording the remaining source only."_qs << true;
-        QTest::newRow("mic only, mic fails") << int(CaptureSource::mic) << true << false << false
+            << int(CaptureSource::both) << false << true << false << false << u"Tap refused. Recording the remaining source only."_qs << true;
+        QTest::newRow("mic only, mic fails") << int(CaptureSource::mic) << true << false << false << false
                                              << u"Couldn't start recording: Mic broken."_qs << false;
-        QTest::newRow("both fail") << int(CaptureSource::both) << true << true << false
+        QTest::newRow("both fail") << int(CaptureSource::both) << true << true << false << false
                                    << u"Couldn't start recording: Mic broken. Tap refused."_qs << false;
-        QTest::newRow("no folder") << int(CaptureSource::mic) << false << false << true
+        QTest::newRow("no folder") << int(CaptureSource::mic) << false << false << true << false
                                    << u"Couldn't start recording: Couldn't create the recording folder"_qs << false;
+        // Without the codec module nothing starts: no folder, no device opened.
+        QTest::newRow("no codec module")
+            << int(CaptureSource::both) << false << false << false << true
+            << u"Couldn't start recording: Couldn't load the audio encoder that recording needs "
+               "(libostrel-codec-gone.so: cannot open shared object file: No such file or directory)"_qs
+            << false;
     }
 
     void startFailures()
@@ -366,9 +375,14 @@ private Q_SLOTS:
         QFETCH(bool, micFails);
         QFETCH(bool, systemFails);
         QFETCH(bool, folderIsFile);
+        QFETCH(bool, codecMissing);
         QFETCH(QString, error);
         QFETCH(bool, records);
 
+        const QString codec = CodecModule::fileName();
+        const auto restore = qScopeGuard([codec] { CodecModule::setFileName(codec); });
+        if (codecMissing)
+            CodecModule::setFileName(u"libostrel-codec-gone.so"_qs);
         Rig rig;
         if (micFails)
             rig.mic->failStart = CaptureError{u"Mic broken."_qs};
@@ -390,10 +404,15 @@ private Q_SLOTS:
         if (!records) {
             QCOMPARE(rig.log.pcmBytes(), 0);
             // A writer was made when the folder was there: its empty chunk 0 is reported.
+            const bool noWriter = folderIsFile || codecMissing;
             const QList<CaptureLog::Chunk> expected =
-                folderIsFile ? QList<CaptureLog::Chunk>{} : QList<CaptureLog::Chunk>{{0, 0, 0}};
+                noWriter ? QList<CaptureLog::Chunk>{} : QList<CaptureLog::Chunk>{{0, 0, 0}};
             QCOMPARE(rig.log.chunks(), expected);
             QCOMPARE(rig.log.order().last(), u"stopped"_qs);
+            if (codecMissing) {
+                QVERIFY(!QFileInfo::exists(rig.dir()));
+                QCOMPARE(rig.mic->starts.load() + rig.system->starts.load(), 0);
+            }
         } else {
             // The source that started is the watched one, and a failed
             // microphone is never restarted by the watchdog.

@@ -1,12 +1,11 @@
 #include "support/audio/AudioFiles.h"
 
-#include "audio/capture/LibavLog.h"
-
 #include <QtEndian>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/log.h>
 }
 
 #include <cmath>
@@ -17,7 +16,7 @@ namespace AudioFiles {
 
 Decoded decode(const QString &path)
 {
-    quietLibav();
+    av_log_set_level(AV_LOG_FATAL); // probing complaints would fill the test output
     Decoded out;
     AVFormatContext *format = nullptr;
     const QByteArray name = path.toLocal8Bit();

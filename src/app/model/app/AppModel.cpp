@@ -71,6 +71,7 @@ AppModel::AppModel(ModelServices services, Clock clock, QObject *parent)
     connect(m_compare, &CompareModel::noticeRequested, this, notice);
     makeNoteTools();
     wireNotePanel();
+    wireRowTexts();
     connect(m_account, &AccountModel::accountDataCleared, this, [this] {
         setMe(std::nullopt);
         m_window->setSelection({});

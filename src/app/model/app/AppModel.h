@@ -260,6 +260,9 @@ private:
     void setMe(std::optional<Me> me);
     // AppModelNote.cpp: the in-place edit state.
     void wireNotePanel();
+    // AppModelLibrary.cpp: the waiting and to-do rows' texts follow the UI
+    // language, and the waiting rows' status lines the account and the profile.
+    void wireRowTexts();
 
     ModelServices m_s;
     Clock m_clock;

@@ -211,3 +211,16 @@ DetailState *AppModel::detailOf(const QString &noteId) const
     const std::optional<Recording> &shown = m_detail->recording();
     return !noteId.isEmpty() && shown && shown->id == noteId ? m_detail : nullptr;
 }
+
+void AppModel::wireRowTexts()
+{
+    const auto gateUploads = [this] {
+        m_pending->setUploadGate(m_account->accountKind() == AccountModel::AccountKind::signedOut,
+                                 m_profile->canUpload());
+    };
+    connect(m_account, &AccountModel::accountChanged, m_pending, gateUploads);
+    connect(m_profile, &ProfileSettings::profileChanged, m_pending, gateUploads);
+    gateUploads();
+    connect(LangStore::instance(), &LangStore::langChanged, m_pending, &PendingList::retranslate);
+    connect(LangStore::instance(), &LangStore::langChanged, m_todos, &TodoModel::retranslate);
+}

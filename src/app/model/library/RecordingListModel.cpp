@@ -66,8 +66,18 @@ void RecordingListModel::relabelDays()
             Q_EMIT dataChanged(index(int(row)), index(int(row)), {DayLabelRole});
 }
 
+const RowState &RecordingListModel::stateOf(const Recording &r) const
+{
+    const std::pair<QString, qint64> key{r.progress, r.reviewCount.value_or(0)};
+    auto found = m_states.find(key);
+    if (found == m_states.end())
+        found = m_states.insert(key, rowState(key.first, key.second));
+    return *found;
+}
+
 void RecordingListModel::retranslate()
 {
+    m_states.clear();
     if (m_items.isEmpty())
         return;
     Q_EMIT dataChanged(index(0), index(int(m_items.size() - 1)),
@@ -112,11 +122,11 @@ QVariant RecordingListModel::data(const QModelIndex &index, int role) const
     case ShownTitleRole:
         return shownTitle(r->title.value_or(QString()), r->kind);
     case StateTextRole:
-        return rowState(r->progress, r->reviewCount.value_or(0)).text;
+        return stateOf(*r).text;
     case StateToneRole:
-        return int(rowState(r->progress, r->reviewCount.value_or(0)).tone);
+        return int(stateOf(*r).tone);
     case StateBusyRole:
-        return rowState(r->progress, r->reviewCount.value_or(0)).busy;
+        return stateOf(*r).busy;
     case TimeTextRole:
         return timeOfDay(r->startedAt, m_zone);
     case KindTextRole:

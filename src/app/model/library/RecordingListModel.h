@@ -3,6 +3,7 @@
 #include "model/lists/KeyedListModel.h"
 
 #include "records/LibraryRecords.h"
+#include "texts/RecordingTexts.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -68,10 +69,14 @@ private:
     QDate dayAt(qsizetype row) const;
     bool startsAt(qsizetype row) const;
     void rememberGroups();
+    // The row's state part, worked out once for each progress and review count
+    // in the current language (three roles read it).
+    const RowState &stateOf(const Recording &r) const;
 
     bool m_grouped;
     Clock m_now;
     QTimeZone m_zone;
     // Each row's day and group start as last announced, by id: what a view shows.
     QHash<QString, std::pair<QDate, bool>> m_shownGroups;
+    mutable QHash<std::pair<QString, qint64>, RowState> m_states;
 };

@@ -1,6 +1,7 @@
 #include "model/todos/TodoModel.h"
 
 #include "server/NotesAPI.h"
+#include "texts/TodoTexts.h"
 
 #include <QCoroFuture>
 #include <QPointer>
@@ -52,6 +53,22 @@ QVariant TodoModel::data(const QModelIndex &index, int role) const
         return todo.status == QLatin1String("done");
     case StatusRole:
         return todo.status;
+    case StatusSymbolRole:
+        return todoStatusLook(todo.status).symbol;
+    case StatusAccentRole:
+        return todoStatusLook(todo.status).accent;
+    case CanToggleRole:
+        return todoStatusLook(todo.status).canToggle;
+    case StruckRole:
+        return todoStatusLook(todo.status).struck;
+    case OwnerTextRole:
+        return todoOwnerText(todo.owner.value_or(QString()));
+    case DueTextRole:
+        return todoDueText(todo.dueDate ? *todo.dueDate : todo.dueRaw.value_or(QString()));
+    case ReviewTextRole:
+        return todoReviewText();
+    case RecordingButtonRole:
+        return todoRecordingButton(todo.recordingTitle.value_or(QString()));
     default:
         return {};
     }
@@ -68,7 +85,23 @@ QHash<int, QByteArray> TodoModel::roleNames() const
             {OwnerNeedsReviewRole, "ownerNeedsReview"},
             {DueRole, "due"},
             {DoneRole, "done"},
-            {StatusRole, "status"}};
+            {StatusRole, "status"},
+            {StatusSymbolRole, "statusSymbol"},
+            {StatusAccentRole, "statusAccent"},
+            {CanToggleRole, "canToggle"},
+            {StruckRole, "struck"},
+            {OwnerTextRole, "ownerText"},
+            {DueTextRole, "dueText"},
+            {ReviewTextRole, "reviewText"},
+            {RecordingButtonRole, "recordingButton"}};
+}
+
+void TodoModel::retranslate()
+{
+    if (m_items.isEmpty())
+        return;
+    Q_EMIT dataChanged(index(0), index(int(m_items.size() - 1)),
+                       {OwnerTextRole, DueTextRole, ReviewTextRole, RecordingButtonRole});
 }
 
 void TodoModel::setStatus(const QString &status)

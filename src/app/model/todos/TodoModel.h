@@ -46,6 +46,16 @@ public:
         DueRole,            // the due date, else the due text as said; empty when neither
         DoneRole,
         StatusRole,         // "open", "done" or "dropped"
+        // What a row shows (see texts/TodoTexts.h); the texts in the UI language
+        // (see retranslate()).
+        StatusSymbolRole,
+        StatusAccentRole,
+        CanToggleRole,
+        StruckRole,
+        OwnerTextRole,
+        DueTextRole,
+        ReviewTextRole,
+        RecordingButtonRole,
     };
     Q_ENUM(Role)
 
@@ -75,6 +85,8 @@ public:
     Q_INVOKABLE void toggle(const QString &id);
     // Empties the list (after a sign-out); answers still out are dropped.
     void clear();
+    // The UI language changed: the rows' texts are announced again.
+    void retranslate();
     // True while ticks are queued or out.
     bool ticking() const { return m_ticking || !m_ticks.empty(); }
 

@@ -2,30 +2,44 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Ostrel
 
-// The scrolling column of the notes list: title, state banners, the
-// recordings waiting on this computer, the empty state and the notes in day
-// sections (a row that opens a day carries its header; the grouping is the
-// list model's). The column is at most 980 wide at the leading edge.
+// The scrolling column of the notes list: title, state banners, the empty
+// state, then the recordings waiting on this computer under their heading and
+// the notes in day sections (a row that opens a day carries its header; the
+// grouping is the list model's). Waiting recordings and notes are the rows of
+// one list, so only the rows in sight are made. The column is at most 980
+// wide at the leading edge.
 Item {
     id: list
 
     // A RecordingListModel grouped by day.
     property var notes
-    // The waiting recordings (the running one left out) and their number.
+    // The waiting recordings (the running one left out; a PendingList's rows,
+    // their status lines in its words) and their number.
     property var waiting
     property int waitingCount: 0
     property string folderFilter
     property string selection
     property bool importing: false
     property bool signedOut: false
-    property bool canUpload: false
     property string meetingHint
 
     readonly property real columnWidth: Math.min(width, NoteRows.columnMax) - 56
-    readonly property alias count: view.count
-    readonly property bool libraryEmpty: view.count === 0 && waitingCount === 0
+    // The notes listed (the waiting recordings not counted).
+    readonly property int count: rows.secondCount
+    readonly property bool libraryEmpty: count === 0 && waitingCount === 0
 
     signal opened(string recordingId)
+
+    // The waiting recordings, then the notes. The roles are those both kinds
+    // of row read, named once here: the view reads them at its first row,
+    // whichever side has rows by then.
+    StackedRows {
+        id: rows
+        roles: ["recordingId", "shownTitle", "stateText", "stateTone", "stateBusy", "timeText", "kindText",
+            "duration", "folder", "dayLabel", "dayStart", "statusText"]
+        first: list.waiting ?? null
+        second: list.notes ?? null
+    }
 
     // The header and the rows read this file's properties by its root id.
     // The Qt 6.4 linter takes those for context lookups inside a view with a
@@ -36,7 +50,7 @@ Item {
     id: view
     objectName: "notesView"
     anchors.fill: parent
-    model: list.notes
+    model: rows
     clip: true
     boundsBehavior: Flickable.StopAtBounds
     ScrollBar.vertical: ScrollBar {}
@@ -44,7 +58,9 @@ Item {
     // The header grows and shrinks above the rows (a banner comes or goes);
     // the list keeps the place it shows within the header, so the title stays
     // in view at the top instead of being pushed up or leaving a gap. The
-    // list places its header lazily: the place is restored once it has.
+    // list places its header lazily: the place is restored once it has. Its
+    // first height counts too: the view may have laid its rows out under the
+    // header's first, empty measure.
     property real headerSeen: 0
     property real headerShownFrom: 0
     property bool keepingPlace: false
@@ -54,7 +70,7 @@ Item {
         const before = view.headerSeen
         view.headerSeen = view.headerItem.height
         // Deeper down, the rows already stay where they are.
-        if (before === 0 || view.headerShownFrom >= before)
+        if (before > 0 && view.headerShownFrom >= before)
             return
         const from = view.headerShownFrom
         view.keepingPlace = true
@@ -126,44 +142,17 @@ Item {
                 textFormat: Text.PlainText
             }
         }
-        Column {
-            objectName: "waitingSection"
-            width: parent.width
-            visible: list.waitingCount > 0
-            DayHeader {
-                width: parent.width
-                text: LangStore.t("이 컴퓨터에 남은 녹음", "On this computer")
-            }
-            Repeater {
-                model: list.waiting
-                Column {
-                    id: waitingEntry
-                    required property string kind
-                    required property string title
-                    required property string startedAt
-                    required property string lastError
-                    width: parent.width
-                    WaitingRow {
-                        width: parent.width
-                        kind: waitingEntry.kind
-                        title: waitingEntry.title
-                        startedAt: waitingEntry.startedAt
-                        lastError: waitingEntry.lastError
-                        signedOut: list.signedOut
-                        canUpload: list.canUpload
-                    }
-                    Rectangle {
-                        width: parent.width
-                        height: 1
-                        color: Look.outline
-                    }
-                }
-            }
-        }
         EmptyNotes {
             objectName: "emptyNotes"
             width: parent.width
             visible: list.libraryEmpty
+        }
+        // The heading of the waiting recordings, the list's first rows.
+        DayHeader {
+            objectName: "waitingSection"
+            width: parent.width
+            visible: list.waitingCount > 0
+            text: LangStore.t("이 컴퓨터에 남은 녹음", "On this computer")
         }
     }
 
@@ -172,49 +161,63 @@ Item {
         height: 40
     }
 
-    delegate: Column {
+    // A waiting recording or a note, by the side of the list it comes from.
+    delegate: Loader {
         id: entry
 
-        required property string recordingId
-        required property string shownTitle
-        required property string stateText
-        required property int stateTone
-        required property bool stateBusy
-        required property string timeText
-        required property string kindText
-        required property string duration
-        required property string folder
-        required property string dayLabel
-        required property bool dayStart
+        required property int stackPart
+        required property var model
 
         x: 28
         width: list.columnWidth
+        sourceComponent: entry.stackPart === 0 ? waitingEntry : noteEntry
 
-        DayHeader {
-            objectName: "dayHeader"
-            width: parent.width
-            visible: entry.dayStart
-            text: entry.dayLabel
+        Component {
+            id: waitingEntry
+            Column {
+                WaitingRow {
+                    width: parent.width
+                    shownTitle: entry.model.shownTitle
+                    statusText: entry.model.statusText
+                    timeText: entry.model.timeText
+                }
+                Rectangle {
+                    width: parent.width
+                    height: 1
+                    color: Look.outline
+                }
+            }
         }
-        NoteRow {
-            width: parent.width
-            recordingId: entry.recordingId
-            shownTitle: entry.shownTitle
-            stateText: entry.stateText
-            stateTone: entry.stateTone
-            stateBusy: entry.stateBusy
-            timeText: entry.timeText
-            kindText: entry.kindText
-            duration: entry.duration
-            folder: entry.folder
-            folderFilter: list.folderFilter
-            selected: list.selection === entry.recordingId
-            onClicked: list.opened(entry.recordingId)
-        }
-        Rectangle {
-            width: parent.width
-            height: 1
-            color: Look.outline
+        Component {
+            id: noteEntry
+            Column {
+                DayHeader {
+                    objectName: "dayHeader"
+                    width: parent.width
+                    visible: entry.model.dayStart
+                    text: entry.model.dayLabel
+                }
+                NoteRow {
+                    width: parent.width
+                    recordingId: entry.model.recordingId
+                    shownTitle: entry.model.shownTitle
+                    stateText: entry.model.stateText
+                    stateTone: entry.model.stateTone
+                    stateBusy: entry.model.stateBusy
+                    timeText: entry.model.timeText
+                    kindText: entry.model.kindText
+                    duration: entry.model.duration
+                    folder: entry.model.folder
+                    folderFilter: list.folderFilter
+                    selected: list.selection === entry.model.recordingId
+                    onClicked: list.opened(entry.model.recordingId)
+                }
+                Rectangle {
+                    width: parent.width
+                    height: 1
+                    color: Look.outline
+                }
+            }
         }
     }
 }

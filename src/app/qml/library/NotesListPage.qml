@@ -26,7 +26,6 @@ ColumnLayout {
         selection: AppModel.window.selection
         importing: AppModel.window.importing
         signedOut: AppModel.account.accountKind === AccountModel.AccountKind.signedOut
-        canUpload: AppModel.profile.canUpload
         meetingHint: AppModel.window.meetingHint
         onOpened: recordingId => AppModel.window.selection = recordingId
     }

@@ -9,12 +9,17 @@ Item {
 
     required property string todoId
     required property string recordingId
-    required property string recordingTitle
     required property string text
-    required property string owner
     required property bool ownerNeedsReview
-    required property string due
-    required property string status
+    // The to-do model's looks and texts of the row.
+    required property string statusSymbol
+    required property bool statusAccent
+    required property bool canToggle
+    required property bool struck
+    required property string ownerText
+    required property string dueText
+    required property string reviewText
+    required property string recordingButton
 
     signal toggled(string todoId)
     signal openRecording(string recordingId)
@@ -30,14 +35,14 @@ Item {
         AbstractButton {
             id: statusButton
             objectName: "statusButton"
-            enabled: TodoRows.canToggle(row.status)
+            enabled: row.canToggle
             width: 18
             height: 18
             y: Math.max(0, textLine.baselineOffset - 14)
             contentItem: Symbol {
-                name: TodoRows.statusSymbol(row.status)
+                name: row.statusSymbol
                 size: 18
-                tint: TodoRows.statusAccent(row.status) ? Look.accent : Look.textTertiary
+                tint: row.statusAccent ? Look.accent : Look.textTertiary
             }
             onClicked: row.toggled(row.todoId)
         }
@@ -52,7 +57,7 @@ Item {
                 font.family: Look.body.family
                 font.pixelSize: Look.body.pixelSize
                 font.weight: Look.body.weight
-                font.strikeout: TodoRows.struck(row.status)
+                font.strikeout: row.struck
                 color: Look.text
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
@@ -64,7 +69,7 @@ Item {
                     objectName: "owner"
                     height: openButton.height
                     verticalAlignment: Text.AlignVCenter
-                    text: TodoRows.ownerText(row.owner)
+                    text: row.ownerText
                     font: Look.caption
                     color: Look.textSecondary
                     textFormat: Text.PlainText
@@ -73,7 +78,7 @@ Item {
                     objectName: "due"
                     height: openButton.height
                     verticalAlignment: Text.AlignVCenter
-                    text: TodoRows.dueText(row.due)
+                    text: row.dueText
                     font: Look.caption
                     color: Look.textSecondary
                     textFormat: Text.PlainText
@@ -83,7 +88,7 @@ Item {
                     visible: row.ownerNeedsReview
                     height: openButton.height
                     verticalAlignment: Text.AlignVCenter
-                    text: TodoRows.reviewText()
+                    text: row.reviewText
                     font: Look.caption
                     color: Look.caution
                     textFormat: Text.PlainText
@@ -93,7 +98,7 @@ Item {
                     objectName: "openRecording"
                     kind: Look.Quiet
                     small: true
-                    text: TodoRows.recordingButton(row.recordingTitle)
+                    text: row.recordingButton
                     onClicked: row.openRecording(row.recordingId)
                 }
             }

@@ -6,13 +6,10 @@ import Ostrel
 Item {
     id: row
 
-    required property string kind
-    required property string title
-    required property string startedAt
-    required property string lastError
-
-    property bool signedOut: false
-    property bool canUpload: false
+    // The waiting list's texts of the recording.
+    required property string shownTitle
+    required property string statusText
+    required property string timeText
 
     implicitHeight: content.implicitHeight + 24
 
@@ -38,7 +35,7 @@ Item {
             spacing: Look.space4
             Text {
                 width: parent.width
-                text: NoteRows.waitingTitle(row.title, row.kind)
+                text: row.shownTitle
                 font: Look.font(14, Font.DemiBold)
                 color: Look.text
                 elide: Text.ElideRight
@@ -47,7 +44,7 @@ Item {
             Text {
                 objectName: "status"
                 width: parent.width
-                text: NoteRows.waitingStatus(row.signedOut, row.lastError, row.canUpload)
+                text: row.statusText
                 font: Look.caption
                 color: Look.textSecondary
                 wrapMode: Text.Wrap
@@ -56,7 +53,7 @@ Item {
         }
         Text {
             Layout.alignment: Qt.AlignTop
-            text: NoteRows.timeOfDay(row.startedAt)
+            text: row.timeText
             font: Look.caption
             color: Look.textSecondary
             textFormat: Text.PlainText

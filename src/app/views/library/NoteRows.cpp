@@ -47,16 +47,10 @@ QString NoteRows::pageTitle(const QString &folderFilter)
 
 QString NoteRows::waitingTitle(const QString &title, const QString &kind)
 {
-    return title.isEmpty() ? recordingName(kind) : title;
+    return ::waitingTitle(title, kind);
 }
 
 QString NoteRows::waitingStatus(bool signedOut, const QString &lastError, bool canUpload)
 {
-    if (signedOut)
-        return T(u"로그인하면 올라갑니다"_qs, u"Uploads after you sign in"_qs);
-    if (!lastError.isEmpty())
-        return lastError;
-    if (canUpload)
-        return T(u"올리는 중"_qs, u"Uploading"_qs);
-    return T(u"동의하면 올립니다"_qs, u"Uploads after consent"_qs);
+    return ::waitingStatus(signedOut, lastError, canUpload);
 }

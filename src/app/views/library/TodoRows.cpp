@@ -4,15 +4,6 @@
 
 #include <QStringList>
 
-namespace {
-
-QString tbd()
-{
-    return T(u"미정"_qs, u"TBD"_qs);
-}
-
-} // namespace
-
 QStringList TodoRows::filters()
 {
     return {QStringLiteral("open"), QStringLiteral("done"), QStringLiteral("all")};
@@ -34,31 +25,22 @@ QString TodoRows::emptyText(const QString &filter)
     return T(u"회의 문서의 '할 일' 항목이 여기에 모입니다."_qs, u"To-do items from meeting documents appear here."_qs);
 }
 
-QString TodoRows::statusSymbol(const QString &status)
-{
-    if (status == QLatin1String("done"))
-        return QStringLiteral("checkmark.circle.fill");
-    if (status == QLatin1String("dropped"))
-        return QStringLiteral("minus.circle");
-    return QStringLiteral("circle");
-}
-
 QString TodoRows::ownerText(const QString &owner)
 {
-    return T(u"담당 "_qs, u"Owner "_qs) + (owner.isEmpty() ? tbd() : owner);
+    return todoOwnerText(owner);
 }
 
 QString TodoRows::dueText(const QString &due)
 {
-    return T(u"기한 "_qs, u"Due "_qs) + (due.isEmpty() ? tbd() : due);
+    return todoDueText(due);
 }
 
 QString TodoRows::reviewText()
 {
-    return T(u"담당자 확인 필요"_qs, u"Check owner"_qs);
+    return todoReviewText();
 }
 
 QString TodoRows::recordingButton(const QString &recordingTitle)
 {
-    return recordingTitle.isEmpty() ? T(u"녹음 열기"_qs, u"Open recording"_qs) : recordingTitle;
+    return todoRecordingButton(recordingTitle);
 }

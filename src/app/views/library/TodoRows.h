@@ -1,5 +1,7 @@
 #pragma once
 
+#include "texts/TodoTexts.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -24,11 +26,12 @@ public:
     // The status button: its symbol, whether it is drawn in the accent colour
     // (else the tertiary one) and whether it can be clicked (a dropped to-do
     // cannot be reopened from here).
-    Q_INVOKABLE static QString statusSymbol(const QString &status);
-    Q_INVOKABLE static bool statusAccent(const QString &status) { return status == QLatin1String("done"); }
-    Q_INVOKABLE static bool canToggle(const QString &status) { return status != QLatin1String("dropped"); }
+    // (The list's rows read these as roles of the to-do model.)
+    Q_INVOKABLE static QString statusSymbol(const QString &status) { return todoStatusLook(status).symbol; }
+    Q_INVOKABLE static bool statusAccent(const QString &status) { return todoStatusLook(status).accent; }
+    Q_INVOKABLE static bool canToggle(const QString &status) { return todoStatusLook(status).canToggle; }
     // Done and dropped to-dos are struck through.
-    Q_INVOKABLE static bool struck(const QString &status) { return status != QLatin1String("open"); }
+    Q_INVOKABLE static bool struck(const QString &status) { return todoStatusLook(status).struck; }
 
     // "Owner Kim" / "Owner TBD"; "Due 2024-05-01" / "Due TBD" (`due` is the due
     // date, else the due text as said; empty for neither).

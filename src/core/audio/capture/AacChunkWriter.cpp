@@ -1,17 +1,10 @@
 #include "audio/capture/AacChunkWriter.h"
 
-#include "audio/capture/LibavLog.h"
+#include "audio/capture/CodecModule.h"
 #include "audio/dsp/Samples.h"
 #include "text/Lang.h"
 
 #include <QDir>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/error.h>
-#include <libswresample/swresample.h>
-}
 
 #include <cerrno>
 #include <cstring>
@@ -22,19 +15,6 @@ namespace {
 
 constexpr int adtsHeaderSize = 7;
 constexpr int maxFrameLength = 8191; // 13-bit frame_length field
-
-QString avErrorText(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return QString::fromUtf8(text);
-}
-
-WriterError encoderFailed(int code)
-{
-    return {T(QStringLiteral("소리를 AAC로 바꾸지 못했습니다"), QStringLiteral("Couldn't encode the audio as AAC"))
-            + QStringLiteral(" (") + avErrorText(code) + QStringLiteral(")")};
-}
 
 WriterError formatFailed()
 {
@@ -65,6 +45,14 @@ void keepFirst(std::optional<WriterError> &first, std::optional<WriterError> nex
 
 } // namespace
 
+WriterError AacChunkWriter::encoderFailed(int code) const
+{
+    char text[64] = {};
+    m_codec->errorText(code, text, sizeof text);
+    return {T(QStringLiteral("소리를 AAC로 바꾸지 못했습니다"), QStringLiteral("Couldn't encode the audio as AAC"))
+            + QStringLiteral(" (") + QString::fromUtf8(text) + QStringLiteral(")")};
+}
+
 std::array<unsigned char, 7> AacChunkWriter::adtsHeader(int frameLength)
 {
     return ChunkFiles::adtsHeader(frameLength);
@@ -87,7 +75,6 @@ AacChunkWriter::AacChunkWriter(const QString &dir, qint64 chunkMillis, ChunkClos
 std::unique_ptr<AacChunkWriter> AacChunkWriter::create(const QString &dir, qint64 chunkMillis,
                                                        ChunkClosed onChunkClosed, WriterError *error)
 {
-    quietLibav();
     std::unique_ptr<AacChunkWriter> writer(new AacChunkWriter(dir, chunkMillis, std::move(onChunkClosed)));
     std::optional<WriterError> failure = writer->openEncoder();
     if (!failure && !QDir().mkpath(dir))
@@ -108,45 +95,24 @@ AacChunkWriter::~AacChunkWriter()
     // whole frames only, which the recovery at the next start lists.
     if (m_fd >= 0)
         ::close(m_fd);
-    swr_free(&m_resampler);
-    av_packet_free(&m_packet);
-    av_frame_free(&m_frame);
-    avcodec_free_context(&m_encoder);
 }
 
 std::optional<WriterError> AacChunkWriter::openEncoder()
 {
     const WriterError failed{T(QStringLiteral("AAC 인코더를 만들지 못했습니다"), QStringLiteral("Couldn't create the AAC encoder"))};
-    const AVCodec *codec = avcodec_find_encoder_by_name("aac");
-    if (!codec)
-        return failed;
-    m_encoder = avcodec_alloc_context3(codec);
-    m_frame = av_frame_alloc();
-    m_packet = av_packet_alloc();
-    if (!m_encoder || !m_frame || !m_packet)
-        return failed;
-    m_encoder->sample_fmt = AV_SAMPLE_FMT_FLTP;
-    m_encoder->sample_rate = sampleRate;
-    const AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
-    if (av_channel_layout_copy(&m_encoder->ch_layout, &mono) < 0)
-        return failed;
-    m_encoder->bit_rate = bitRate;
-    m_encoder->profile = FF_PROFILE_AAC_LOW;
-    m_encoder->time_base = AVRational{1, sampleRate};
-    if (avcodec_open2(m_encoder, codec, nullptr) < 0 || m_encoder->frame_size != frameSamples)
-        return failed;
-
-    m_frame->format = AV_SAMPLE_FMT_FLTP;
-    m_frame->sample_rate = sampleRate;
-    m_frame->nb_samples = frameSamples;
-    if (av_channel_layout_copy(&m_frame->ch_layout, &mono) < 0 || av_frame_get_buffer(m_frame, 0) < 0)
+    QString loadError;
+    m_codec = CodecModule::load(&loadError);
+    if (!m_codec)
+        return WriterError{loadError};
+    m_encoder.reset(m_codec->makeAacEncoder(sampleRate, bitRate, frameSamples));
+    if (!m_encoder)
         return failed;
     return std::nullopt;
 }
 
 qint64 AacChunkWriter::encoderBitRate() const
 {
-    return m_encoder ? qint64(m_encoder->bit_rate) : 0;
+    return m_encoder ? qint64(m_encoder->bitRate()) : 0;
 }
 
 std::optional<WriterError> AacChunkWriter::openChunk()
@@ -212,23 +178,9 @@ std::optional<WriterError> AacChunkWriter::convertInput(const float *interleaved
     }
 
     if (!m_resampler || m_resamplerRate != rate || m_resamplerChannels != channels) {
-        swr_free(&m_resampler);
-        AVChannelLayout in{};
-        av_channel_layout_default(&in, channels);
-        AVChannelLayout out = AV_CHANNEL_LAYOUT_MONO;
-        int ok = swr_alloc_set_opts2(&m_resampler, &out, AV_SAMPLE_FMT_FLT, sampleRate, &in,
-                                     AV_SAMPLE_FMT_FLT, rate, 0, nullptr);
-        if (ok >= 0 && channels > 1) {
-            // The plain average of the channels, as for live sources (the
-            // default stereo downmix adds 3 dB for equal channels).
-            const std::vector<double> matrix(size_t(channels), 1.0 / channels);
-            ok = swr_set_matrix(m_resampler, matrix.data(), channels);
-        }
-        av_channel_layout_uninit(&in);
-        if (ok < 0 || swr_init(m_resampler) < 0) {
-            swr_free(&m_resampler);
+        m_resampler.reset(m_codec->makeMonoConverter(channels, rate, sampleRate));
+        if (!m_resampler)
             return formatFailed();
-        }
         m_resamplerRate = rate;
         m_resamplerChannels = channels;
     }
@@ -236,11 +188,9 @@ std::optional<WriterError> AacChunkWriter::convertInput(const float *interleaved
     // A private copy, so that non-finite samples never reach the filter.
     std::vector<float> input(interleaved, interleaved + frames * channels);
     scrubNonFinite(input);
-    const int capacity = swr_get_out_samples(m_resampler, int(frames)) + 64;
+    const int capacity = m_resampler->capacity(int(frames)) + 64;
     m_converted.resize(size_t(std::max(capacity, 0)));
-    const auto *in = reinterpret_cast<const uint8_t *>(input.data());
-    auto *out = reinterpret_cast<uint8_t *>(m_converted.data());
-    const int produced = swr_convert(m_resampler, &out, capacity, &in, int(frames));
+    const int produced = m_resampler->convert(input.data(), int(frames), m_converted.data(), capacity);
     if (produced < 0) {
         m_converted.clear();
         return formatFailed();
@@ -255,32 +205,25 @@ std::optional<WriterError> AacChunkWriter::encodePending(bool flush)
     size_t offset = 0;
     while (m_pending.size() - offset >= size_t(frameSamples) || (flush && offset < m_pending.size())) {
         const int n = int(std::min(m_pending.size() - offset, size_t(frameSamples)));
-        if (av_frame_make_writable(m_frame) < 0) {
-            keepFirst(first, encoderFailed(AVERROR(ENOMEM)));
-            break;
-        }
-        m_frame->nb_samples = n;
-        std::memcpy(m_frame->data[0], m_pending.data() + offset, size_t(n) * sizeof(float));
-        m_frame->pts = m_pts;
-        int sent = avcodec_send_frame(m_encoder, m_frame);
-        if (sent == AVERROR(EAGAIN)) {
+        const float *samples = m_pending.data() + offset;
+        int sent = m_encoder->send(samples, n);
+        if (sent == Codec::again) {
             keepFirst(first, drainPackets());
-            sent = avcodec_send_frame(m_encoder, m_frame);
+            sent = m_encoder->send(samples, n);
         }
         offset += size_t(n);
-        if (sent < 0) {
-            keepFirst(first, encoderFailed(sent));
+        if (sent != 0) {
+            keepFirst(first, encoderFailed(sent == Codec::again ? -EAGAIN : sent));
             continue;
         }
-        m_pts += n;
         keepFirst(first, drainPackets());
     }
     m_pending.erase(m_pending.begin(), m_pending.begin() + qsizetype(offset));
 
     if (flush) {
-        const int sent = avcodec_send_frame(m_encoder, nullptr);
-        if (sent < 0 && sent != AVERROR_EOF)
-            keepFirst(first, encoderFailed(sent));
+        const int sent = m_encoder->send(nullptr, 0);
+        if (sent != 0 && sent != Codec::ended)
+            keepFirst(first, encoderFailed(sent == Codec::again ? -EAGAIN : sent));
         keepFirst(first, drainPackets());
     }
     return first;
@@ -290,16 +233,17 @@ std::optional<WriterError> AacChunkWriter::drainPackets()
 {
     std::optional<WriterError> first;
     for (;;) {
-        const int got = avcodec_receive_packet(m_encoder, m_packet);
-        if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
+        const unsigned char *data = nullptr;
+        int size = 0;
+        const int got = m_encoder->receive(&data, &size);
+        if (got == Codec::again || got == Codec::ended)
             break;
         if (got < 0) {
             keepFirst(first, encoderFailed(got));
             break;
         }
-        if (m_packet->size > 0)
-            keepFirst(first, writeFrame(m_packet->data, m_packet->size));
-        av_packet_unref(m_packet);
+        if (size > 0)
+            keepFirst(first, writeFrame(data, size));
     }
     return first;
 }
@@ -308,7 +252,7 @@ std::optional<WriterError> AacChunkWriter::writeFrame(const unsigned char *paylo
 {
     const int length = size + adtsHeaderSize;
     if (length > maxFrameLength)
-        return encoderFailed(AVERROR(ERANGE));
+        return encoderFailed(-ERANGE);
 
     // A chunk closes lazily, when the first frame of the next one arrives.
     if (m_fd >= 0 && m_chunkFrames > 0 && m_chunkFrames * frameSamples * 1000 / sampleRate >= m_chunkMillis) {
@@ -374,10 +318,9 @@ std::optional<WriterError> AacChunkWriter::finish()
     m_finished = true;
     if (m_resampler) {
         // What the converter's filter still holds: the last few milliseconds.
-        const int capacity = swr_get_out_samples(m_resampler, 0) + 64;
+        const int capacity = m_resampler->capacity(0) + 64;
         m_converted.resize(size_t(std::max(capacity, 0)));
-        auto *out = reinterpret_cast<uint8_t *>(m_converted.data());
-        const int produced = swr_convert(m_resampler, &out, capacity, nullptr, 0);
+        const int produced = m_resampler->convert(nullptr, 0, m_converted.data(), capacity);
         m_converted.resize(size_t(std::max(produced, 0)));
         if (!m_converted.empty()) {
             if (onPcm)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/capture/Codec.h"
 #include "store/ChunkFiles.h"
 
 #include <QByteArray>
@@ -12,11 +13,6 @@
 #include <optional>
 #include <span>
 #include <vector>
-
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
-struct SwrContext;
 
 // The chunk writer's error: a message ready to show, in the UI language that
 // was current when it was made.
@@ -52,7 +48,8 @@ public:
     static constexpr qint64 syncEveryMs = 3000; // the open chunk is forced to disk at most this often
 
     // Makes `dir` (with missing parents) and opens chunk 00000 empty. Null with
-    // `error` set when the folder, the encoder or the first file cannot be made.
+    // `error` set when the codec module, the encoder, the folder or the first
+    // file cannot be had; the folder is made only once the encoder is open.
     static std::unique_ptr<AacChunkWriter> create(const QString &dir, qint64 chunkMillis,
                                                   ChunkClosed onChunkClosed, WriterError *error);
     ~AacChunkWriter();
@@ -106,6 +103,7 @@ private:
     std::optional<WriterError> convertInput(const float *interleaved, qint64 frames, int channels, int rate);
     std::optional<WriterError> encodePending(bool flush);
     std::optional<WriterError> drainPackets();
+    WriterError encoderFailed(int code) const;
     std::optional<WriterError> writeFrame(const unsigned char *payload, int size);
     std::optional<WriterError> syncIfDue();
 
@@ -113,12 +111,9 @@ private:
     qint64 m_chunkMillis;
     ChunkClosed m_onChunkClosed;
 
-    AVCodecContext *m_encoder = nullptr;
-    AVFrame *m_frame = nullptr;
-    AVPacket *m_packet = nullptr;
-    qint64 m_pts = 0;
-
-    SwrContext *m_resampler = nullptr; // only for input other than 16 kHz mono
+    const Codec::Api *m_codec = nullptr;
+    std::unique_ptr<Codec::AacEncoder> m_encoder;
+    std::unique_ptr<Codec::MonoConverter> m_resampler; // only for input other than 16 kHz mono
     int m_resamplerRate = 0;
     int m_resamplerChannels = 0;
 

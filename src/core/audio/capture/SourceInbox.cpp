@@ -13,19 +13,19 @@ qint64 atRate(qint64 frames, int from, int to)
 
 // Copies `count` items from ring position `at` on, wrapping at the end.
 template<typename T>
-void copyOut(const std::vector<T> &ring, qint64 at, qint64 count, T *out)
+void copyOut(const T *ring, qint64 capacity, qint64 at, qint64 count, T *out)
 {
-    const qint64 capacity = qint64(ring.size());
     const qint64 from = at % capacity;
     const qint64 first = std::min(count, capacity - from);
-    std::copy_n(ring.data() + from, first, out);
-    std::copy_n(ring.data(), count - first, out + first);
+    std::copy_n(ring + from, first, out);
+    std::copy_n(ring, count - first, out + first);
 }
 
 } // namespace
 
 SourceInbox::SourceInbox(qsizetype capacitySamples, qsizetype capacityBlocks)
-    : m_ring(size_t(capacitySamples))
+    : m_ring(new float[size_t(capacitySamples)])
+    , m_ringSize(capacitySamples)
     , m_headers(size_t(capacityBlocks))
 {
 }
@@ -34,7 +34,7 @@ bool SourceInbox::push(const float *mono, qsizetype frames, int sampleRate, qint
 {
     if (!mono || frames <= 0)
         return true;
-    const qint64 capacity = qint64(m_ring.size());
+    const qint64 capacity = m_ringSize;
     QMutexLocker lock(&m_mutex);
     if (m_writeSample - m_readSample + frames > capacity
         || m_writeBlock - m_readBlock >= qint64(m_headers.size())) {
@@ -45,9 +45,9 @@ bool SourceInbox::push(const float *mono, qsizetype frames, int sampleRate, qint
     }
     const qint64 at = m_writeSample % capacity;
     const qint64 first = std::min<qint64>(frames, capacity - at);
-    std::memcpy(m_ring.data() + at, mono, size_t(first) * sizeof(float));
+    std::memcpy(m_ring.get() + at, mono, size_t(first) * sizeof(float));
     if (first < frames)
-        std::memcpy(m_ring.data(), mono + first, size_t(frames - first) * sizeof(float));
+        std::memcpy(m_ring.get(), mono + first, size_t(frames - first) * sizeof(float));
     m_headers[size_t(m_writeBlock % qint64(m_headers.size()))] =
         Header{sampleRate, atMs, frames, atRate(m_lostFrames, m_lostRate, sampleRate)};
     m_lostFrames = 0;
@@ -72,9 +72,9 @@ const std::vector<SourceInbox::Block> &SourceInbox::take()
     m_taken.resize(size_t(writeSample - readSample));
     m_takenHeaders.resize(size_t(writeBlock - readBlock));
     if (!m_taken.empty())
-        copyOut(m_ring, readSample, writeSample - readSample, m_taken.data());
+        copyOut(m_ring.get(), m_ringSize, readSample, writeSample - readSample, m_taken.data());
     if (!m_takenHeaders.empty())
-        copyOut(m_headers, readBlock, writeBlock - readBlock, m_takenHeaders.data());
+        copyOut(m_headers.data(), qint64(m_headers.size()), readBlock, writeBlock - readBlock, m_takenHeaders.data());
     {
         QMutexLocker lock(&m_mutex);
         m_readSample = writeSample;

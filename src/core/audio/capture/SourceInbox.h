@@ -3,6 +3,7 @@
 #include <QMutex>
 #include <QtGlobal>
 
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -62,7 +63,10 @@ private:
     };
 
     mutable QMutex m_mutex;
-    std::vector<float> m_ring;
+    // Left uninitialised: only samples written are ever read, and the pages of
+    // an untouched ring cost nothing (the engine holds two from the program's start).
+    std::unique_ptr<float[]> m_ring;
+    qint64 m_ringSize;
     std::vector<Header> m_headers;
     qint64 m_readSample = 0; // running counters; positions are modulo the ring sizes
     qint64 m_writeSample = 0;

@@ -2,10 +2,12 @@
 #include "model/settings/SettingsState.h"
 #include "model/settings/SharedSettings.h"
 #include "model/LangStore.h"
+#include "support/SignalLog.h"
 #include "support/TestRegistry.h"
 #include "text/Lang.h"
 
 #include <QAbstractItemModelTester>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -89,6 +91,45 @@ private Q_SLOTS:
         QCOMPARE(list.rowCount(), after.size());
         if (!after.isEmpty())
             QCOMPARE(list.data(list.index(0), PendingList::ClientIdRole).toString(), build(after).first().clientId);
+    }
+
+    // A waiting row's status says what holds its upload back: a change of the
+    // account or the profile announces the rows whose status it changes, a
+    // language change all the rows' texts; never a reset.
+    void pendingRowTexts()
+    {
+        Lang::setCurrent(UILang::en);
+        const auto english = qScopeGuard([] { Lang::setCurrent(UILang::en); });
+        PendingList list;
+        QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        LocalRecording failed = rec(u"b"_qs);
+        failed.title = u"Seminar"_qs;
+        failed.lastError = u"Disk full"_qs;
+        list.set({rec(u"a"_qs), failed});
+        const auto text = [&](int row, int role) { return list.data(list.index(row), role).toString(); };
+        QCOMPARE(text(0, PendingList::ShownTitleRole), u"Lecture recording"_qs);
+        QCOMPARE(text(1, PendingList::ShownTitleRole), u"Seminar"_qs);
+        QCOMPARE(text(0, PendingList::StatusTextRole), u"Uploads after consent"_qs);
+        QCOMPARE(text(1, PendingList::StatusTextRole), u"Disk full"_qs);
+        QVERIFY(!text(0, PendingList::TimeTextRole).isEmpty());
+
+        SignalLog log(&list);
+        list.setUploadGate(false, true); // the error still shows
+        QCOMPARE(log.entries, QStringList{u"change 0-0:statusText"_qs});
+        QCOMPARE(text(0, PendingList::StatusTextRole), u"Uploading"_qs);
+        log.entries.clear();
+        list.setUploadGate(true, true); // signing in comes first
+        QCOMPARE(log.entries, QStringList{u"change 0-1:statusText"_qs});
+        QCOMPARE(text(1, PendingList::StatusTextRole), u"Uploads after you sign in"_qs);
+        log.entries.clear();
+        list.setUploadGate(true, false); // nothing shown changes
+        QCOMPARE(log.entries, QStringList());
+
+        Lang::setCurrent(UILang::ko);
+        list.retranslate();
+        QCOMPARE(log.entries, QStringList{u"change 0-1:shownTitle,statusText,timeText"_qs});
+        QCOMPARE(text(0, PendingList::ShownTitleRole), u"강의 녹음"_qs);
+        QCOMPARE(text(0, PendingList::StatusTextRole), u"로그인하면 올라갑니다"_qs);
     }
 
     // A settings assignment stores at once, also an unchanged value, and the two

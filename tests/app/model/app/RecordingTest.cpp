@@ -1,11 +1,13 @@
 #include "support/app/ModelRig.h"
 
+#include "audio/capture/CodecModule.h"
 #include "support/TestRegistry.h"
 #include "text/IsoTime.h"
 #include "text/Lang.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -226,6 +228,37 @@ private Q_SLOTS:
         QCOMPARE(model.services().store->all().size(), 1);
         model.stopRecording();
         QTRY_VERIFY_WITH_TIMEOUT(!model.session()->active(), 10000);
+    }
+
+    // Without the codec module a recording does not start: the notice says why,
+    // and the recording made before is still there as it was.
+    void withoutCodecModuleNothingStarts()
+    {
+        ModelRig rig;
+        AppModel &model = rig.ready();
+        model.settings()->setKeepAudio(true);
+        QTRY_COMPARE(model.account(), AuthState::dev());
+        QCoro::waitFor(model.startRecording(u"meeting"_qs, CaptureSource::mic, false, false, false));
+        const QString first = model.session()->clientId();
+        QTRY_VERIFY_WITH_TIMEOUT(model.session()->closedChunks() >= 1, 10000);
+        model.stopRecording();
+        QTRY_VERIFY_WITH_TIMEOUT(!model.window()->selection().isEmpty(), 15000);
+        const std::optional<LocalRecording> before = model.services().store->get(first);
+        QVERIFY(before && !before->chunks.isEmpty());
+        const QByteArray firstChunk = fileBytes(model.services().store->chunkFile(first, 0));
+
+        const QString codec = CodecModule::fileName();
+        const auto restore = qScopeGuard([codec] { CodecModule::setFileName(codec); });
+        CodecModule::setFileName(u"libostrel-codec-gone.so"_qs);
+        QCoro::waitFor(model.startRecording(u"lecture"_qs, CaptureSource::mic, false, false, false));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            model.window()->notice().startsWith(u"Couldn't start recording: Couldn't load the audio encoder that recording needs ("_qs),
+            5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.session()->active(), 5000);
+        QCOMPARE(rig.mic->starts.load(), 1);
+        QCOMPARE(model.services().store->get(first), before);
+        QCOMPARE(fileBytes(model.services().store->chunkFile(first, 0)), firstChunk);
+        QCOMPARE(rig.server.recordings().size(), 1);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "server/NotesAPI.h"
 #include "support/FakeNotesServer.h"
+#include "support/SignalLog.h"
 #include "support/TestRegistry.h"
 #include "text/Lang.h"
 
@@ -9,6 +10,7 @@
 #include <QJsonArray>
 #include <QSemaphore>
 #include <QThreadPool>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -236,6 +238,32 @@ private Q_SLOTS:
         QCOMPARE(inserted.size(), 1);
         QVERIFY(first.isValid());
         QCOMPARE(first.data(TodoModel::IdRole).toString(), u"t1"_qs);
+    }
+
+    // A row's looks follow its status, its texts the language: a language
+    // change announces the texts of every row, never a reset.
+    void rowTextsFollowTheLanguage()
+    {
+        show(u"all"_qs);
+        const auto at = [&](int row, int role) { return m_model->data(m_model->index(row), role); };
+        QCOMPARE(at(0, TodoModel::StatusSymbolRole).toString(), u"circle"_qs);
+        QCOMPARE(at(1, TodoModel::StatusSymbolRole).toString(), u"checkmark.circle.fill"_qs);
+        QCOMPARE(at(2, TodoModel::StatusSymbolRole).toString(), u"minus.circle"_qs);
+        QCOMPARE((QList<bool>{at(0, TodoModel::StruckRole).toBool(), at(1, TodoModel::StruckRole).toBool(),
+                              at(2, TodoModel::StruckRole).toBool()}),
+                 (QList<bool>{false, true, true}));
+        QVERIFY(at(1, TodoModel::CanToggleRole).toBool() && !at(2, TodoModel::CanToggleRole).toBool());
+        QVERIFY(at(1, TodoModel::StatusAccentRole).toBool() && !at(0, TodoModel::StatusAccentRole).toBool());
+        QCOMPARE(at(0, TodoModel::OwnerTextRole).toString(), u"Owner TBD"_qs);
+        QCOMPARE(at(0, TodoModel::RecordingButtonRole).toString(), u"Open recording"_qs);
+
+        SignalLog log(m_model.get());
+        Lang::setCurrent(UILang::ko);
+        const auto english = qScopeGuard([] { Lang::setCurrent(UILang::en); });
+        m_model->retranslate();
+        QCOMPARE(log.entries, QStringList{u"change 0-2:ownerText,dueText,reviewText,recordingButton"_qs});
+        QCOMPARE(at(0, TodoModel::OwnerTextRole).toString(), u"담당 미정"_qs);
+        QCOMPARE(at(2, TodoModel::DueTextRole).toString(), u"기한 미정"_qs);
     }
 
     // A second tick before the first is answered turns the entry back: the server

@@ -127,11 +127,16 @@ Window {
     Column {
         width: parent.width
         Repeater {
+            // The rows as the to-do model gives them, its looks and texts included.
             model: ListModel {
-                ListElement { todoId: "t1"; recordingId: "r1"; recordingTitle: ""; text: "Send slides";
-                              owner: ""; ownerNeedsReview: false; due: "next week"; status: "dropped" }
-                ListElement { todoId: "t2"; recordingId: "r2"; recordingTitle: "Standup"; text: "Book room";
-                              owner: "Kim"; ownerNeedsReview: true; due: ""; status: "open" }
+                ListElement { todoId: "t1"; recordingId: "r1"; text: "Send slides"; ownerNeedsReview: false;
+                              statusSymbol: "minus.circle"; statusAccent: false; canToggle: false; struck: true;
+                              ownerText: "Owner TBD"; dueText: "Due next week"; reviewText: "Check owner";
+                              recordingButton: "Open recording" }
+                ListElement { todoId: "t2"; recordingId: "r2"; text: "Book room"; ownerNeedsReview: true;
+                              statusSymbol: "circle"; statusAccent: false; canToggle: true; struck: false;
+                              ownerText: "Owner Kim"; dueText: "Due TBD"; reviewText: "Check owner";
+                              recordingButton: "Standup" }
             }
             TodoRow {
                 objectName: "row-" + todoId

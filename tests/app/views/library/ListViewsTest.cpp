@@ -220,11 +220,67 @@ private Q_SLOTS:
         pending.set({waiting(u"old"_qs, u"Seminar"_qs), waiting(u"run"_qs)});
         QVERIFY(child(list, u"waitingSection"_qs)->isVisible());
         QVERIFY(!child(list, u"emptyNotes"_qs)->isVisible());
+        // The view makes its rows when it lays them out.
+        QTRY_COMPARE(itemsNamed(list, u"status"_qs).size(), 1);
         const QList<QQuickItem *> statuses = itemsNamed(list, u"status"_qs);
-        QCOMPARE(statuses.size(), 1);
         QCOMPARE(statuses[0]->property("text").toString(), u"Uploads after consent"_qs);
         qml.window()->setProperty("signedOut", true);
+        pending.setUploadGate(true, false); // the app model's part when the account signs out
         QCOMPARE(statuses[0]->property("text").toString(), u"Uploads after you sign in"_qs);
+        QVERIFY_NO_QML_WARNINGS(warnings);
+    }
+
+    // The waiting recordings and the notes are rows of one view, which reads
+    // the role names once, at its first row: whichever comes first, both kinds
+    // of row show their own texts, the other's roles included.
+    void waitingAndNotesArriveApart_data()
+    {
+        QTest::addColumn<bool>("notesFirst");
+        QTest::newRow("notes first") << true;
+        QTest::newRow("waiting first") << false;
+    }
+
+    void waitingAndNotesArriveApart()
+    {
+        QFETCH(bool, notesFirst);
+        QmlWarnings warnings;
+        RecordingListModel notes(true, nullptr, fixedNow, seoul);
+        Recording busy = note(u"a"_qs, 0);
+        busy.progress = u"transcribing"_qs;
+        notes.setRecordings({busy, note(u"b"_qs, 1)});
+        PendingList pending;
+        LocalRecording failed = waiting(u"w"_qs, u"Seminar"_qs);
+        failed.lastError = u"Disk full"_qs;
+        pending.set({failed});
+        WaitingState waitingState(&pending);
+        QmlScene qml(listScene);
+        QVERIFY2(qml.window(), qPrintable(qml.errors()));
+        QVERIFY(QTest::qWaitForWindowExposed(qml.window()));
+        QQuickItem *list = itemNamed(qml.window()->contentItem(), u"list"_qs);
+        QVERIFY(list);
+        QQuickItem *view = itemNamed(list, u"notesView"_qs);
+
+        // The first side is shown (its rows made and drawn) before the second comes.
+        const auto give = [&](bool giveNotes) {
+            if (giveNotes)
+                qml.window()->setProperty("notes", QVariant::fromValue<QObject *>(&notes));
+            else
+                qml.window()->setProperty("waitingState", QVariant::fromValue<QObject *>(&waitingState));
+        };
+        give(notesFirst);
+        QTRY_VERIFY(delegateAt(view, 0));
+        QTest::qWait(20);
+        give(!notesFirst);
+        QTRY_COMPARE(list->property("count").toInt(), 2);
+
+        QTRY_COMPARE(itemsNamed(list, u"status"_qs).size(), 1);
+        QCOMPARE(itemsNamed(list, u"status"_qs)[0]->property("text").toString(), u"Disk full"_qs);
+        QVERIFY(child(list, u"waitingSection"_qs)->isVisible());
+        QQuickItem *firstNote = delegateAt(view, 1);
+        QVERIFY(firstNote);
+        QCOMPARE(child(firstNote, u"title"_qs)->property("text").toString(), u"Note a"_qs);
+        QCOMPARE(child(firstNote, u"state"_qs)->property("text").toString(), u"Transcribing"_qs);
+        QCOMPARE(child(firstNote, u"dayHeader"_qs)->property("text").toString(), u"Today, Tuesday"_qs);
         QVERIFY_NO_QML_WARNINGS(warnings);
     }
 

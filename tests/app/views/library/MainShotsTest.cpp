@@ -114,13 +114,21 @@ Window {
                     Layout.fillWidth: true
                     Layout.preferredHeight: 330
                     status: "all"
+                    // The rows as the to-do model gives them, texts in the shot's language.
                     todos: ListModel {
-                        ListElement { todoId: "t1"; recordingId: "r1"; recordingTitle: "Standup"; text: "Send the slides to the team";
-                                      owner: "Kim"; ownerNeedsReview: true; due: "2024-05-01"; status: "open" }
-                        ListElement { todoId: "t2"; recordingId: "r2"; recordingTitle: ""; text: "예산안 초안 쓰기";
-                                      owner: ""; ownerNeedsReview: false; due: ""; status: "done" }
-                        ListElement { todoId: "t3"; recordingId: "r2"; recordingTitle: "Budget"; text: "Book the room";
-                                      owner: ""; ownerNeedsReview: false; due: "next week"; status: "dropped" }
+                        Component.onCompleted: [
+                            { todoId: "t1", recordingId: "r1", recordingTitle: "Standup", text: "Send the slides to the team",
+                              owner: "Kim", ownerNeedsReview: true, due: "2024-05-01", status: "open" },
+                            { todoId: "t2", recordingId: "r2", recordingTitle: "", text: "예산안 초안 쓰기",
+                              owner: "", ownerNeedsReview: false, due: "", status: "done" },
+                            { todoId: "t3", recordingId: "r2", recordingTitle: "Budget", text: "Book the room",
+                              owner: "", ownerNeedsReview: false, due: "next week", status: "dropped" }
+                        ].forEach(t => append(Object.assign(t, {
+                            statusSymbol: TodoRows.statusSymbol(t.status), statusAccent: TodoRows.statusAccent(t.status),
+                            canToggle: TodoRows.canToggle(t.status), struck: TodoRows.struck(t.status),
+                            ownerText: TodoRows.ownerText(t.owner), dueText: TodoRows.dueText(t.due),
+                            reviewText: TodoRows.reviewText(), recordingButton: TodoRows.recordingButton(t.recordingTitle)
+                        })))
                     }
                 }
                 Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 1; color: Look.outline }
