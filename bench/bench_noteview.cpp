@@ -29,11 +29,13 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickStyle>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(OstrelPlugin)
@@ -118,6 +120,103 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+// The document tab is shown when its list has made the rows down to the
+// bottom of its view (or to its end) and they are visible.
+bool documentShown(QQuickWindow *window)
+{
+    QQuickItem *pane = findItem(window->contentItem(), QStringLiteral("documentPane"));
+    if (!pane || !pane->isVisible() || pane->height() <= 0)
+        return false;
+    for (QQuickItem *up = pane; up; up = up->parentItem()) {
+        if (up->opacity() <= 0)
+            return false;
+    }
+    for (QQuickItem *list : pane->childItems()) {
+        if (!list->inherits("QQuickListView"))
+            continue;
+        if (list->property("count").toInt() == 0)
+            return false;
+        const qreal bottom = std::min(list->property("contentY").toReal() + list->height() - 1,
+                                      list->property("contentY").toReal() + list->property("contentHeight").toReal() - 1);
+        QQuickItem *row = nullptr;
+        QMetaObject::invokeMethod(list, "itemAt", Q_RETURN_ARG(QQuickItem *, row),
+                                  Q_ARG(qreal, list->width() / 2), Q_ARG(qreal, bottom));
+        return row != nullptr;
+    }
+    return false;
+}
+
+// Asks for frames back to back and notes the longest gap between two, from
+// now until `done` has held at a frame and `settle` ms have passed; returns
+// the time to that frame.
+class FramePacer
+{
+public:
+    FramePacer(QQuickWindow *window)
+        : m_window(window)
+    {
+        m_clock.start();
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [this] {
+            const double now = m_clock.nsecsElapsed() / 1e6;
+            m_gap = std::max(m_gap, now - m_last);
+            m_last = now;
+            if (m_done && m_doneAt < 0 && m_done())
+                m_doneAt = now;
+            if (m_pacing)
+                m_window->update();
+        });
+    }
+    void start()
+    {
+        m_clock.start();
+        m_last = 0;
+        m_gap = 0;
+        m_doneAt = -1;
+        m_pacing = true;
+        m_window->update();
+    }
+    double runUntil(const std::function<bool()> &done, double settle)
+    {
+        m_done = done;
+        while (m_doneAt < 0 || m_clock.nsecsElapsed() / 1e6 < m_doneAt + settle)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        m_pacing = false;
+        m_done = nullptr;
+        return m_doneAt;
+    }
+    double worstGap() const { return m_gap; }
+    void waitFrame()
+    {
+        m_doneAt = -1;
+        m_done = [] { return true; };
+        m_window->update();
+        while (m_doneAt < 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        m_done = nullptr;
+    }
+
+private:
+    QQuickWindow *m_window;
+    QElapsedTimer m_clock;
+    std::function<bool()> m_done;
+    double m_last = 0;
+    double m_gap = 0;
+    double m_doneAt = -1;
+    bool m_pacing = false;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -136,6 +235,8 @@ int main(int argc, char **argv)
     Open realOpens;
     int worst = 0;
     std::vector<double> updates;
+    std::vector<double> evidenceShown; // ms until the summary's evidence box shows its lines
+    std::vector<double> evidenceGap;   // ms, the longest frame gap meanwhile
     for (int run = 0; run < 2 * runs; ++run) {
         const bool real = run % 2 == 1;
         Open &open = real ? realOpens : shortOpens;
@@ -149,58 +250,59 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
             return 2;
         }
+        // As the program's application engine does: objects made asynchronously
+        // are made between this window's frames.
+        engine.setIncubationController(window->incubationController());
         // A first frame of the empty window, so the open measures the panel only.
-        bool drawn = false;
-        QElapsedTimer clock;
-        clock.start();
-        bool pacing = false;
-        double lastFrame = 0;
-        double gap = 0;
-        QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-            drawn = true;
-            const double now = clock.nsecsElapsed() / 1e6;
-            if (pacing) {
-                gap = std::max(gap, now - lastFrame);
-                window->update();
-            }
-            lastFrame = now;
-        });
-        while (!drawn)
-            app.processEvents(QEventLoop::AllEvents, 10);
+        FramePacer pacer(window);
+        pacer.waitFrame();
 
         const long before = residentKb();
         NoteLists lists;
         DetailState detail;
         PlayerState player;
         NotePresenter note({.detail = &detail, .asks = &lists.asks, .topics = &lists.topics, .player = &player});
-        clock.restart();
-        lastFrame = 0;
-        gap = 0;
-        pacing = true;
-        drawn = false;
+        pacer.start();
         detail.setRecording(NoteShape::recording());
         detail.setGaps(NoteShape::gaps());
         detail.setTranscript(transcript);
         detail.setDocument(real ? realDocument : shortDocument);
         window->setProperty("note", QVariant::fromValue(&note));
-        window->update();
-        while (!drawn)
-            app.processEvents(QEventLoop::AllEvents, 1);
-        const double first = clock.nsecsElapsed() / 1e6;
-        open.firstFrame.push_back(first);
         // Frames keep coming while the rest of the open settles.
-        while (clock.nsecsElapsed() / 1e6 < first + 300)
-            app.processEvents(QEventLoop::AllEvents, 1);
-        pacing = false;
-        open.worstGap.push_back(gap);
+        open.firstFrame.push_back(pacer.runUntil([&] { return documentShown(window); }, 300));
+        open.worstGap.push_back(pacer.worstGap());
         open.addedKb = std::max(open.addedKb, residentKb() - before);
+        if (qEnvironmentVariableIsSet("BENCH_RUNS"))
+            std::fprintf(stderr, "run %d (%s): shown %.1f ms, gap %.1f ms\n", run, real ? "real" : "short",
+                         open.firstFrame.back(), open.worstGap.back());
+
+        if (real) {
+            // The summary item cites every segment: open its evidence box and
+            // wait until it shows its lines.
+            QQuickItem *pane = findItem(window->contentItem(), QStringLiteral("documentPane"));
+            pacer.start();
+            pane->setProperty("opened", QStringLiteral("p1"));
+            evidenceShown.push_back(pacer.runUntil([&] {
+                QQuickItem *row = findItem(pane, QStringLiteral("itemRow-p1"));
+                QQuickItem *box = row ? findItem(row, QStringLiteral("evidenceBox")) : nullptr;
+                QQuickItem *lines = box && box->isVisible() ? findItem(box, QStringLiteral("evidenceLines")) : nullptr;
+                if (!lines || lines->property("count").toInt() != segments)
+                    return false;
+                // A line at the bottom of the box's view (above the spacing).
+                QQuickItem *last = nullptr;
+                QMetaObject::invokeMethod(lines, "itemAt", Q_RETURN_ARG(QQuickItem *, last), Q_ARG(qreal, 1),
+                                          Q_ARG(qreal, lines->property("contentY").toReal() + lines->height() - 10));
+                return last != nullptr;
+            }, 300));
+            evidenceGap.push_back(pacer.worstGap());
+            pane->setProperty("opened", QString());
+            pacer.waitFrame();
+        }
 
         if (run == 0) {
             note.setOriginalMode(QStringLiteral("script"));
             note.setDetailTab(DetailState::OriginalTab);
-            drawn = false;
-            while (!drawn)
-                app.processEvents(QEventLoop::AllEvents, 1);
+            pacer.waitFrame();
             for (int i = 0; i < 2'000; ++i) {
                 QElapsedTimer one;
                 one.start();
@@ -222,6 +324,9 @@ int main(int argc, char **argv)
     }
     std::printf("ratio real / short, open to first frame (medians): %.2f\n",
                 median(realOpens.firstFrame) / median(shortOpens.firstFrame));
+    std::printf("summary evidence (%d lines) opened: shown median %.1f ms, max %.1f ms; longest frame gap median %.1f ms, max %.1f ms\n",
+                segments, median(evidenceShown), *std::max_element(evidenceShown.begin(), evidenceShown.end()),
+                median(evidenceGap), *std::max_element(evidenceGap.begin(), evidenceGap.end()));
     std::printf("player update with the transcript shown: median %.1f us, max %.1f us, at most %d rows\n",
                 median(updates), *std::max_element(updates.begin(), updates.end()), worst);
     return worst > 2 ? 1 : 0;

@@ -42,6 +42,13 @@ public:
     QQuickWindow *window() const { return m_window; }
     // The note panel's presenter the window made.
     NotePresenter *note() const { return m_window->findChild<NotePresenter *>(QStringLiteral("openNote")); }
+    // Whether the note panel shows its loaded note: the panel is made over
+    // several frames, so its parts show a moment after the note has loaded.
+    bool noteShown() const
+    {
+        QQuickItem *body = item(QStringLiteral("noteBody"));
+        return body && body->isVisible();
+    }
     QQmlApplicationEngine &engine() const { return *m_engine; }
     template <typename T = QQuickItem>
     T *find(const QString &name) const

@@ -12,6 +12,10 @@ Item {
     required property NotePresenter note
     required property InlineEdits edits
     property string opened: ""
+    // The rows are made once the panel stands, not while it is made over
+    // several frames: a row made then gets its parts a step later, so each
+    // would stand with no height and the list would make every row at once.
+    property bool rowsShown: true
 
     objectName: "documentPane"
 
@@ -19,7 +23,7 @@ Item {
         id: list
         anchors.fill: parent
         clip: true
-        model: pane.note.document
+        model: pane.rowsShown ? pane.note.document : null
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: LookScrollBar {}
         topMargin: Look.space8

@@ -15,6 +15,8 @@ Item {
     property var templates: []
     // The names check (checking, loaded, pendingCount, checkNames()); none hides its badge.
     property var names: null
+    // False while the panel around the tab is still being made (see DocumentPane).
+    property bool rowsShown: true
 
     FailedView {
         visible: tab.note.failed
@@ -54,8 +56,11 @@ Item {
                 onClicked: templateMenu.popup()
                 LookMenu {
                     id: templateMenu
+                    // Entries made the first time the menu opens (see NoteChips).
+                    property bool opening: false
+                    onAboutToShow: templateMenu.opening = true
                     Repeater {
-                        model: tab.templates
+                        model: templateMenu.opening ? tab.templates : []
                         delegate: LookMenuItem {
                             required property var modelData
                             text: modelData.item
@@ -121,8 +126,10 @@ Item {
                 onClicked: copyMenu.popup()
                 LookMenu {
                     id: copyMenu
+                    property bool opening: false
+                    onAboutToShow: copyMenu.opening = true
                     Repeater {
-                        model: [
+                        model: !copyMenu.opening ? [] : [
                             { format: "text", ko: "텍스트", en: "Text" },
                             { format: "markdown", ko: "마크다운", en: "Markdown" },
                             { format: "html", ko: "HTML", en: "HTML" }
@@ -143,6 +150,7 @@ Item {
             }
         }
         DocumentPane {
+            rowsShown: tab.rowsShown
             Layout.fillWidth: true
             Layout.fillHeight: true
             note: tab.note

@@ -12,6 +12,7 @@ Rectangle {
     property var lines: []
     property string quote: ""
     property real topPadding: 0
+    readonly property real linesHeightCap: 480
 
     signal play
     signal showSource
@@ -47,12 +48,27 @@ Rectangle {
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
         }
-        Repeater {
+        // The lines as a list that makes only the lines in view: an item may
+        // cite thousands (the summary of a long lecture). Up to a screenful
+        // the box is as tall as its lines; past that the lines scroll inside it.
+        ListView {
+            id: lineList
+            objectName: "evidenceLines"
+            visible: lineList.count > 0
+            width: parent.width
+            height: Math.min(lineList.contentHeight, box.linesHeightCap)
+            interactive: lineList.contentHeight > box.linesHeightCap
+            clip: lineList.interactive
+            boundsBehavior: Flickable.StopAtBounds
+            spacing: Look.space6
             model: box.hasEvidence ? box.lines : []
+            ScrollBar.vertical: LookScrollBar {
+                visible: lineList.interactive
+            }
             delegate: RowLayout {
                 id: line
                 required property var modelData
-                width: inner.width
+                width: lineList.width
                 spacing: Look.space8
                 Text {
                     Layout.alignment: Qt.AlignTop

@@ -40,6 +40,9 @@ Item {
 
     signal open
     signal hide
+    // To the editor's fields, which exist only while editing.
+    signal focusFields
+    property bool fieldFocus: false
 
     readonly property bool editing: editor.editing
 
@@ -51,7 +54,7 @@ Item {
         edits: itemRow.edits
         note: itemRow.note
         itemId: itemRow.itemId
-        focused: itemRow.editing && fields.anyFocus
+        focused: itemRow.editing && itemRow.fieldFocus
         onOpened: {
             itemRow.open()
             focusLater.restart()
@@ -61,7 +64,7 @@ Item {
     Timer {
         id: focusLater
         interval: 0
-        onTriggered: fields.focusFirst()
+        onTriggered: itemRow.focusFields()
     }
     Component.onDestruction: editor.leave()
 
@@ -182,133 +185,144 @@ Item {
             }
         }
 
-        // The editor, in place of the text while editing.
-        Column {
-            id: fields
-            objectName: "itemEditor"
-            visible: itemRow.editing
+        // The editor, in place of the text while editing; made only then, as
+        // its fields are most of what a row would cost.
+        Loader {
+            id: fieldsLoader
+            active: itemRow.editing
+            visible: active
             width: parent.width - itemRow.editorIndent
             x: itemRow.editorIndent
-            topPadding: Look.space2
-            bottomPadding: Look.space2
-            spacing: Look.space7
+            sourceComponent: Column {
+                id: fields
+                objectName: "itemEditor"
+                topPadding: Look.space2
+                bottomPadding: Look.space2
+                spacing: Look.space7
 
-            readonly property bool anyFocus: labelField.activeFocus || textField.activeFocus
-                                             || ownerField.activeFocus || dueField.activeFocus
-                                             || cellFocus
-            property bool cellFocus: false
+                readonly property bool anyFocus: labelField.activeFocus || textField.activeFocus
+                                                 || ownerField.activeFocus || dueField.activeFocus
+                                                 || cellFocus
+                property bool cellFocus: false
+                onAnyFocusChanged: itemRow.fieldFocus = fields.anyFocus
+                Component.onDestruction: itemRow.fieldFocus = false
+                Connections {
+                    target: itemRow
+                    function onFocusFields() { fields.focusFirst() }
+                }
 
-            function focusFirst() {
-                if (!editor.editing)
-                    return
-                const first = itemRow.draft.table ? cellRepeater.itemAt(0) : null
-                const field = first ? first.field : textField
-                field.forceActiveFocus()
-                field.cursorPosition = field.length
-            }
+                function focusFirst() {
+                    if (!editor.editing)
+                        return
+                    const first = itemRow.draft.table ? cellRepeater.itemAt(0) : null
+                    const field = first ? first.field : textField
+                    field.forceActiveFocus()
+                    field.cursorPosition = field.length
+                }
 
-            InlineField {
-                id: labelField
-                objectName: "labelField"
-                visible: itemRow.draft.hasLabel
-                width: parent.width
-                font: Look.font(14, Font.Bold)
-                placeholderText: LangStore.t("이름표", "Label")
-                text: editor.label
-                onTextChanged: if (editor.editing) editor.setField("label", text)
-                onSubmitted: editor.submit()
-                onCancelled: editor.cancel()
-            }
-            Repeater {
-                id: cellRepeater
-                model: itemRow.draft.table ? editor.cells.length : 0
-                delegate: Row {
-                    id: cell
-                    required property int index
-                    property alias field: cellField
+                InlineField {
+                    id: labelField
+                    objectName: "labelField"
+                    visible: itemRow.draft.hasLabel
+                    width: parent.width
+                    font: Look.font(14, Font.Bold)
+                    placeholderText: LangStore.t("이름표", "Label")
+                    text: editor.label
+                    onTextChanged: if (editor.editing) editor.setField("label", text)
+                    onSubmitted: editor.submit()
+                    onCancelled: editor.cancel()
+                }
+                Repeater {
+                    id: cellRepeater
+                    model: itemRow.draft.table ? editor.cells.length : 0
+                    delegate: Row {
+                        id: cell
+                        required property int index
+                        property alias field: cellField
+                        spacing: Look.space10
+                        Text {
+                            width: 72
+                            text: itemRow.draft.captions[cell.index] || ""
+                            font: Look.caption
+                            color: Look.textSecondary
+                            textFormat: Text.PlainText
+                            anchors.baseline: cellField.baseline
+                        }
+                        InlineField {
+                            id: cellField
+                            objectName: "cellField" + cell.index
+                            width: fields.width - 82
+                            font: Look.reading
+                            text: editor.cells[cell.index]
+                            onTextChanged: if (editor.editing) editor.setCell(cell.index, text)
+                            onActiveFocusChanged: fields.cellFocus = activeFocus
+                            onSubmitted: editor.submit()
+                            onCancelled: editor.cancel()
+                        }
+                    }
+                }
+                InlineField {
+                    id: textField
+                    objectName: "textField"
+                    visible: !itemRow.draft.table
+                    width: parent.width
+                    font: Look.reading
+                    text: editor.text
+                    onTextChanged: if (editor.editing) editor.setField("text", text)
+                    onSubmitted: editor.submit()
+                    onCancelled: editor.cancel()
+                }
+                Row {
+                    visible: itemRow.draft.action
                     spacing: Look.space10
+                    topPadding: Look.space2
                     Text {
-                        width: 72
-                        text: itemRow.draft.captions[cell.index] || ""
+                        text: LangStore.t("담당", "Owner")
                         font: Look.caption
                         color: Look.textSecondary
+                        anchors.baseline: ownerField.baseline
                         textFormat: Text.PlainText
-                        anchors.baseline: cellField.baseline
                     }
                     InlineField {
-                        id: cellField
-                        objectName: "cellField" + cell.index
-                        width: fields.width - 82
-                        font: Look.reading
-                        text: editor.cells[cell.index]
-                        onTextChanged: if (editor.editing) editor.setCell(cell.index, text)
-                        onActiveFocusChanged: fields.cellFocus = activeFocus
+                        id: ownerField
+                        objectName: "ownerField"
+                        width: 150
+                        font: Look.callout
+                        placeholderText: LangStore.t("미정", "TBD")
+                        text: editor.owner
+                        onTextChanged: if (editor.editing) editor.setField("owner", text)
+                        onSubmitted: editor.submit()
+                        onCancelled: editor.cancel()
+                    }
+                    Text {
+                        leftPadding: Look.space8
+                        text: LangStore.t("기한", "Due")
+                        font: Look.caption
+                        color: Look.textSecondary
+                        anchors.baseline: dueField.baseline
+                        textFormat: Text.PlainText
+                    }
+                    InlineField {
+                        id: dueField
+                        objectName: "dueField"
+                        width: 120
+                        font: Look.callout
+                        placeholderText: "2026-12-31"
+                        text: editor.due
+                        onTextChanged: if (editor.editing) editor.setField("due", text)
                         onSubmitted: editor.submit()
                         onCancelled: editor.cancel()
                     }
                 }
-            }
-            InlineField {
-                id: textField
-                objectName: "textField"
-                visible: !itemRow.draft.table
-                width: parent.width
-                font: Look.reading
-                text: editor.text
-                onTextChanged: if (editor.editing) editor.setField("text", text)
-                onSubmitted: editor.submit()
-                onCancelled: editor.cancel()
-            }
-            Row {
-                visible: itemRow.draft.action
-                spacing: Look.space10
-                topPadding: Look.space2
                 Text {
-                    text: LangStore.t("담당", "Owner")
-                    font: Look.caption
-                    color: Look.textSecondary
-                    anchors.baseline: ownerField.baseline
+                    width: parent.width
+                    text: LangStore.t("Return 저장 · Esc 그만두기 · 고친 항목은 문서를 다시 만들어도 바뀌지 않습니다",
+                                      "Return to save · Esc to cancel · Edited items stay when the document is remade")
+                    font: Look.caption2
+                    color: Look.textTertiary
+                    wrapMode: Text.Wrap
                     textFormat: Text.PlainText
                 }
-                InlineField {
-                    id: ownerField
-                    objectName: "ownerField"
-                    width: 150
-                    font: Look.callout
-                    placeholderText: LangStore.t("미정", "TBD")
-                    text: editor.owner
-                    onTextChanged: if (editor.editing) editor.setField("owner", text)
-                    onSubmitted: editor.submit()
-                    onCancelled: editor.cancel()
-                }
-                Text {
-                    leftPadding: Look.space8
-                    text: LangStore.t("기한", "Due")
-                    font: Look.caption
-                    color: Look.textSecondary
-                    anchors.baseline: dueField.baseline
-                    textFormat: Text.PlainText
-                }
-                InlineField {
-                    id: dueField
-                    objectName: "dueField"
-                    width: 120
-                    font: Look.callout
-                    placeholderText: "2026-12-31"
-                    text: editor.due
-                    onTextChanged: if (editor.editing) editor.setField("due", text)
-                    onSubmitted: editor.submit()
-                    onCancelled: editor.cancel()
-                }
-            }
-            Text {
-                width: parent.width
-                text: LangStore.t("Return 저장 · Esc 그만두기 · 고친 항목은 문서를 다시 만들어도 바뀌지 않습니다",
-                                  "Return to save · Esc to cancel · Edited items stay when the document is remade")
-                font: Look.caption2
-                color: Look.textTertiary
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
             }
         }
 

@@ -51,6 +51,11 @@ Row {
         TapHandler { onTapped: folderMenu.popup() }
         LookMenu {
             id: folderMenu
+            // The entries are made the first time the menu opens: the panel
+            // is made over several frames, and entries put into the menu
+            // while it is being made are never laid out.
+            property bool opening: false
+            onAboutToShow: folderMenu.opening = true
             LookMenuItem {
                 objectName: "folderNone"
                 text: NoteRules.folderEntry("", chips.note.folder)
@@ -59,6 +64,7 @@ Row {
             // Inserted after "No folder" as they come: a Repeater's items would
             // land wherever the menu was when the model filled.
             Instantiator {
+                active: folderMenu.opening
                 model: chips.folders
                 delegate: LookMenuItem {
                     required property string name

@@ -28,6 +28,33 @@ Rectangle {
 
     color: Look.paper
 
+    // Opening a long note is too much work for one frame, so the note's body
+    // (header, tab, player) is made in steps with a frame between each, the
+    // skeleton (top bar and spinner) showing until the last: the body is made
+    // over several frames; then, in a frame of their own, the document's
+    // first rows under the hidden body; then it shows.
+    readonly property bool bodyMade: panel.note.loaded && body.status === Loader.Ready
+    property int framesSinceMade: 0
+    readonly property bool rowsWanted: panel.framesSinceMade >= 1
+    readonly property bool bodyShown: panel.framesSinceMade >= 2
+    onBodyMadeChanged: {
+        const window = panel.Window.window
+        if (!panel.bodyMade)
+            panel.framesSinceMade = 0
+        else if (window && window.visible)
+            window.update()
+        else
+            panel.framesSinceMade = 2 // no frames come: nothing to spread
+    }
+    // Counted on the GUI thread as each frame starts.
+    Connections {
+        target: panel.bodyMade && !panel.bodyShown ? panel.Window.window : null
+        function onAfterAnimating() {
+            panel.framesSinceMade += 1
+            panel.Window.window.update()
+        }
+    }
+
     // The title field follows the saved title; typing stays until it changes.
     property string shownTitle: ""
     function followTitle() {
@@ -47,6 +74,7 @@ Rectangle {
         spacing: 0
 
         PanelTopBar {
+            id: topBar
             Layout.fillWidth: true
             expanded: panel.expanded
             onClose: panel.close()
@@ -71,115 +99,140 @@ Rectangle {
         }
         BusyIndicator {
             objectName: "loadSpinner"
-            visible: !panel.note.loaded && panel.note.error.length === 0
+            visible: !panel.bodyShown && (panel.note.loaded || panel.note.error.length === 0)
             running: visible
             Layout.margins: Look.pageMargin
         }
+        // Holds the top bar at the top; the body lies over it once shown.
         Item {
-            visible: !panel.note.loaded
             Layout.fillHeight: true
         }
+    }
+    // Out of the layout, under the top bar: it keeps its size while hidden
+    // (a layout does not size a hidden item), so the rows are made for it.
+    Loader {
+        id: body
+        objectName: "noteBody"
+        y: topBar.y + topBar.height
+        width: panel.width
+        height: panel.height - y
+        visible: panel.bodyShown
+        active: panel.note.loaded
+        asynchronous: true
+        sourceComponent: noteBody
+    }
 
+    // qmllint disable unqualified
+    Component {
+        id: noteBody
         ColumnLayout {
-            objectName: "header"
-            visible: panel.note.loaded
-            Layout.leftMargin: Look.pageMargin
-            Layout.rightMargin: Look.pageMargin
-            Layout.topMargin: Look.space4
-            Layout.maximumWidth: Look.readingColumn
-            Layout.fillWidth: true
-            spacing: Look.space14
+            spacing: 0
 
-            TextField {
-                id: titleField
-                objectName: "titleField"
+            ColumnLayout {
+                objectName: "header"
+                Layout.leftMargin: Look.pageMargin
+                Layout.rightMargin: Look.pageMargin
+                Layout.topMargin: Look.space4
+                Layout.maximumWidth: Look.readingColumn
                 Layout.fillWidth: true
-                text: panel.title
-                onTextEdited: panel.title = text
-                placeholderText: LangStore.t("제목", "Title")
-                font.family: Look.display.family
-                font.pixelSize: Look.display.pixelSize
-                font.weight: Look.display.weight
-                font.letterSpacing: -0.5
-                // Out of editing the title is shown from its start and elided
-                // (below); the field's own text would be scrolled to its cursor.
-                readonly property bool showsWhole: activeFocus || text.length === 0
-                color: showsWhole ? Look.text : "transparent"
-                placeholderTextColor: Look.textTertiary
-                background: null
-                leftPadding: 0
-                onAccepted: panel.note.renameRequested(text)
-                onActiveFocusChanged: if (!activeFocus) cursorPosition = 0
-                onTextChanged: if (!activeFocus) cursorPosition = 0
+                spacing: Look.space14
 
-                Text {
-                    objectName: "titleShown"
-                    visible: !titleField.showsWhole
-                    x: titleField.leftPadding
-                    y: titleField.topPadding
-                    width: titleField.width - titleField.leftPadding - titleField.rightPadding
-                    height: titleField.height - titleField.topPadding - titleField.bottomPadding
-                    verticalAlignment: Text.AlignVCenter
-                    text: titleField.text
-                    font: titleField.font
-                    color: Look.text
-                    elide: Text.ElideRight
-                    textFormat: Text.PlainText
+                TextField {
+                    id: titleField
+                    objectName: "titleField"
+                    Layout.fillWidth: true
+                    text: panel.title
+                    onTextEdited: panel.title = text
+                    placeholderText: LangStore.t("제목", "Title")
+                    font.family: Look.display.family
+                    font.pixelSize: Look.display.pixelSize
+                    font.weight: Look.display.weight
+                    font.letterSpacing: -0.5
+                    // Out of editing the title is shown from its start and elided
+                    // (below); the field's own text would be scrolled to its cursor.
+                    readonly property bool showsWhole: activeFocus || text.length === 0
+                    color: showsWhole ? Look.text : "transparent"
+                    placeholderTextColor: Look.textTertiary
+                    background: null
+                    leftPadding: 0
+                    onAccepted: panel.note.renameRequested(text)
+                    onActiveFocusChanged: if (!activeFocus) cursorPosition = 0
+                    onTextChanged: if (!activeFocus) cursorPosition = 0
+
+                    Text {
+                        objectName: "titleShown"
+                        visible: !titleField.showsWhole
+                        x: titleField.leftPadding
+                        y: titleField.topPadding
+                        width: titleField.width - titleField.leftPadding - titleField.rightPadding
+                        height: titleField.height - titleField.topPadding - titleField.bottomPadding
+                        verticalAlignment: Text.AlignVCenter
+                        text: titleField.text
+                        font: titleField.font
+                        color: Look.text
+                        elide: Text.ElideRight
+                        textFormat: Text.PlainText
+                    }
+                }
+                NoteChips {
+                    note: panel.note
+                    folders: panel.folders
+                    Layout.fillWidth: true
+                }
+                NoteTabs {
+                    note: panel.note
+                    Layout.fillWidth: true
                 }
             }
-            NoteChips {
-                note: panel.note
-                folders: panel.folders
+            Rectangle {
                 Layout.fillWidth: true
+                height: 1
+                color: Look.outline
+                opacity: 0.6
             }
-            NoteTabs {
-                note: panel.note
+            // The chosen tab, made afresh (with fresh local state) on every switch.
+            Item {
+                objectName: "tabContent"
                 Layout.fillWidth: true
-            }
-        }
-        Rectangle {
-            visible: panel.note.loaded
-            Layout.fillWidth: true
-            height: 1
-            color: Look.outline
-            opacity: 0.6
-        }
-        // The chosen tab, made afresh (with fresh local state) on every switch.
-        Item {
-            objectName: "tabContent"
-            visible: panel.note.loaded
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            Loader {
-                anchors.fill: parent
-                active: panel.note.loaded
-                sourceComponent: {
-                    switch (panel.note.detailTab) {
-                    case DetailState.OriginalTab: return originalTab
-                    case DetailState.AskTab: return askTab
-                    case DetailState.CompareTab: return compareTab
-                    case DetailState.MemoTab: return memoTab
-                    default: return documentTab
+                Layout.fillHeight: true
+                Loader {
+                    id: tabLoader
+                    anchors.fill: parent
+                    // The note's first tab is made over several frames with the
+                    // rest of the body; a tab chosen later is made at once, so
+                    // a switch never shows an empty page.
+                    asynchronous: !tabLoader.shown
+                    property bool shown: false
+                    onLoaded: tabLoader.shown = true
+                    sourceComponent: {
+                        switch (panel.note.detailTab) {
+                        case DetailState.OriginalTab: return originalTab
+                        case DetailState.AskTab: return askTab
+                        case DetailState.CompareTab: return compareTab
+                        case DetailState.MemoTab: return memoTab
+                        default: return documentTab
+                        }
                     }
                 }
             }
-        }
-        Rectangle {
-            visible: panel.note.loaded && panel.note.transcriptReady
-            Layout.fillWidth: true
-            height: 1
-            color: Look.outline
-            opacity: 0.6
-        }
-        PlayerBar {
-            objectName: "playerBar"
-            visible: panel.note.loaded && panel.note.transcriptReady
-            note: panel.note
-            Layout.alignment: Qt.AlignHCenter
-            Layout.topMargin: Look.space8
-            Layout.bottomMargin: Look.space8
+            Rectangle {
+                visible: panel.note.transcriptReady
+                Layout.fillWidth: true
+                height: 1
+                color: Look.outline
+                opacity: 0.6
+            }
+            PlayerBar {
+                objectName: "playerBar"
+                visible: panel.note.transcriptReady
+                note: panel.note
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: Look.space8
+                Layout.bottomMargin: Look.space8
+            }
         }
     }
+    // qmllint enable unqualified
 
     // The tabs are not bound to this file's context (no ComponentBehavior: Bound):
     // the Loader makes them in a context of its own, which a bound component
@@ -188,6 +241,7 @@ Rectangle {
     Component {
         id: documentTab
         DocumentTab {
+            rowsShown: panel.rowsWanted
             note: panel.note
             edits: panel.edits
             names: panel.names

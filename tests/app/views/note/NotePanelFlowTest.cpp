@@ -101,7 +101,8 @@ class NotePanelFlowTest : public QObject
             return false;
         m_rig->model().window()->setSelection(u"rec-long"_qs);
         return QTest::qWaitFor([&] { return m_rig->note()->hasDocument() && m_rig->note()->hasTranscript(); },
-                               10'000);
+                               10'000)
+            && QTest::qWaitFor([&] { return m_rig->noteShown(); }, 5'000);
     }
 
     void click(QQuickItem *item) const
@@ -116,6 +117,69 @@ private Q_SLOTS:
         m_rig.reset();
         m_tools.reset();
         m_library.reset();
+    }
+
+    // The panel is made over a few frames after a note loads; what the user does
+    // meanwhile lands on the note and tab then chosen, with no QML warning.
+    void actsWhileOpening_data()
+    {
+        QTest::addColumn<QString>("act");
+        QTest::newRow("switch tab") << u"tab"_qs;
+        QTest::newRow("open another note") << u"other"_qs;
+        QTest::newRow("close") << u"close"_qs;
+    }
+    void actsWhileOpening()
+    {
+        QFETCH(QString, act);
+        FakeLibrary::Note other = FakeLibrary::makeNote(u"rec-other"_qs, QDateTime::currentDateTime().addSecs(-600));
+        other.title = u"Design review"_qs;
+        m_rig = std::make_unique<RootRig>();
+        m_library = std::make_unique<FakeLibrary>(m_rig->models.server.http());
+        m_tools = std::make_unique<FakeNoteTools>(m_rig->models.server.http());
+        m_library->add(longNote());
+        m_library->add(other);
+        QVERIFY(m_rig->load());
+        AppModel &model = m_rig->model();
+        NotePresenter *note = m_rig->note();
+        QVERIFY(note);
+
+        // Acts in the same turn as the long note loads, while its panel is being made.
+        bool acted = false;
+        bool builtAtOnce = false;
+        QMetaObject::Connection acting = connect(note, &NotePresenter::recordingChanged, this, [&] {
+            if (acted || note->recordingId() != u"rec-long"_qs || !note->loaded())
+                return;
+            acted = true;
+            builtAtOnce = m_rig->noteShown();
+            if (act == u"tab"_qs)
+                note->setDetailTab(DetailState::OriginalTab);
+            else if (act == u"other"_qs)
+                model.window()->setSelection(u"rec-other"_qs);
+            else
+                model.window()->setSelection(QString());
+        });
+        model.window()->setSelection(u"rec-long"_qs);
+        QTRY_VERIFY_WITH_TIMEOUT(acted, 10'000);
+        disconnect(acting);
+        QVERIFY(!builtAtOnce);
+
+        if (act == u"close"_qs) {
+            // The half-made body is dropped and never shows.
+            QTRY_VERIFY(!note->loaded());
+            QTest::qWait(200);
+            QVERIFY(!m_rig->noteShown());
+            QVERIFY(!shown(u"titleField"_qs));
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(m_rig->noteShown(), 10'000);
+            const QString title = act == u"other"_qs ? u"Design review"_qs : u"Weekly product meeting"_qs;
+            QTRY_COMPARE(shown(u"titleField"_qs)->property("text").toString(), title);
+            QCOMPARE(note->recordingId(), act == u"other"_qs ? u"rec-other"_qs : u"rec-long"_qs);
+            if (act == u"tab"_qs) {
+                QVERIFY(shown(u"originalToolbar"_qs));
+                QVERIFY(!shown(u"documentPane"_qs));
+            }
+        }
+        QVERIFY_NO_QML_WARNINGS(m_rig->warnings);
     }
 
     // Open a finished note: read its document and transcript, edit an item in

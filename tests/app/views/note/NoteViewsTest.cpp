@@ -93,7 +93,16 @@ struct Rig
         if (qml.window()) {
             qml.window()->setProperty("note", QVariant::fromValue(&note));
             edits = qml.find<InlineEdits>(u"edits"_s);
+            // The panel shows a loaded note a few frames after it is made.
+            if (fill && !QTest::qWaitFor([this] { return shownBody(); }, 5'000))
+                qWarning("the note panel did not show its note");
         }
+    }
+
+    bool shownBody() const
+    {
+        QQuickItem *body = part(qml.window()->contentItem(), u"noteBody"_s, false);
+        return body && body->isVisible();
     }
 
     QQuickItem *item(const QString &name) const { return part(qml.window()->contentItem(), name); }
