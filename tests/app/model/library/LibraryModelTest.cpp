@@ -116,8 +116,9 @@ private Q_SLOTS:
         detail.setDetailTab(DetailState::MemoTab);
 
         model.window()->setSelection(u"b"_qs);
-        QVERIFY(!detail.loaded()); // a's parts went at once
-        QVERIFY(!detail.hasDocument());
+        // a's parts went at once: what shows now is nothing yet, or already b when
+        // the server's answer was ready before the load first waited for it.
+        QVERIFY(!detail.loaded() || (detail.recording() && detail.recording()->id == u"b"_qs));
         QCOMPARE(detail.focusStart(), -1);
         QCOMPARE(detail.detailTab(), DetailState::MemoTab); // the tab stays
         QTRY_VERIFY_WITH_TIMEOUT(detail.hasDocument(), 5000);
