@@ -160,6 +160,9 @@ Item {
         // Header and footer components of a bound file cannot be made here
         // (Qt 6.4): the hint is a type of its own, made from its file.
         property InlineEdits edits: pane.edits
-        footer: Qt.createComponent("DocumentHint.qml")
+        // The list owns its footer's component: the view holds it by a bare
+        // pointer, so an unowned one would be collected by the JS engine,
+        // which may happen before the view completes and makes its footer.
+        footer: Qt.createComponent("DocumentHint.qml", list)
     }
 }

@@ -30,11 +30,9 @@ Rectangle {
 
     // Opening a long note is too much work for one frame, so it is spread
     // over several, the skeleton (top bar and spinner) showing until the last:
-    // the body (header, player) is made at once and its first tab over the
-    // frames after it; then, in a frame of their own, the document's first
-    // rows under the hidden body; then it shows. (The body itself is not made
-    // asynchronously: a list view completed inside that nested incubation
-    // crashed Qt 6.4 now and then.)
+    // the body (header, tab, player) is made over several frames; then, in a
+    // frame of their own, the document's first rows under the hidden body;
+    // then it shows.
     readonly property bool bodyMade: panel.note.loaded && body.status === Loader.Ready
     property int framesSinceMade: 0
     readonly property bool rowsWanted: panel.framesSinceMade >= 1
@@ -120,7 +118,7 @@ Rectangle {
         height: panel.height - y
         visible: panel.bodyShown
         active: panel.note.loaded
-        asynchronous: false
+        asynchronous: true
         sourceComponent: noteBody
     }
 

@@ -74,7 +74,10 @@ Item {
         // (Qt 6.4): the gaps after the last segment are a type of their own.
         property var gapsAfter: pane.rows.gapsAfter
         property real columnWidth: pane.columnWidth
-        footer: Qt.createComponent("TranscriptEnd.qml")
+        // The list owns its footer's component: the view holds it by a bare
+        // pointer, so an unowned one would be collected by the JS engine,
+        // which may happen before the view completes and makes its footer.
+        footer: Qt.createComponent("TranscriptEnd.qml", list)
 
         delegate: Column {
             id: block

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -462,6 +463,28 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(shown(u"retryButton"_qs), 10'000);
         click(shown(u"retryButton"_qs));
         QTRY_COMPARE_WITH_TIMEOUT(m_rig->models.server.http().count("POST", u"/v1/recordings/rec-bad/retry"_qs), 1, 5000);
+        QVERIFY_NO_QML_WARNINGS(m_rig->warnings);
+    }
+
+    // The document's footer is made from a component its list holds by a bare
+    // pointer; with the JS engine collecting on every allocation, a component
+    // it could collect is gone before the list, made over several frames with
+    // the rest of the panel, completes and makes its footer.
+    void footersSurviveCollection()
+    {
+        qputenv("QV4_MM_AGGRESSIVE_GC", "1");
+        const auto unset = qScopeGuard([] { qunsetenv("QV4_MM_AGGRESSIVE_GC"); });
+        QVERIFY(openLong());
+        const auto footer = [&](const QString &pane) {
+            QQuickItem *root = shown(pane);
+            const QList<QQuickItem *> lists = root ? root->findChildren<QQuickItem *>() : QList<QQuickItem *>();
+            for (QQuickItem *list : lists) {
+                if (list->property("footerItem").value<QQuickItem *>())
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY(footer(u"documentPane"_qs));
         QVERIFY_NO_QML_WARNINGS(m_rig->warnings);
     }
 
